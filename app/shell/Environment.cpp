@@ -1,0 +1,38 @@
+#include "Environment.h"
+
+#include <QRandomGenerator>
+
+namespace kelvora {
+namespace {
+Clock* g_clock = nullptr;
+RandomSource* g_random = nullptr;
+} // namespace
+
+int RandomSource::between(int lowest, int highest)
+{
+    return QRandomGenerator::global()->bounded(lowest, highest + 1);
+}
+
+Clock& clock()
+{
+    static Clock real;
+    return g_clock ? *g_clock : real;
+}
+
+void setClock(Clock* replacement)
+{
+    g_clock = replacement;
+}
+
+RandomSource& randomSource()
+{
+    static RandomSource real;
+    return g_random ? *g_random : real;
+}
+
+void setRandomSource(RandomSource* replacement)
+{
+    g_random = replacement;
+}
+
+} // namespace kelvora

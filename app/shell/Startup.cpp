@@ -1,0 +1,97 @@
+#include "Startup.h"
+
+#include "Failure.h"
+#include "OperatorDialogs.h"
+#include "SingleInstance.h"
+#include "StationFolder.h"
+#include "fMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+
+#include <shapekit/Shapekit.h>
+
+#include <cstdio>
+
+namespace kelvora {
+namespace {
+
+MsgIcon toIcon(shapekit::MessageIcon i)
+{
+    switch (i) {
+    case shapekit::MessageIcon::Critical: return MsgIcon::Critical;
+    case shapekit::MessageIcon::Information: return MsgIcon::Information;
+    case shapekit::MessageIcon::Question: return MsgIcon::Question;
+    case shapekit::MessageIcon::Exclamation: return MsgIcon::Exclamation;
+    case shapekit::MessageIcon::None: break;
+    }
+    return MsgIcon::None;
+}
+
+// KELVORA_STARTUP_PROBE=1: report when the console is first painted, then quit.
+class StartupProbe : public QObject
+{
+public:
+    explicit StartupProbe(QElapsedTimer started) : m_started(started) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            std::printf("console shown after %lld ms\n", static_cast<long long>(m_started.elapsed()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, watched, [w = static_cast<QWidget*>(watched)] { w->close(); });
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_started;
+    bool m_done = false;
+};
+
+} // namespace
+
+void connectLibraryMessages()
+{
+    shapekit::setMessageSink([](shapekit::MessageIcon icon, const QString& title, const QString& text) {
+        dialogs().message(toIcon(icon), title, text, MsgButtons::Ok);
+    });
+}
+
+int runStation(QApplication& app)
+{
+    QElapsedTimer started;
+    started.start();
+    connectLibraryMessages();
+    try {
+        StationFolder::initialise();
+    } catch (...) {
+        showPlain(currentFailureDescription());
+        return 1;
+    }
+
+    SingleInstance instance(StationFolder::path());
+    if (!instance.acquire()) {
+        showNotice(kSecondInstance);
+        return 0;
+    }
+
+    fMain console;
+    try {
+        console.load();
+    } catch (...) {
+        showPlain(currentFailureDescription());
+        return 1;
+    }
+    StartupProbe probe(started);
+    if (qEnvironmentVariableIsSet("KELVORA_STARTUP_PROBE"))
+        console.installEventFilter(&probe);
+    console.show();
+    return app.exec();
+}
+
+} // namespace kelvora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <span>
+
+namespace kelvora {
+
+// One built-in data item: its resource type and number, and its name in tmp.
+struct WorkingFile
+{
+    const char* type;
+    int id;
+    const char* name;
+};
+
+// The items written into tmp at start-up, in table order.
+std::span<const WorkingFile> workingFiles();
+
+// True when the path names an existing folder (false for a file or nothing).
+bool FolderExists(const QString& path);
+
+// Writes every working file that tmp lacks; an existing file is left as it is.
+// Throws Failure when the folder or a file cannot be written.
+void UnpackWorkingFiles();
+
+// Deletes the files directly in tmp; subfolders stay. Failures are ignored.
+void ClearWorkingFiles();
+
+} // namespace kelvora

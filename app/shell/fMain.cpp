@@ -1,0 +1,269 @@
+#include "fMain.h"
+
+#include "AppSettings.h"
+#include "Failure.h"
+#include "StationFolder.h"
+#include "WorkingFiles.h"
+#include "fChildCatch.h"
+#include "fChildWindows.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+
+#include <shapekit/Shapekit.h>
+
+namespace kelvora {
+
+// ---- ModeOption ----
+
+namespace {
+int buttonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+} // namespace
+
+void ModeOption::mousePressEvent(QMouseEvent* e)
+{
+    setFocus(Qt::MouseFocusReason);
+    e->accept();
+}
+
+void ModeOption::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
+    if (rect().contains(e->position().toPoint()))
+        emit chosen(buttonCode(e->button()));
+}
+
+void ModeOption::mouseMoveEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
+void ModeOption::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!e->isAutoRepeat())
+            emit chosen(1);
+        e->accept();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        // Arrows move the focus only; the mode changes by choosing.
+        focusNextPrevChild(e->key() == Qt::Key_Down || e->key() == Qt::Key_Right);
+        e->accept();
+        return;
+    default:
+        QRadioButton::keyPressEvent(e);
+    }
+}
+
+void ModeOption::keyReleaseEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QRadioButton::keyReleaseEvent(e);
+}
+
+// ---- fMain ----
+
+fMain::fMain()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_controller(*this)
+{
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(QStringLiteral("Tarnivel系统(主控台窗口)"));
+
+    auto* outer = new QGroupBox(this);
+    outer->setObjectName(QStringLiteral("consoleGroup"));
+    auto* modeGroup = new QGroupBox(outer);
+    modeGroup->setObjectName(QStringLiteral("modeGroup"));
+    modeGroup->setGeometry(8, 16, 129, 57);
+    auto* buttonGroup = new QGroupBox(outer);
+    buttonGroup->setObjectName(QStringLiteral("buttonGroup"));
+    buttonGroup->setGeometry(144, 16, 808, 57);
+
+    for (int k = 0; k < 2; ++k) {
+        auto* o = new ModeOption(modeGroup);
+        o->setObjectName(QStringLiteral("modeOption%1").arg(k));
+        o->setAutoExclusive(false);
+        o->setGeometry(16, 16 + 16 * k, 100, 17);
+        connect(o, &ModeOption::chosen, this, [this, k](int button) {
+            runGuarded([&] { m_controller.switchMode(k, button); });
+        });
+        m_options[static_cast<size_t>(k)] = o;
+    }
+    constexpr int lefts[7] = {16, 129, 242, 355, 467, 580, 693};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = new QPushButton(buttonGroup);
+        b->setObjectName(QStringLiteral("consoleButton%1").arg(i));
+        b->setGeometry(lefts[i], 16, 100, 33);
+        connect(b, &QPushButton::clicked, this,
+                [this, i] { runGuarded([&] { m_controller.pressButton(i); }); });
+        m_buttons[static_cast<size_t>(i)] = b;
+    }
+}
+
+fMain::~fMain()
+{
+    delete m_help.data();
+}
+
+QWidget* fMain::helpWindow() const
+{
+    return m_help.data();
+}
+
+void fMain::load()
+{
+    AppSettings& s = settings();
+    {
+        Shapekit kit;
+        s.TwipsPerPixelX = kit.gFunPixelsToTwips(1, 0);
+        s.TwipsPerPixelY = kit.gFunPixelsToTwips(1, 1);
+    }
+    s.SettingsTabPrepared = {};
+    s.DataFieldTable = {DataField{}};
+
+    // Sizes are kept in pixels; the twips factors only matter for conversions.
+    setFixedSize(1000, 130);
+    placeTopCentre();
+
+    auto* outer = findChild<QGroupBox*>(QStringLiteral("consoleGroup"));
+    outer->setGeometry(20, 35, 960, 85);
+    outer->setTitle(QStringLiteral("主控台"));
+    findChild<QGroupBox*>(QStringLiteral("modeGroup"))->setTitle(QStringLiteral("采集方式"));
+    findChild<QGroupBox*>(QStringLiteral("buttonGroup"))->setTitle(QStringLiteral("控制面板"));
+
+    m_options[0]->setText(QStringLiteral("数据名单采集"));
+    m_options[1]->setText(QStringLiteral("直接命名采集"));
+    selectModeOption(0);
+
+    const QString captions[7] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
+                                 QStringLiteral("照片管理"),   QStringLiteral("数据报表"),
+                                 QStringLiteral("捕捉拍照"),   QStringLiteral("查看帮助"),
+                                 QStringLiteral("关于本系统")};
+    for (int i = 0; i < 7; ++i) {
+        m_buttons[static_cast<size_t>(i)]->setText(captions[i]);
+        setButtonEnabled(i, true);
+        s.ButtonsStat[static_cast<size_t>(i)] = true;
+    }
+    s.OpenChildWindow = kNoChildWindow;
+
+    // Window snapping registers the console here.
+
+    m_helpFile = StationFolder::file(QStringLiteral("res/help/index.html"));
+    UnpackWorkingFiles();
+
+    // The system configuration is read here, then the mouse gestures start.
+}
+
+void fMain::placeTopCentre()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->geometry().width() : 1000;
+    move((screenWidth - frameGeometry().width()) / 2, 5);
+}
+
+void fMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The frame's size is known only once the window exists.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, &fMain::placeTopCentre);
+}
+
+void fMain::openSettingsWindow(int tab)
+{
+    m_settings = new fChildWindows(this);
+    m_settings->show();
+    m_settings->selectTab(tab);
+}
+
+void fMain::selectSettingsTab(int tab)
+{
+    if (m_settings)
+        m_settings->selectTab(tab);
+}
+
+void fMain::openCaptureWindow()
+{
+    m_capture = new fChildCatch(this);
+    m_capture->show();
+}
+
+void fMain::openHelp()
+{
+    if (!m_help) {
+        m_help = new QTextBrowser;
+        m_help->setObjectName(QStringLiteral("helpWindow"));
+        m_help->setAttribute(Qt::WA_DeleteOnClose);
+        m_help->setWindowTitle(QStringLiteral("Tarnivel系统帮助"));
+        m_help->setOpenExternalLinks(false);
+        m_help->resize(760, 560);
+    }
+    m_help->setSource(QUrl::fromLocalFile(m_helpFile));
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+void fMain::setButtonEnabled(int index, bool enabled)
+{
+    m_buttons[static_cast<size_t>(index)]->setEnabled(enabled);
+}
+
+void fMain::selectModeOption(int index)
+{
+    m_options[0]->setChecked(index == 0);
+    m_options[1]->setChecked(index == 1);
+}
+
+void fMain::rebuildCapturePanel()
+{
+    if (m_capture)
+        m_capture->SetFrame4();
+}
+
+void fMain::refreshSettingsTabs()
+{
+    if (m_settings)
+        m_settings->SetXPTabStar();
+}
+
+void fMain::closeEvent(QCloseEvent* event)
+{
+    // The mouse gestures stop here. The close is never cancelled.
+    event->accept();
+    unload();
+}
+
+void fMain::unload()
+{
+    delete m_settings.data();
+    delete m_capture.data();
+    delete m_help.data();
+    ClearWorkingFiles();
+}
+
+} // namespace kelvora

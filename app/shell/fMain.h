@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ConsoleController.h"
+#include "fChildCatch.h"
+#include "fChildWindows.h"
+
+#include <QPointer>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <array>
+
+class QPushButton;
+class QTextBrowser;
+
+namespace kelvora {
+
+
+// A capture-mode option: it reports which mouse button chose it (Space and
+// Enter count as the left button) and never changes its own state.
+class ModeOption : public QRadioButton
+{
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+signals:
+    void chosen(int button);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+};
+
+// The main console: a fixed strip at the top centre of the screen.
+class fMain : public QWidget, private ConsoleHost
+{
+    Q_OBJECT
+public:
+    fMain();
+    ~fMain() override;
+
+    // The start-up sequence after the instance check. Throws on an
+    // unanticipated failure, which ends the program.
+    void load();
+
+    fChildCatch* captureWindow() const { return m_capture; }
+    fChildWindows* settingsWindow() const { return m_settings; }
+    QWidget* helpWindow() const;
+    QString helpFile() const { return m_helpFile; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void openSettingsWindow(int tab) override;
+    void selectSettingsTab(int tab) override;
+    void openCaptureWindow() override;
+    void openHelp() override;
+    void setButtonEnabled(int index, bool enabled) override;
+    void selectModeOption(int index) override;
+    void rebuildCapturePanel() override;
+    void refreshSettingsTabs() override;
+
+    void unload();
+    void placeTopCentre();
+
+    ConsoleController m_controller;
+    std::array<ModeOption*, 2> m_options{};
+    std::array<QPushButton*, 7> m_buttons{};
+    QPointer<fChildCatch> m_capture;
+    QPointer<fChildWindows> m_settings;
+    QPointer<QTextBrowser> m_help;
+    QString m_helpFile;
+};
+
+} // namespace kelvora

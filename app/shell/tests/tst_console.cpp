@@ -1,0 +1,245 @@
+#include <QtTest>
+
+#include "AppSettings.h"
+#include "Failure.h"
+#include "FakeDialogs.h"
+#include "StationFolder.h"
+#include "TempStation.h"
+#include "fChildCatch.h"
+#include "fChildWindows.h"
+#include "fMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
+using namespace kelvora;
+
+namespace {
+const QString kCaptureMsg =
+    QStringLiteral("为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(捕捉拍照窗口)”。");
+const QString kSettingsMsg =
+    QStringLiteral("为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(设置管理窗口)”。");
+} // namespace
+
+class TestConsole : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempStation> station;
+    std::unique_ptr<test::FakeDialogs> fake;
+    std::unique_ptr<fMain> console;
+
+    QPushButton* button(int i)
+    {
+        return console->findChild<QPushButton*>(QStringLiteral("consoleButton%1").arg(i));
+    }
+    void press(int i) { QTest::mouseClick(button(i), Qt::LeftButton); }
+    ModeOption* option(int k)
+    {
+        return console->findChild<ModeOption*>(QStringLiteral("modeOption%1").arg(k));
+    }
+    QTabWidget* tabs() { return console->settingsWindow()->findChild<QTabWidget*>("settingsTabs"); }
+
+private slots:
+    void init()
+    {
+        resetSettings();
+        station = std::make_unique<test::TempStation>();
+        fake = std::make_unique<test::FakeDialogs>();
+        console = std::make_unique<fMain>();
+        console->load();
+        console->show();
+        QVERIFY(QTest::qWaitForWindowExposed(console.get()));
+    }
+    void cleanup()
+    {
+        console.reset();
+        fake.reset();
+        station.reset();
+    }
+
+    void startupState()
+    {
+        const AppSettings& s = settings();
+        QCOMPARE(s.OpenChildWindow, qint16(99));
+        QVERIFY(s.TwipsPerPixelX > 0 && s.TwipsPerPixelY > 0);
+        QCOMPARE(s.DataFieldTable, QList<DataField>{DataField{}});
+        QCOMPARE(console->windowTitle(), QStringLiteral("Tarnivel系统(主控台窗口)"));
+        QCOMPARE(console->size(), QSize(1000, 130));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(console->frameGeometry().top(), 5);
+        QTRY_COMPARE(console->frameGeometry().left(),
+                     (screen.width() - console->frameGeometry().width()) / 2);
+        const QStringList captions{"视频源设置", "数据源设置", "照片管理", "数据报表",
+                                   "捕捉拍照", "查看帮助", "关于本系统"};
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(button(i)->text(), captions[i]);
+            QVERIFY(button(i)->isEnabled());
+        }
+        QCOMPARE(option(0)->text(), QStringLiteral("数据名单采集"));
+        QVERIFY(option(0)->isChecked() && !option(1)->isChecked());
+        QVERIFY(QFileInfo(station->file("tmp/INITemplate.ini")).isFile());
+        QVERIFY(fake->boxes.isEmpty());
+    }
+
+    // Sequences of console buttons: the child window that ends up open and the
+    // messages shown on the way.
+    void buttons_data()
+    {
+        QTest::addColumn<QList<int>>("presses");
+        QTest::addColumn<int>("open");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addRow("capture opens") << QList<int>{4} << 4 << 0 << QStringList{};
+        QTest::addRow("capture twice does nothing") << QList<int>{4, 4} << 4 << 0 << QStringList{};
+        QTest::addRow("settings refused while capturing")
+            << QList<int>{4, 0, 1, 2, 3, 6} << 4 << 0 << QStringList(5, kCaptureMsg);
+        QTest::addRow("capture refused while setting up")
+            << QList<int>{2, 4} << 2 << 3 << QStringList{kSettingsMsg};
+        QTest::addRow("reports then about switch tabs") << QList<int>{0, 3, 6} << 6 << 5 << QStringList{};
+        QTest::addRow("help never changes the state") << QList<int>{5, 1, 5} << 1 << 2 << QStringList{};
+        QTest::addRow("help while capturing") << QList<int>{4, 5} << 4 << 0 << QStringList{};
+    }
+    void buttons()
+    {
+        QFETCH(QList<int>, presses);
+        QFETCH(int, open);
+        QFETCH(int, tab);
+        QFETCH(QStringList, messages);
+        for (int i : presses)
+            press(i);
+        QCOMPARE(settings().OpenChildWindow, qint16(open));
+        QCOMPARE(fake->texts(), messages);
+        for (const auto& b : fake->boxes) {
+            QCOMPARE(b.icon, MsgIcon::Information);
+            QCOMPARE(b.title, QStringLiteral("系统信息"));
+        }
+        QCOMPARE(console->captureWindow() != nullptr, open == 4);
+        QCOMPARE(console->settingsWindow() != nullptr, tab != 0);
+        if (tab) {
+            QCOMPARE(console->settingsWindow()->currentTab(), tab);
+            // Only one settings window however often the buttons are pressed.
+            QCOMPARE(console->findChildren<fChildWindows*>().size(), 1);
+        }
+        QCOMPARE(console->helpWindow() != nullptr, presses.contains(5));
+    }
+
+    void closingAChildWindowFreesTheConsole()
+    {
+        press(4);
+        console->captureWindow()->close();
+        QCOMPARE(settings().OpenChildWindow, qint16(99));
+        QTRY_VERIFY(console->captureWindow() == nullptr);
+        press(3);
+        QCOMPARE(settings().OpenChildWindow, qint16(3));
+        settings().SettingsTabPrepared[2] = true;
+        console->settingsWindow()->close();
+        QCOMPARE(settings().OpenChildWindow, qint16(99));
+        QCOMPARE(settings().SettingsTabPrepared, (std::array<bool, 5>{}));
+        press(4);
+        QCOMPARE(settings().OpenChildWindow, qint16(4));
+        QVERIFY(fake->boxes.isEmpty());
+    }
+
+    void childWindowsSitAgainstTheConsole()
+    {
+        press(0);
+        fChildWindows* w = console->settingsWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Tarnivel系统(设置管理窗口)"));
+        QCOMPARE(w->size(), QSize(1000, 600));
+        QCOMPARE(w->frameGeometry().left(), console->frameGeometry().left());
+        QCOMPARE(w->frameGeometry().top(), console->frameGeometry().bottom() + 1);
+        w->resize(300, 300);
+        QCOMPARE(w->size(), QSize(1000, 600));
+        w->close();
+        // A console in the lower half puts the window above it.
+        console->move(console->x(), 600);
+        press(4);
+        fChildCatch* c = console->captureWindow();
+        QCOMPARE(c->windowTitle(), QStringLiteral("Tarnivel系统(捕捉拍照窗口)"));
+        QCOMPARE(c->frameGeometry().bottom() + 1, console->frameGeometry().top());
+    }
+
+    void modeSwitch()
+    {
+        // Only the left button (or Space and Enter) switches.
+        QTest::mouseClick(option(1), Qt::RightButton);
+        QVERIFY(settings().ButtonsStat[1]);
+        QVERIFY(option(0)->isChecked());
+
+        QTest::mouseClick(option(1), Qt::LeftButton);
+        QCOMPARE(settings().ButtonsStat, (std::array<bool, 7>{true, false, true, true, true, true, true}));
+        QVERIFY(!button(1)->isEnabled());
+        QVERIFY(option(1)->isChecked() && !option(0)->isChecked());
+
+        // Choosing the selected option again runs the switch again.
+        QTest::mouseClick(option(1), Qt::LeftButton);
+        QVERIFY(!button(1)->isEnabled());
+
+        option(0)->setFocus();
+        QTest::keyClick(option(0), Qt::Key_Space);
+        QCOMPARE(settings().ButtonsStat, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+        QVERIFY(option(0)->isChecked() && button(1)->isEnabled());
+        QTest::keyClick(option(1), Qt::Key_Return);
+        QVERIFY(!settings().ButtonsStat[1]);
+        // Arrows move the focus without switching.
+        QTest::keyClick(option(1), Qt::Key_Up);
+        QVERIFY(!settings().ButtonsStat[1] && option(1)->isChecked());
+    }
+
+    void modeSwitchRefreshesTheOpenChildWindow()
+    {
+        press(4);
+        auto* label = console->captureWindow()->findChild<QLabel*>("modeLabel");
+        QCOMPARE(label->text(), QStringLiteral("数据名单采集"));
+        QTest::mouseClick(option(1), Qt::LeftButton);
+        QCOMPARE(label->text(), QStringLiteral("直接命名采集"));
+        console->captureWindow()->close();
+
+        press(0);
+        QVERIFY(!tabs()->isTabEnabled(1));
+        QTest::mouseClick(option(0), Qt::LeftButton);
+        QVERIFY(tabs()->isTabEnabled(1));
+        QVERIFY(fake->boxes.isEmpty());
+    }
+
+    void sizeIsLocked()
+    {
+        console->resize(400, 400);
+        QCOMPARE(console->size(), QSize(1000, 130));
+        console->setGeometry(0, 0, 1200, 50);
+        QCOMPARE(console->size(), QSize(1000, 130));
+    }
+
+    void helpShowsTheStationPages()
+    {
+        press(5);
+        QVERIFY(console->helpWindow()->isVisible());
+        QCOMPARE(console->helpFile(), station->file("res/help/index.html"));
+        QVERIFY(QFileInfo(console->helpFile()).isFile());
+    }
+
+    void shutdownEmptiesTmp()
+    {
+        press(4);
+        QVERIFY(!QDir(station->file("tmp")).entryList(QDir::Files).isEmpty());
+        console->close();
+        QCOMPARE(QDir(station->file("tmp")).entryList(QDir::Files), QStringList());
+        QVERIFY(QDir(station->file("tmp")).exists());
+        QVERIFY(console->captureWindow() == nullptr);
+    }
+
+    void unanticipatedFailureShowsItsDescription()
+    {
+        QVERIFY(!runGuarded([] { throw Failure(QStringLiteral("Disk full")); }));
+        QCOMPARE(fake->boxes.size(), 1);
+        QCOMPARE(fake->boxes[0].icon, MsgIcon::None);
+        QCOMPARE(fake->boxes[0].text, QStringLiteral("Disk full"));
+    }
+};
+
+QTEST_MAIN(TestConsole)
+#include "tst_console.moc"

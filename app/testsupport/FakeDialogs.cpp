@@ -1,0 +1,79 @@
+#include "FakeDialogs.h"
+
+#include <QTest>
+
+namespace kelvora::test {
+
+FakeDialogs::FakeDialogs()
+{
+    setDialogs(this);
+}
+
+FakeDialogs::~FakeDialogs()
+{
+    setDialogs(nullptr);
+}
+
+QStringList FakeDialogs::texts() const
+{
+    QStringList t;
+    for (const RecordedBox& b : boxes)
+        t << b.text;
+    return t;
+}
+
+MsgAnswer FakeDialogs::message(MsgIcon icon, const QString& title, const QString& text,
+                               MsgButtons buttons)
+{
+    boxes.append({icon, title, text, buttons});
+    if (buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    if (m_answers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__, __LINE__);
+        return buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+    }
+    return m_answers.dequeue();
+}
+
+template <typename T> T FakeDialogs::next(const char* what)
+{
+    if (m_choices.isEmpty() || !std::holds_alternative<T>(m_choices.head())) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted %1 dialog").arg(QLatin1String(what))),
+                     __FILE__, __LINE__);
+        return T{};
+    }
+    return std::get<T>(m_choices.dequeue());
+}
+
+QString FakeDialogs::nextPath(const QString& title)
+{
+    dialogTitles << title;
+    return next<QString>("file or folder");
+}
+
+QString FakeDialogs::openFile(const QString& title, const QString&, const QString&)
+{
+    return nextPath(title);
+}
+
+QString FakeDialogs::saveFile(const QString& title, const QString&, const QString&)
+{
+    return nextPath(title);
+}
+
+QString FakeDialogs::folder(const QString& title, const QString&)
+{
+    return nextPath(title);
+}
+
+std::optional<QFont> FakeDialogs::font(const QFont&)
+{
+    return next<std::optional<QFont>>("font");
+}
+
+std::optional<QColor> FakeDialogs::colour(const QColor&)
+{
+    return next<std::optional<QColor>>("colour");
+}
+
+} // namespace kelvora::test

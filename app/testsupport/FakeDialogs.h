@@ -1,0 +1,63 @@
+#pragma once
+
+#include "OperatorDialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+#include <variant>
+
+namespace kelvora::test {
+
+struct RecordedBox
+{
+    MsgIcon icon;
+    QString title;
+    QString text;
+    MsgButtons buttons;
+};
+
+// Stands in for the operator while it lives: records every box, answers
+// questions and common dialogs from a script, and fails the running test when
+// something asks for an answer that was not scripted. Boxes with a lone OK
+// button need no script.
+class FakeDialogs final : public OperatorDialogs
+{
+public:
+    FakeDialogs();
+    ~FakeDialogs() override;
+    FakeDialogs(const FakeDialogs&) = delete;
+    FakeDialogs& operator=(const FakeDialogs&) = delete;
+
+    // Scripting, consumed in order.
+    void answer(MsgAnswer a) { m_answers.enqueue(a); }
+    void chooseFile(const QString& path) { m_choices.enqueue(path); }   // "" = cancel
+    void chooseFolder(const QString& path) { m_choices.enqueue(path); } // "" = cancel
+    void chooseFont(std::optional<QFont> f) { m_choices.enqueue(f); }
+    void chooseColour(std::optional<QColor> c) { m_choices.enqueue(c); }
+
+    QList<RecordedBox> boxes;
+    QStringList dialogTitles; // titles of file and folder dialogs asked for
+    bool scriptUsedUp() const { return m_answers.isEmpty() && m_choices.isEmpty(); }
+    // The texts of the recorded boxes, for short assertions.
+    QStringList texts() const;
+
+    MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
+                      MsgButtons buttons) override;
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString folder(const QString& title, const QString& start) override;
+    std::optional<QFont> font(const QFont& initial) override;
+    std::optional<QColor> colour(const QColor& initial) override;
+
+private:
+    using Choice = std::variant<QString, std::optional<QFont>, std::optional<QColor>>;
+    template <typename T> T next(const char* what);
+    QString nextPath(const QString& title);
+
+    QQueue<MsgAnswer> m_answers;
+    QQueue<Choice> m_choices;
+};
+
+} // namespace kelvora::test
