@@ -3,17 +3,18 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 namespace kelvora {
 
 SingleInstance::SingleInstance(const QString& stationFolder)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
+    // The user's runtime folder when there is one; the lock name carries the user anyway.
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QFileInfo(dir).isWritable())
         dir = QDir::tempPath();
     const QByteArray key = QCryptographicHash::hash(
-        QDir(stationFolder).absolutePath().toUtf8() + '\0' + qgetenv("USER"),
+        QDir(stationFolder).absolutePath().toUtf8() + '\0' + QDir::homePath().toUtf8(),
         QCryptographicHash::Sha1);
     m_path = dir + QStringLiteral("/kelvora-") + QString::fromLatin1(key.toHex().left(16)) +
              QStringLiteral(".lock");
