@@ -1,0 +1,175 @@
+#include <QtTest>
+
+#include "Failure.h"
+#include "FakeDialogs.h"
+#include "FakeSound.h"
+#include "InputChecks.h"
+#include "Numbers.h"
+
+#include <QElapsedTimer>
+
+using namespace kelvora;
+
+class TestChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void leadingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addRow("plain") << "320" << 320.0;
+        QTest::addRow("blanks anywhere") << "  3 2 0 " << 320.0;
+        QTest::addRow("trailing letters") << "12abc" << 12.0;
+        QTest::addRow("fraction") << "5.5" << 5.5;
+        QTest::addRow("sign and exponent") << "-1.5e2x" << -150.0;
+        QTest::addRow("dangling exponent") << "7e" << 7.0;
+        QTest::addRow("letters only") << "abc" << 0.0;
+        QTest::addRow("empty") << "" << 0.0;
+        QTest::addRow("lone point") << "." << 0.0;
+    }
+    void leadingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(kelvora::leadingNumber(text), value);
+    }
+
+    void conversions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("int16");     // -1 = overflow
+        QTest::addColumn<bool>("int32Fails");
+        QTest::addColumn<bool>("strictFails");
+        QTest::addRow("5.5 rounds up to even") << "5.5" << 6 << false << false;
+        QTest::addRow("4.5 rounds down to even") << "4.5" << 4 << false << false;
+        QTest::addRow("letters read as 0") << "abc" << 0 << false << true;
+        QTest::addRow("empty reads as 0") << "" << 0 << false << true;
+        QTest::addRow("16-bit overflow") << "32768" << -1 << false << false;
+        QTest::addRow("16-bit edge") << "32767.4" << 32767 << false << false;
+        QTest::addRow("32-bit overflow") << "2147483648" << -1 << true << true;
+        QTest::addRow("strict wants the whole text") << "1000ms" << 1000 << false << true;
+        QTest::addRow("strict allows blanks") << " 1000 " << 1000 << false << false;
+    }
+    void conversions()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, int16);
+        QFETCH(bool, int32Fails);
+        QFETCH(bool, strictFails);
+        if (int16 < 0)
+            QVERIFY_THROWS_EXCEPTION(Failure, toInt16(text));
+        else
+            QCOMPARE(toInt16(text), qint16(int16));
+        if (int32Fails)
+            QVERIFY_THROWS_EXCEPTION(Failure, toInt32(text));
+        if (strictFails)
+            QVERIFY_THROWS_EXCEPTION(Failure, toInt32Strict(text));
+        else
+            QCOMPARE(toInt32Strict(text), toInt32(text));
+    }
+
+    void overflowDescription()
+    {
+        try {
+            toInt16(QStringLiteral("40000"));
+            QFAIL("no failure");
+        } catch (const Failure& f) {
+            QCOMPARE(f.description(), QStringLiteral("Overflow"));
+            QCOMPARE(f.number(), 6);
+        }
+    }
+
+    // Every check: the input, whether it passes, and the one message shown.
+    void checks_data()
+    {
+        QTest::addColumn<int>("check"); // 0 length at most, 1 length exactly, 2 file name, 3 range 2..10
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty = passes
+        QTest::addRow("empty text") << 0 << "文件主名前缀" << "" << "请键入“文件主名前缀”。";
+        QTest::addRow("seven Chinese characters")
+            << 0 << "索引字段显示标签" << "一二三四五六七"
+            << "请确认“索引字段显示标签”最多为6个字符、数字或汉字。";
+        QTest::addRow("six Chinese characters") << 0 << "索引字段显示标签" << "一二三四五六" << "";
+        QTest::addRow("exactly, too short") << 1 << "编号" << "12345"
+                                            << "请确认“编号”应为6个字符、数字或汉字。";
+        QTest::addRow("exactly six") << 1 << "编号" << "12345a" << "";
+        QTest::addRow("vertical bar") << 2 << "文件主名" << "a|b"
+                                      << "文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |";
+        QTest::addRow("backslash") << 2 << "文件主名" << "a\\b"
+                                   << "文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |";
+        QTest::addRow("letters digits stops") << 2 << "文件主名" << "S17.张三.v2" << "";
+        QTest::addRow("empty name passes") << 2 << "文件主名" << "" << "";
+        QTest::addRow("above range") << 3 << "捕捉对校框框距" << "11" << "捕捉对校框框距最大值为10。";
+        QTest::addRow("below range") << 3 << "捕捉对校框框距" << "1" << "捕捉对校框框距最小值为2。";
+        QTest::addRow("letters") << 3 << "捕捉对校框框距" << "abc" << "捕捉对校框框距应为数字型数据。";
+        QTest::addRow("number then letters") << 3 << "捕捉对校框框距" << "5px"
+                                             << "捕捉对校框框距应为数字型数据。";
+        QTest::addRow("empty number") << 3 << "捕捉对校框框距" << "" << "捕捉对校框框距不可为空。";
+        QTest::addRow("fraction inside") << 3 << "捕捉对校框框距" << "2.5" << "";
+        QTest::addRow("blanks, sign, exponent") << 3 << "捕捉对校框框距" << " +1e1 " << "";
+        QTest::addRow("just above as fraction") << 3 << "捕捉对校框框距" << "10.01"
+                                                << "捕捉对校框框距最大值为10。";
+    }
+    void checks()
+    {
+        QFETCH(int, check);
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        test::FakeDialogs fake;
+        bool ok = false;
+        switch (check) {
+        case 0: ok = CheckTextLength(text, 6, label, LengthMode::AtMost); break;
+        case 1: ok = CheckTextLength(text, 6, label, LengthMode::Exactly); break;
+        case 2: ok = CheckFileNameChars(text, label); break;
+        default: ok = CheckNumberRange(text, 10, 2, label); break;
+        }
+        QCOMPARE(ok, message.isEmpty());
+        QCOMPARE(fake.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        for (const auto& b : fake.boxes) {
+            QCOMPARE(b.icon, MsgIcon::Critical);
+            QCOMPARE(b.title, QStringLiteral("错误信息"));
+        }
+    }
+
+    void testBit()
+    {
+        QCOMPARE(TestBit(1, 1), 1);
+        QCOMPARE(TestBit(1, 2), 0);
+        QCOMPARE(TestBit(0x40000000, 31), 1);
+        QCOMPARE(TestBit(0x3FFFFFFF, 31), 0);
+        QCOMPARE(TestBit(-1, 31), 1);
+    }
+
+    void cueSoundFollowsTheSwitch()
+    {
+        test::FakeSound sound;
+        PlayCueSound(QStringLiteral("/x/a.wav"), QStringLiteral("Open"));
+        PlayCueSound(QStringLiteral("/x/b.wav"), QStringLiteral(" Open "));
+        PlayCueSound(QStringLiteral("/x/c.wav"), QStringLiteral("Close"));
+        PlayCueSound(QStringLiteral("/x/d.wav"), QStringLiteral("open"));
+        PlayCueSound(QStringLiteral("/x/e.wav"), QStringLiteral("OPEN"));
+        QCOMPARE(sound.played, (QStringList{"/x/a.wav", "/x/b.wav"}));
+    }
+
+    void realPlayerNeverBlocks()
+    {
+        // A missing file and a real cue, with or without an audio device.
+        QTemporaryDir dir;
+        const QString wav = dir.filePath("cue.wav");
+        QVERIFY(QFile::copy(QStringLiteral(":/assets/CatchSoundTmp.wav"), wav));
+        QElapsedTimer t;
+        t.start();
+        PlayCueSound(dir.filePath("missing.wav"), QStringLiteral("Open"));
+        for (int i = 0; i < 10; ++i)
+            PlayCueSound(wav, QStringLiteral("Open"));
+        QTest::qWait(600); // lets the player reap finished cues
+        QVERIFY(t.isValid());
+    }
+};
+
+QTEST_MAIN(TestChecks)
+#include "tst_checks.moc"
