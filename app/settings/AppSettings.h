@@ -16,17 +16,91 @@ struct DataField
     bool operator==(const DataField&) const = default;
 };
 
+// Font picked for the text stamp and not yet applied.
+struct StampFont
+{
+    QString name;
+    bool bold = false;
+    bool italic = false;
+    bool strikethru = false;
+    bool underline = false;
+    qint16 size = 0;
+    bool operator==(const StampFont&) const = default;
+};
+
 // Codes of OpenChildWindow.
 enum : qint16 {
     kNoChildWindow = 99,
     kCaptureWindow = 4,
 };
 
-// The single store of settings and shared run-time state.
+// The single store of settings and shared run-time state. Members carry the
+// names of their keys in the configuration and profile files; colours are
+// 0x00BBGGRR.
 class AppSettings
 {
 public:
-    // ---- run-time state of the console ----
+    // ---- alignment frame and video ----
+    qint16 ProofreadFrameGap = 0;
+    qint16 ProofreadFrameWidth = 0;
+    qint16 ProofreadFrameHeight = 0;
+    qint32 ProofreadFrameColor = 0;
+    qint16 CapWidth = 0;
+    qint16 CapHeight = 0;
+
+    // ---- print resolution ----
+    qint16 PhotoWidthDPI = 0;
+    qint16 PhotoHeightDPI = 0;
+    qint16 PhotoWidthDPIMax = 0;
+    qint16 PhotoHeightDPIMax = 0;
+
+    // ---- text stamp ----
+    QString PhotoTextFlag;
+    qint16 PhotoTextTop = 0;
+    qint16 PhotoTextLeft = 0;
+    qint16 PhotoTextTrans = 0;
+    qint32 PhotoTextFontColor = 0;
+    QString PhotoTextFontName;
+    bool PhotoTextFontBold = false;
+    bool PhotoTextFontItalic = false;
+    bool PhotoTextFontStrikethru = false;
+    bool PhotoTextFontUnderline = false;
+    qint16 PhotoTextFontSize = 0;
+
+    // ---- photo storage ----
+    QString PhotoSaveFlag;
+    QString PhotoSaveFileLastName;
+    bool EndSaveFlag = false;
+    // File storage: folder, format, backup folder, prefix, suffix.
+    std::array<QString, 5> PhotoSaveFile;
+    // Database storage: photo field, extension field, format.
+    std::array<QString, 3> PhotoSaveData;
+
+    // ---- photo export ----
+    QString OutputCatalogue;
+    qint16 FileLevel = 0;
+    qint16 FileLength = 0;
+
+    // ---- capture options and keys ----
+    qint32 OptionEzToPicTime = 0;
+    bool OptionCover = false;
+    bool OptionQuick = false;
+    bool OptionClear = false;
+    qint32 CExec = 0;
+    qint32 CUp = 0;
+    qint32 CDown = 0;
+    qint32 CLeft = 0;
+    qint32 CRight = 0;
+
+    // ---- roster binding ----
+    QString rDataBaseClass;
+    QString rDataBaseFile;
+    QString rDataBaseTableName;
+    QString rDataBaseConnStr;
+    QString rDataBaseConnFlag;
+    qint16 CheckStat = 0;
+
+    // ---- run-time state, never stored ----
     qint32 TwipsPerPixelX = 15;
     qint32 TwipsPerPixelY = 15;
     qint16 OpenChildWindow = kNoChildWindow;
@@ -37,12 +111,18 @@ public:
     // Row 0 the index field, row 1 the subject field, then reference fields.
     // One empty element means that no data fields are chosen.
     QList<DataField> DataFieldTable{DataField{}};
-
     QString ConfigWorkFile;
     QString ProfileKey;
     QString PendingConnStr;
     QString PendingConnFlag;
-    QString StampFontPending;
+    StampFont StampFontPending;
+
+    // Named views of the storage sets.
+    QString& SaveCatalogue() { return PhotoSaveFile[0]; }
+    QString& SaveFormat() { return PhotoSaveFile[1]; }
+    QString& SaveCatalogueBackup() { return PhotoSaveFile[2]; }
+    QString& SavePrefix() { return PhotoSaveFile[3]; }
+    QString& SaveSuffix() { return PhotoSaveFile[4]; }
 
     bool rosterMode() const { return ButtonsStat[1]; }
     bool settingsWindowOpen() const

@@ -13,6 +13,11 @@ int RandomSource::between(int lowest, int highest)
     return QRandomGenerator::global()->bounded(lowest, highest + 1);
 }
 
+double RandomSource::unit()
+{
+    return QRandomGenerator::global()->generateDouble();
+}
+
 Clock& clock()
 {
     static Clock real;

@@ -18,6 +18,8 @@ public:
     virtual ~RandomSource() = default;
     // A number from lowest to highest, both included.
     virtual int between(int lowest, int highest);
+    // A number in [0, 1).
+    virtual double unit();
 };
 
 Clock& clock();

@@ -28,3 +28,14 @@ bool runGuarded(const std::function<void()>& action);
 QString currentFailureDescription();
 
 } // namespace kelvora
+
+namespace kelvora {
+
+// Ends the program quietly: the reason has already been shown to the operator.
+class ProgramEnd : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "program ended"; }
+};
+
+} // namespace kelvora

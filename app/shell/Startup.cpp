@@ -83,6 +83,8 @@ int runStation(QApplication& app)
     fMain console;
     try {
         console.load();
+    } catch (const ProgramEnd&) {
+        return 1;
     } catch (...) {
         showPlain(currentFailureDescription());
         return 1;

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "Failure.h"
 #include "StationFolder.h"
+#include "SystemConfig.h"
 #include "WorkingFiles.h"
 #include "fChildCatch.h"
 #include "fChildWindows.h"
@@ -174,8 +175,9 @@ void fMain::load()
 
     m_helpFile = StationFolder::file(QStringLiteral("res/help/index.html"));
     UnpackWorkingFiles();
+    LoadSystemConfig();
 
-    // The system configuration is read here, then the mouse gestures start.
+    // The mouse gestures start here.
 }
 
 void fMain::placeTopCentre()
