@@ -29,7 +29,8 @@ struct StampFont
 };
 
 // Codes of OpenChildWindow.
-enum : qint16 {
+enum : qint16
+{
     kNoChildWindow = 99,
     kCaptureWindow = 4,
 };

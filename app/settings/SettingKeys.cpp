@@ -7,7 +7,7 @@ namespace {
 
 #define KV_KEY(member)                                                                             \
     {                                                                                              \
-        #member, [](AppSettings& s) -> SettingRef { return &s.member; }                            \
+#member, [](AppSettings & s) -> SettingRef { return &s.member; }                           \
     }
 #define KV_ALIAS(name, member)                                                                     \
     {                                                                                              \
@@ -77,16 +77,48 @@ constexpr SettingKey kKeys[] = {
 #undef KV_ALIAS
 
 // SysPassWord is read at start-up but kept only inside the profile key.
-constexpr const char* kSystemConfigKeys[] = {
-    "ProofreadFrameGap", "ProofreadFrameWidth", "ProofreadFrameHeight", "ProofreadFrameColor",
-    "CapWidth", "CapHeight", "PhotoWidthDPI", "PhotoHeightDPI", "PhotoWidthDPIMax",
-    "PhotoHeightDPIMax", "PhotoTextTop", "PhotoTextLeft", "PhotoTextTrans", "PhotoTextFlag",
-    "PhotoTextFontColor", "PhotoTextFontName", "PhotoTextFontBold", "PhotoTextFontItalic",
-    "PhotoTextFontStrikethru", "PhotoTextFontUnderline", "PhotoTextFontSize", "PhotoSaveFlag",
-    "SaveCatalogue", "SaveFormat", "SaveCatalogueBackup", "SavePrefix", "SaveSuffix",
-    "PhotoSaveFileLastName", "OutputCatalogue", "FileLevel", "FileLength", "EndSaveFlag",
-    "OptionEzToPicTime", "OptionCover", "OptionQuick", "OptionClear", "CExec", "CUp", "CDown",
-    "CLeft", "CRight", "SysPassWord"};
+constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
+                                             "ProofreadFrameWidth",
+                                             "ProofreadFrameHeight",
+                                             "ProofreadFrameColor",
+                                             "CapWidth",
+                                             "CapHeight",
+                                             "PhotoWidthDPI",
+                                             "PhotoHeightDPI",
+                                             "PhotoWidthDPIMax",
+                                             "PhotoHeightDPIMax",
+                                             "PhotoTextTop",
+                                             "PhotoTextLeft",
+                                             "PhotoTextTrans",
+                                             "PhotoTextFlag",
+                                             "PhotoTextFontColor",
+                                             "PhotoTextFontName",
+                                             "PhotoTextFontBold",
+                                             "PhotoTextFontItalic",
+                                             "PhotoTextFontStrikethru",
+                                             "PhotoTextFontUnderline",
+                                             "PhotoTextFontSize",
+                                             "PhotoSaveFlag",
+                                             "SaveCatalogue",
+                                             "SaveFormat",
+                                             "SaveCatalogueBackup",
+                                             "SavePrefix",
+                                             "SaveSuffix",
+                                             "PhotoSaveFileLastName",
+                                             "OutputCatalogue",
+                                             "FileLevel",
+                                             "FileLength",
+                                             "EndSaveFlag",
+                                             "OptionEzToPicTime",
+                                             "OptionCover",
+                                             "OptionQuick",
+                                             "OptionClear",
+                                             "CExec",
+                                             "CUp",
+                                             "CDown",
+                                             "CLeft",
+                                             "CRight",
+                                             "SysPassWord"};
 
 } // namespace
 
@@ -108,7 +140,8 @@ std::span<const char* const> systemConfigKeys()
     return kSystemConfigKeys;
 }
 
-void applyFileValue(AppSettings& s, const SettingKey& key, const QString& text, NumberReading reading)
+void applyFileValue(AppSettings& s, const SettingKey& key, const QString& text,
+                    NumberReading reading)
 {
     std::visit(
         [&](auto* member) {

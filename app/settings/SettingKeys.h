@@ -29,7 +29,11 @@ std::span<const char* const> systemConfigKeys();
 // Sets a member from its text in a file: numbers are the leading number
 // rounded halves to even (out of range throws Failure), strict numbers must be
 // the whole text, booleans change only on "T" or "F", texts are taken as they are.
-enum class NumberReading { Leading, Strict };
+enum class NumberReading
+{
+    Leading,
+    Strict
+};
 void applyFileValue(AppSettings& s, const SettingKey& key, const QString& text,
                     NumberReading reading = NumberReading::Leading);
 

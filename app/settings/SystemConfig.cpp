@@ -29,8 +29,8 @@ void LoadSystemConfig()
 {
     AppSettings& s = settings();
     const int n = static_cast<int>(roundHalfEven(randomSource().unit() * 10000));
-    const QString work = StationFolder::tmp() + QStringLiteral("/ ") + QString::number(n) +
-                         QStringLiteral(".tmp");
+    const QString work =
+        StationFolder::tmp() + QStringLiteral("/ ") + QString::number(n) + QStringLiteral(".tmp");
     const QString key = configurationKey();
     if (!CryptFile(StationFolder::file(QStringLiteral("conf/Config.ini")), work, key)) {
         showError(kConfigMissing);
@@ -56,9 +56,9 @@ void LoadSystemConfig()
     resolveFolder(s.SaveCatalogueBackup());
     resolveFolder(s.OutputCatalogue);
 
-    s.StampFontPending = {s.PhotoTextFontName,       s.PhotoTextFontBold,
-                          s.PhotoTextFontItalic,     s.PhotoTextFontStrikethru,
-                          s.PhotoTextFontUnderline,  s.PhotoTextFontSize};
+    s.StampFontPending = {s.PhotoTextFontName,      s.PhotoTextFontBold,
+                          s.PhotoTextFontItalic,    s.PhotoTextFontStrikethru,
+                          s.PhotoTextFontUnderline, s.PhotoTextFontSize};
     s.ProfileKey = key + sysPassWord;
 }
 

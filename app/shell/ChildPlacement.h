@@ -11,7 +11,7 @@ inline QPoint childWindowPosition(const QRect& consoleFrame, int screenHeight, i
 {
     const int middle = qRound((screenHeight - consoleFrame.height()) / 2.0);
     const int top = consoleFrame.top() > middle ? consoleFrame.top() - windowHeight
-                                                 : consoleFrame.top() + consoleFrame.height();
+                                                : consoleFrame.top() + consoleFrame.height();
     return {consoleFrame.left(), top};
 }
 

@@ -10,7 +10,11 @@ void ConsoleController::pressButton(int index)
     AppSettings& s = settings();
     const qint16 open = s.OpenChildWindow;
     switch (index) {
-    case 0: case 1: case 2: case 3: case 6: {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 6: {
         const int tab = index == 6 ? 5 : index + 1;
         if (open == kCaptureWindow) {
             showNotice(kCloseCaptureFirst);

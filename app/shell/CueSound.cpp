@@ -36,7 +36,8 @@ public:
         if (!bin)
             return;
         Pipeline p(bin);
-        const QByteArray uri = QUrl::fromLocalFile(QFileInfo(wavePath).absoluteFilePath()).toEncoded();
+        const QByteArray uri =
+            QUrl::fromLocalFile(QFileInfo(wavePath).absoluteFilePath()).toEncoded();
         g_object_set(bin, "uri", uri.constData(), nullptr);
         if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
             return;

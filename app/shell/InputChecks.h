@@ -8,7 +8,11 @@ namespace kelvora {
 // The shared input checks. Each shows its own error box and returns false
 // when the input may not be used.
 
-enum class LengthMode : qint16 { AtMost = 0, Exactly = 1 };
+enum class LengthMode : qint16
+{
+    AtMost = 0,
+    Exactly = 1
+};
 
 bool CheckTextLength(const QString& text, qint16 limit, const QString& label, LengthMode mode);
 bool CheckFileNameChars(const QString& text, const QString& label);

@@ -14,9 +14,28 @@ inline const QString kNoticeTitle = QStringLiteral("系统信息");
 // Title of the plain box that shows a failure's own description.
 inline const QString kAppTitle = QStringLiteral("Kelvora");
 
-enum class MsgIcon { None, Critical, Question, Exclamation, Information };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgIcon
+{
+    None,
+    Critical,
+    Question,
+    Exclamation,
+    Information
+};
+enum class MsgButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel
+};
+enum class MsgAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 // Every box and common dialog the operator sees goes through this one seam.
 // Dialog calls return an empty value when the operator cancels.

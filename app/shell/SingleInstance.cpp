@@ -2,8 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLockFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace kelvora {
 
@@ -13,9 +13,9 @@ SingleInstance::SingleInstance(const QString& stationFolder)
     QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty() || !QFileInfo(dir).isWritable())
         dir = QDir::tempPath();
-    const QByteArray key = QCryptographicHash::hash(
-        QDir(stationFolder).absolutePath().toUtf8() + '\0' + QDir::homePath().toUtf8(),
-        QCryptographicHash::Sha1);
+    const QByteArray key = QCryptographicHash::hash(QDir(stationFolder).absolutePath().toUtf8() +
+                                                        '\0' + QDir::homePath().toUtf8(),
+                                                    QCryptographicHash::Sha1);
     m_path = dir + QStringLiteral("/kelvora-") + QString::fromLatin1(key.toHex().left(16)) +
              QStringLiteral(".lock");
     m_lock = std::make_unique<QLockFile>(m_path);

@@ -21,11 +21,16 @@ namespace {
 MsgIcon toIcon(shapekit::MessageIcon i)
 {
     switch (i) {
-    case shapekit::MessageIcon::Critical: return MsgIcon::Critical;
-    case shapekit::MessageIcon::Information: return MsgIcon::Information;
-    case shapekit::MessageIcon::Question: return MsgIcon::Question;
-    case shapekit::MessageIcon::Exclamation: return MsgIcon::Exclamation;
-    case shapekit::MessageIcon::None: break;
+    case shapekit::MessageIcon::Critical:
+        return MsgIcon::Critical;
+    case shapekit::MessageIcon::Information:
+        return MsgIcon::Information;
+    case shapekit::MessageIcon::Question:
+        return MsgIcon::Question;
+    case shapekit::MessageIcon::Exclamation:
+        return MsgIcon::Exclamation;
+    case shapekit::MessageIcon::None:
+        break;
     }
     return MsgIcon::None;
 }
@@ -41,7 +46,8 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_done) {
             m_done = true;
-            std::printf("console shown after %lld ms\n", static_cast<long long>(m_started.elapsed()));
+            std::printf("console shown after %lld ms\n",
+                        static_cast<long long>(m_started.elapsed()));
             std::fflush(stdout);
             QTimer::singleShot(0, watched, [w = static_cast<QWidget*>(watched)] { w->close(); });
         }
@@ -57,9 +63,10 @@ private:
 
 void connectLibraryMessages()
 {
-    shapekit::setMessageSink([](shapekit::MessageIcon icon, const QString& title, const QString& text) {
-        dialogs().message(toIcon(icon), title, text, MsgButtons::Ok);
-    });
+    shapekit::setMessageSink(
+        [](shapekit::MessageIcon icon, const QString& title, const QString& text) {
+            dialogs().message(toIcon(icon), title, text, MsgButtons::Ok);
+        });
 }
 
 int runStation(QApplication& app)

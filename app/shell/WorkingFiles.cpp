@@ -74,7 +74,8 @@ void UnpackWorkingFiles()
             continue;
         QFile source(QStringLiteral(":/assets/") + name);
         if (!source.open(QIODevice::ReadOnly))
-            throw Failure(QStringLiteral("Resource not found: %1 %2").arg(item.type).arg(item.id), 326);
+            throw Failure(QStringLiteral("Resource not found: %1 %2").arg(item.type).arg(item.id),
+                          326);
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             out.write(source.readAll()) != source.size() || !out.flush())

@@ -29,7 +29,8 @@ MsgAnswer FakeDialogs::message(MsgIcon icon, const QString& title, const QString
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
     if (m_answers.isEmpty()) {
-        QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__,
+                     __LINE__);
         return buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
     }
     return m_answers.dequeue();

@@ -100,7 +100,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("out")));
         QVERIFY(!CryptFile(dir.filePath("empty"), dir.filePath("out"), QStringLiteral("k")));
         QVERIFY(!CryptFile(dir.filePath("missing"), dir.filePath("out"), QStringLiteral("k")));
-        QVERIFY(!CryptFile(dir.filePath("plain"), dir.filePath("no/such/out"), QStringLiteral("k")));
+        QVERIFY(
+            !CryptFile(dir.filePath("plain"), dir.filePath("no/such/out"), QStringLiteral("k")));
         QVERIFY(!QFileInfo::exists(dir.filePath("out")));
         // The euro sign is one byte in code page 936.
         QVERIFY(CryptFile(dir.filePath("plain"), dir.filePath("out"), QStringLiteral("€")));
@@ -112,18 +113,42 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stored"); // fileValue afterwards; "!" = failure
-        QTest::addRow("5.5 reads as 6") << "ProofreadFrameGap" << "5.5" << "6";
-        QTest::addRow("4.5 reads as 4") << "ProofreadFrameGap" << "4.5" << "4";
-        QTest::addRow("abc reads as 0") << "CapWidth" << "abc" << "0";
-        QTest::addRow("missing key reads as 0") << "CapWidth" << "" << "0";
-        QTest::addRow("16-bit out of range") << "CapWidth" << "70000" << "!";
-        QTest::addRow("colour is 32-bit") << "ProofreadFrameColor" << "16777215" << "16777215";
-        QTest::addRow("T") << "OptionCover" << "T" << "T";
-        QTest::addRow("yes leaves false") << "OptionCover" << "yes" << "F";
-        QTest::addRow("lower-case t leaves false") << "OptionCover" << "t" << "F";
-        QTest::addRow("text as it is") << "SavePrefix" << " S " << " S ";
-        QTest::addRow("profile name of a set") << "PhotoSaveFile3" << "P" << "P";
-        QTest::addRow("capture mode") << "ButtonsStat1" << "F" << "F";
+        QTest::addRow("5.5 reads as 6") << "ProofreadFrameGap"
+                                        << "5.5"
+                                        << "6";
+        QTest::addRow("4.5 reads as 4") << "ProofreadFrameGap"
+                                        << "4.5"
+                                        << "4";
+        QTest::addRow("abc reads as 0") << "CapWidth"
+                                        << "abc"
+                                        << "0";
+        QTest::addRow("missing key reads as 0") << "CapWidth"
+                                                << ""
+                                                << "0";
+        QTest::addRow("16-bit out of range") << "CapWidth"
+                                             << "70000"
+                                             << "!";
+        QTest::addRow("colour is 32-bit") << "ProofreadFrameColor"
+                                          << "16777215"
+                                          << "16777215";
+        QTest::addRow("T") << "OptionCover"
+                           << "T"
+                           << "T";
+        QTest::addRow("yes leaves false") << "OptionCover"
+                                          << "yes"
+                                          << "F";
+        QTest::addRow("lower-case t leaves false") << "OptionCover"
+                                                   << "t"
+                                                   << "F";
+        QTest::addRow("text as it is") << "SavePrefix"
+                                       << " S "
+                                       << " S ";
+        QTest::addRow("profile name of a set") << "PhotoSaveFile3"
+                                               << "P"
+                                               << "P";
+        QTest::addRow("capture mode") << "ButtonsStat1"
+                                      << "F"
+                                      << "F";
     }
     void fileValues()
     {
@@ -149,7 +174,8 @@ private slots:
         QCOMPARE(s.SaveCatalogue(), QStringLiteral("/photos"));
         // Every key the configuration names is known to the model.
         for (const char* name : systemConfigKeys())
-            QVERIFY2(findSettingKey(QLatin1String(name)) || QLatin1String(name) == "SysPassWord", name);
+            QVERIFY2(findSettingKey(QLatin1String(name)) || QLatin1String(name) == "SysPassWord",
+                     name);
     }
 
     void loadsTheFactoryConfiguration()
@@ -208,9 +234,11 @@ private slots:
         QTest::addColumn<QString>("config"); // "" = no file
         QTest::addColumn<bool>("missingMessage");
         QTest::addRow("no configuration") << "" << true;
-        QTest::addRow("empty OptionEzToPicTime") << "[Variable Value]\nOptionEzToPicTime=\n" << false;
-        QTest::addRow("16-bit overflow") << "[Variable Value]\nCapWidth=99999\nOptionEzToPicTime=1\n"
-                                         << false;
+        QTest::addRow("empty OptionEzToPicTime") << "[Variable Value]\nOptionEzToPicTime=\n"
+                                                 << false;
+        QTest::addRow("16-bit overflow")
+            << "[Variable Value]\nCapWidth=99999\nOptionEzToPicTime=1\n"
+            << false;
     }
     void startupEndings()
     {
@@ -241,7 +269,8 @@ private slots:
         test::TempStation station;
         test::FakeDialogs fake;
         QDir().mkpath(station.file("tmp"));
-        QByteArray bytes = toCp936(QStringLiteral("[Variable Value]\r\nOptionEzToPicTime=1000\r\n"));
+        QByteArray bytes =
+            toCp936(QStringLiteral("[Variable Value]\r\nOptionEzToPicTime=1000\r\n"));
         applyCipher(bytes, *cipherKeyStream(QStringLiteral("OtherKey")));
         writeAll(station.file("conf/Config.ini"), bytes);
         QVERIFY_THROWS_EXCEPTION(Failure, LoadSystemConfig());

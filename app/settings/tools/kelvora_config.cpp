@@ -65,15 +65,18 @@ int main(int argc, char* argv[])
                                  QStringLiteral("text"));
     QCommandLineOption passwordOption(
         QStringLiteral("profile-password"),
-        QStringLiteral("a profile's key: the configuration key followed by the station's SysPassWord"),
+        QStringLiteral(
+            "a profile's key: the configuration key followed by the station's SysPassWord"),
         QStringLiteral("text"));
     parser.addOption(keyOption);
     parser.addOption(passwordOption);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 3 || (args[0] != QLatin1String("decipher") && args[0] != QLatin1String("encipher")))
-        return fail(QStringLiteral("usage: kelvora-config decipher|encipher INPUT OUTPUT [--key TEXT | --profile-password TEXT]"));
+    if (args.size() != 3 ||
+        (args[0] != QLatin1String("decipher") && args[0] != QLatin1String("encipher")))
+        return fail(QStringLiteral("usage: kelvora-config decipher|encipher INPUT OUTPUT [--key "
+                                   "TEXT | --profile-password TEXT]"));
     QString key = configurationKey();
     if (parser.isSet(keyOption))
         key = parser.value(keyOption);
@@ -95,7 +98,9 @@ int main(int argc, char* argv[])
         applyCipher(data, *stream);
         const std::optional<QString> text = fromCp936(data);
         if (!text || !looksLikeProfile(*text))
-            return fail(QStringLiteral("%1 does not decipher with this key (wrong key, or not a configuration or profile)").arg(args[1]));
+            return fail(QStringLiteral("%1 does not decipher with this key (wrong key, or not a "
+                                       "configuration or profile)")
+                            .arg(args[1]));
         out = text->toUtf8();
     } else {
         const QString text = QString::fromUtf8(data);
@@ -103,7 +108,8 @@ int main(int argc, char* argv[])
             return fail(QStringLiteral("%1 is not UTF-8 text").arg(args[1]));
         out = toCp936(text);
         if (fromCp936(out) != text)
-            return fail(QStringLiteral("%1 holds characters that code page 936 cannot store").arg(args[1]));
+            return fail(
+                QStringLiteral("%1 holds characters that code page 936 cannot store").arg(args[1]));
         out = withCrLf(out);
         applyCipher(out, *stream);
     }

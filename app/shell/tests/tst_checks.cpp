@@ -39,7 +39,7 @@ private slots:
     void conversions_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("int16");     // -1 = overflow
+        QTest::addColumn<int>("int16"); // -1 = overflow
         QTest::addColumn<bool>("int32Fails");
         QTest::addColumn<bool>("strictFails");
         QTest::addRow("5.5 rounds up to even") << "5.5" << 6 << false << false;
@@ -84,33 +84,62 @@ private slots:
     // Every check: the input, whether it passes, and the one message shown.
     void checks_data()
     {
-        QTest::addColumn<int>("check"); // 0 length at most, 1 length exactly, 2 file name, 3 range 2..10
+        QTest::addColumn<int>(
+            "check"); // 0 length at most, 1 length exactly, 2 file name, 3 range 2..10
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message"); // empty = passes
-        QTest::addRow("empty text") << 0 << "文件主名前缀" << "" << "请键入“文件主名前缀”。";
+        QTest::addRow("empty text") << 0 << "文件主名前缀"
+                                    << ""
+                                    << "请键入“文件主名前缀”。";
         QTest::addRow("seven Chinese characters")
-            << 0 << "索引字段显示标签" << "一二三四五六七"
+            << 0 << "索引字段显示标签"
+            << "一二三四五六七"
             << "请确认“索引字段显示标签”最多为6个字符、数字或汉字。";
-        QTest::addRow("six Chinese characters") << 0 << "索引字段显示标签" << "一二三四五六" << "";
-        QTest::addRow("exactly, too short") << 1 << "编号" << "12345"
+        QTest::addRow("six Chinese characters") << 0 << "索引字段显示标签"
+                                                << "一二三四五六"
+                                                << "";
+        QTest::addRow("exactly, too short") << 1 << "编号"
+                                            << "12345"
                                             << "请确认“编号”应为6个字符、数字或汉字。";
-        QTest::addRow("exactly six") << 1 << "编号" << "12345a" << "";
-        QTest::addRow("vertical bar") << 2 << "文件主名" << "a|b"
+        QTest::addRow("exactly six") << 1 << "编号"
+                                     << "12345a"
+                                     << "";
+        QTest::addRow("vertical bar") << 2 << "文件主名"
+                                      << "a|b"
                                       << "文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |";
-        QTest::addRow("backslash") << 2 << "文件主名" << "a\\b"
+        QTest::addRow("backslash") << 2 << "文件主名"
+                                   << "a\\b"
                                    << "文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |";
-        QTest::addRow("letters digits stops") << 2 << "文件主名" << "S17.张三.v2" << "";
-        QTest::addRow("empty name passes") << 2 << "文件主名" << "" << "";
-        QTest::addRow("above range") << 3 << "捕捉对校框框距" << "11" << "捕捉对校框框距最大值为10。";
-        QTest::addRow("below range") << 3 << "捕捉对校框框距" << "1" << "捕捉对校框框距最小值为2。";
-        QTest::addRow("letters") << 3 << "捕捉对校框框距" << "abc" << "捕捉对校框框距应为数字型数据。";
-        QTest::addRow("number then letters") << 3 << "捕捉对校框框距" << "5px"
+        QTest::addRow("letters digits stops") << 2 << "文件主名"
+                                              << "S17.张三.v2"
+                                              << "";
+        QTest::addRow("empty name passes") << 2 << "文件主名"
+                                           << ""
+                                           << "";
+        QTest::addRow("above range") << 3 << "捕捉对校框框距"
+                                     << "11"
+                                     << "捕捉对校框框距最大值为10。";
+        QTest::addRow("below range") << 3 << "捕捉对校框框距"
+                                     << "1"
+                                     << "捕捉对校框框距最小值为2。";
+        QTest::addRow("letters") << 3 << "捕捉对校框框距"
+                                 << "abc"
+                                 << "捕捉对校框框距应为数字型数据。";
+        QTest::addRow("number then letters") << 3 << "捕捉对校框框距"
+                                             << "5px"
                                              << "捕捉对校框框距应为数字型数据。";
-        QTest::addRow("empty number") << 3 << "捕捉对校框框距" << "" << "捕捉对校框框距不可为空。";
-        QTest::addRow("fraction inside") << 3 << "捕捉对校框框距" << "2.5" << "";
-        QTest::addRow("blanks, sign, exponent") << 3 << "捕捉对校框框距" << " +1e1 " << "";
-        QTest::addRow("just above as fraction") << 3 << "捕捉对校框框距" << "10.01"
+        QTest::addRow("empty number") << 3 << "捕捉对校框框距"
+                                      << ""
+                                      << "捕捉对校框框距不可为空。";
+        QTest::addRow("fraction inside") << 3 << "捕捉对校框框距"
+                                         << "2.5"
+                                         << "";
+        QTest::addRow("blanks, sign, exponent") << 3 << "捕捉对校框框距"
+                                                << " +1e1 "
+                                                << "";
+        QTest::addRow("just above as fraction") << 3 << "捕捉对校框框距"
+                                                << "10.01"
                                                 << "捕捉对校框框距最大值为10。";
     }
     void checks()
@@ -122,10 +151,18 @@ private slots:
         test::FakeDialogs fake;
         bool ok = false;
         switch (check) {
-        case 0: ok = CheckTextLength(text, 6, label, LengthMode::AtMost); break;
-        case 1: ok = CheckTextLength(text, 6, label, LengthMode::Exactly); break;
-        case 2: ok = CheckFileNameChars(text, label); break;
-        default: ok = CheckNumberRange(text, 10, 2, label); break;
+        case 0:
+            ok = CheckTextLength(text, 6, label, LengthMode::AtMost);
+            break;
+        case 1:
+            ok = CheckTextLength(text, 6, label, LengthMode::Exactly);
+            break;
+        case 2:
+            ok = CheckFileNameChars(text, label);
+            break;
+        default:
+            ok = CheckNumberRange(text, 10, 2, label);
+            break;
         }
         QCOMPARE(ok, message.isEmpty());
         QCOMPARE(fake.texts(), message.isEmpty() ? QStringList() : QStringList{message});

@@ -73,8 +73,8 @@ private slots:
         QCOMPARE(console->frameGeometry().top(), 5);
         QTRY_COMPARE(console->frameGeometry().left(),
                      (screen.width() - console->frameGeometry().width()) / 2);
-        const QStringList captions{"视频源设置", "数据源设置", "照片管理", "数据报表",
-                                   "捕捉拍照", "查看帮助", "关于本系统"};
+        const QStringList captions{"视频源设置", "数据源设置", "照片管理",  "数据报表",
+                                   "捕捉拍照",   "查看帮助",   "关于本系统"};
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(button(i)->text(), captions[i]);
             QVERIFY(button(i)->isEnabled());
@@ -99,8 +99,10 @@ private slots:
             << QList<int>{4, 0, 1, 2, 3, 6} << 4 << 0 << QStringList(5, kCaptureMsg);
         QTest::addRow("capture refused while setting up")
             << QList<int>{2, 4} << 2 << 3 << QStringList{kSettingsMsg};
-        QTest::addRow("reports then about switch tabs") << QList<int>{0, 3, 6} << 6 << 5 << QStringList{};
-        QTest::addRow("help never changes the state") << QList<int>{5, 1, 5} << 1 << 2 << QStringList{};
+        QTest::addRow("reports then about switch tabs")
+            << QList<int>{0, 3, 6} << 6 << 5 << QStringList{};
+        QTest::addRow("help never changes the state")
+            << QList<int>{5, 1, 5} << 1 << 2 << QStringList{};
         QTest::addRow("help while capturing") << QList<int>{4, 5} << 4 << 0 << QStringList{};
     }
     void buttons()
@@ -171,7 +173,8 @@ private slots:
         QVERIFY(option(0)->isChecked());
 
         QTest::mouseClick(option(1), Qt::LeftButton);
-        QCOMPARE(settings().ButtonsStat, (std::array<bool, 7>{true, false, true, true, true, true, true}));
+        QCOMPARE(settings().ButtonsStat,
+                 (std::array<bool, 7>{true, false, true, true, true, true, true}));
         QVERIFY(!button(1)->isEnabled());
         QVERIFY(option(1)->isChecked() && !option(0)->isChecked());
 
@@ -181,7 +184,8 @@ private slots:
 
         option(0)->setFocus();
         QTest::keyClick(option(0), Qt::Key_Space);
-        QCOMPARE(settings().ButtonsStat, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+        QCOMPARE(settings().ButtonsStat,
+                 (std::array<bool, 7>{true, true, true, true, true, true, true}));
         QVERIFY(option(0)->isChecked() && button(1)->isEnabled());
         QTest::keyClick(option(1), Qt::Key_Return);
         QVERIFY(!settings().ButtonsStat[1]);
