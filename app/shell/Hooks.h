@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace kelvora {
+
+// The shortcuts end in the capture window's ExecutionQuick(action, direction):
+// action 2 captures, action 7 moves (direction 0 right/next, 1 up/first,
+// 2 left/previous, 3 down/last).
+using QuickAction = std::function<void(int action, int direction)>;
+
+// The Windows virtual-key code the configuration stores for a key press, or 0.
+qint32 virtualKeyOf(const QKeyEvent& event);
+
+// Right-button stroke: the latest direction of a move of more than 5 pixels.
+class GestureTracker
+{
+public:
+    void start(QPoint screenPoint);
+    void moveTo(QPoint screenPoint);
+    // The stroke's direction; a stroke without direction counts as 0.
+    int direction() const { return m_text.isEmpty() ? 0 : m_text.toInt(); }
+    QString text() const { return m_text; }
+
+private:
+    QPoint m_last;
+    int m_lastDirection = -1;
+    QString m_text;
+};
+
+// While the capture window is open: the first key-down of a configured key is
+// turned into its action and never reaches a window, even with the shortcuts
+// switched off. Keys are matched in the order CExec, CLeft, CRight, CDown, CUp.
+class KeyHook : public QObject
+{
+public:
+    explicit KeyHook(QuickAction quick);
+    ~KeyHook() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QuickAction m_quick;
+};
+
+// From the end of start-up until the console closes: right-button presses and
+// releases never reach the program's windows; a right-button stroke released
+// while the capture window is open becomes a move in its direction.
+class MouseHook : public QObject
+{
+public:
+    explicit MouseHook(QuickAction quick);
+    ~MouseHook() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QuickAction m_quick;
+    GestureTracker m_gesture;
+};
+
+} // namespace kelvora
