@@ -4,6 +4,7 @@
 #include "cardex/Cardex.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const QString path = fuzzFile();
     writeFile(path, data);
 
-    const QList<QByteArray> parts = data.left(64).split('\n').first().split('=');
+    const QList<QByteArray> parts = data.left(64).split('\n').first().trimmed().split('=');
     const QString section = QString::fromLatin1(parts.value(0));
     const QString key = QString::fromLatin1(parts.value(1));
     const qint16 index = size > 0 ? static_cast<qint16>(bytes[0] % 8) - 2 : 0;
