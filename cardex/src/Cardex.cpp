@@ -186,6 +186,30 @@ bool fileAndSection(const QString& fileName, const QString& section, const char*
     return false;
 }
 
+// File, section and key checks of the operations that change a key.
+bool keyToChange(cCardex& cdx, const QString& fileName, const QString& section, const QString& key,
+                 const char* operation)
+{
+    if (!fileAndSection(fileName, section, operation))
+        return false;
+    if (cdx.KeyExists(fileName, section, key))
+        return true;
+    keyMissing(key, operation);
+    return false;
+}
+
+qint32 countLines(const QString& fileName, bool (*counts)(const QString&))
+{
+    if (!fileFound(fileName))
+        return 0;
+    Scan scan(fileName);
+    qint32 n = 0;
+    QString line;
+    while (scan.next(line))
+        n += counts(line) ? 1 : 0;
+    return n;
+}
+
 // The name of the key at a position in the section after the scan's place.
 QString keyAt(Scan& scan, qint16 index)
 {
@@ -243,48 +267,26 @@ qint32 cCardex::DeleteSection(const QString& FileName, const QString& Section)
 
 qint32 cCardex::DeleteKey(const QString& FileName, const QString& Section, const QString& Key)
 {
-    if (!fileAndSection(FileName, Section, "DeleteKey"))
+    if (!keyToChange(*this, FileName, Section, Key, "DeleteKey"))
         return 0;
-    if (!KeyExists(FileName, Section, Key)) {
-        keyMissing(Key, "DeleteKey");
-        return 0;
-    }
     return detail::deleteProfileKey(FileName, Section, Key) ? 1 : 0;
 }
 
 qint16 cCardex::DeleteKeyValue(const QString& FileName, const QString& Section, const QString& Key)
 {
-    if (!fileAndSection(FileName, Section, "DeleteKeyValue"))
+    if (!keyToChange(*this, FileName, Section, Key, "DeleteKeyValue"))
         return 0;
-    if (!KeyExists(FileName, Section, Key)) {
-        keyMissing(Key, "DeleteKeyValue");
-        return 0;
-    }
     return detail::writeProfileString(FileName, Section, Key, QString()) ? 1 : 0;
 }
 
 qint32 cCardex::TotalSections(const QString& FileName)
 {
-    if (!fileFound(FileName))
-        return 0;
-    Scan scan(FileName);
-    qint32 n = 0;
-    QString line;
-    while (scan.next(line))
-        n += isSectionLine(line) ? 1 : 0;
-    return n;
+    return countLines(FileName, isSectionLine);
 }
 
 qint32 cCardex::TotalKeys(const QString& FileName)
 {
-    if (!fileFound(FileName))
-        return 0;
-    Scan scan(FileName);
-    qint32 n = 0;
-    QString line;
-    while (scan.next(line))
-        n += isKeyLine(line) ? 1 : 0;
-    return n;
+    return countLines(FileName, isKeyLine);
 }
 
 qint32 cCardex::NumKeys(const QString& FileName, const QString& Section)
@@ -343,12 +345,8 @@ bool cCardex::RenameSection(const QString& FileName, const QString& SectionName,
 bool cCardex::RenameKey(const QString& FileName, const QString& Section, const QString& KeyName,
                         const QString& NewKeyName)
 {
-    if (!fileAndSection(FileName, Section, "RenameKey"))
+    if (!keyToChange(*this, FileName, Section, KeyName, "RenameKey"))
         return false;
-    if (!KeyExists(FileName, Section, KeyName)) {
-        keyMissing(KeyName, "RenameKey");
-        return false;
-    }
     if (KeyExists(FileName, Section, NewKeyName)) {
         show(MessageIcon::Information, QStringLiteral("Duplicate Key."),
              NewKeyName + QStringLiteral(" allready exists in the section, ") + Section +
