@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then an AddressSanitizer/UBSan
-# build. Starts a throw-away PostgreSQL server on loopback for the database
-# tests and stops it afterwards.
+# build, then a bounded fuzzing run of the profile library. Starts a
+# throw-away PostgreSQL server on loopback for the database tests and stops it
+# afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
