@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then an AddressSanitizer/UBSan
-# build. Starts a throw-away PostgreSQL server on loopback for the database
-# tests and stops it afterwards.
+# build, then a bounded fuzzing run of the profile library. Starts a
+# throw-away PostgreSQL server on loopback for the database tests and stops it
+# afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -9,7 +10,9 @@ bash scripts/deps.sh
 
 JOBS=$(nproc)
 PGDIR=$(mktemp -d /tmp/kelvora-pg.XXXXXX)
+FUZZDIR=""
 cleanup() {
+  if [ -n "$FUZZDIR" ]; then rm -rf "$FUZZDIR"; fi
   if [ -f "$PGDIR/data/postmaster.pid" ]; then
     runuser -u postgres -- "$PGBIN/pg_ctl" -D "$PGDIR/data" -m immediate stop >/dev/null 2>&1 || true
   fi
@@ -34,4 +37,20 @@ for preset in dev asan; do
   cmake --build "$dir" -j"$JOBS"
   (cd "$dir" && ctest --output-on-failure -j"$JOBS") || status=1
 done
+
+# A bounded fuzzing run of the profile library from its seed corpus; the
+# corpus grows in a throw-away copy.
+echo "== fuzz =="
+FUZZ_SECONDS=${KELVORA_FUZZ_SECONDS:-60}
+FUZZDIR=$(mktemp -d /tmp/kelvora-fuzz.XXXXXX)
+mkdir -p "$FUZZDIR/corpus" "$FUZZDIR/tmp"
+cp cardex/tests/fuzz-corpus/* "$FUZZDIR/corpus/"
+if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+     -DKELVORA_FUZZ=ON -DKELVORA_TESTS=OFF -DKELVORA_BENCH=OFF >/dev/null &&
+   cmake --build build-fuzz -j"$JOBS" --target cardex_fuzz; then
+  (cd "$FUZZDIR" && TMPDIR="$FUZZDIR/tmp" "$ROOT/build-fuzz/bin/cardex_fuzz" \
+     -max_total_time="$FUZZ_SECONDS" -max_len=4096 -timeout=10 -artifact_prefix="$ROOT/build-fuzz/" corpus) || status=1
+else
+  status=1
+fi
 exit $status

@@ -1,6 +1,6 @@
 #include "CryptFile.h"
 
-#include "Cp936.h"
+#include <cardex/CodePage.h>
 
 #include <QFile>
 #include <QSaveFile>
@@ -21,8 +21,8 @@ std::optional<QByteArray> cipherKeyStream(const QString& keyText)
 {
     QByteArray stream(1, '\0');
     for (QChar c : keyText) {
-        const QByteArray b = toCp936(QString(c));
-        if (b.size() != 1)
+        const QByteArray b = cardex::toAnsi(QStringView(&c, 1));
+        if (b.size() != 1 || cardex::fromAnsi(b) != c)
             return std::nullopt;
         stream += b;
     }

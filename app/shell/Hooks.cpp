@@ -104,10 +104,9 @@ bool KeyHook::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
-    // A key press reaches the window first, then the focus widget and its
-    // parents; act on it once, where it is first delivered.
-    if (!watched->isWindowType() && watched != QApplication::focusWidget())
-        return false;
+    // A configured key is swallowed where it is first delivered, so it is
+    // never seen twice; other keys pass every receiver untouched.
+    Q_UNUSED(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->isAutoRepeat())
         return false;
@@ -120,7 +119,8 @@ bool KeyHook::eventFilter(QObject* watched, QEvent* event)
         qint32 code;
         int action;
         int direction;
-    } order[] = {{s.CExec, 2, 0}, {s.CLeft, 7, 2}, {s.CRight, 7, 0}, {s.CDown, 7, 3}, {s.CUp, 7, 1}};
+    } order[] = {
+        {s.CExec, 2, 0}, {s.CLeft, 7, 2}, {s.CRight, 7, 0}, {s.CDown, 7, 3}, {s.CUp, 7, 1}};
     for (const auto& o : order) {
         if (o.code == vk) {
             try {
@@ -149,9 +149,9 @@ MouseHook::~MouseHook()
 
 bool MouseHook::eventFilter(QObject* watched, QEvent* event)
 {
-    // Every mouse event reaches a window before any widget sees it.
-    if (!watched->isWindowType())
-        return false;
+    // Right presses and releases are swallowed where they are first
+    // delivered; a move seen again at the same point changes nothing.
+    Q_UNUSED(watched);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <cardex/Cardex.h>
 #include <shapekit/Shapekit.h>
 
 #include <cstdio>
@@ -67,6 +68,11 @@ void connectLibraryMessages()
         [](shapekit::MessageIcon icon, const QString& title, const QString& text) {
             dialogs().message(toIcon(icon), title, text, MsgButtons::Ok);
         });
+    cardex::setMessageSink([](cardex::MessageIcon icon, const QString& title, const QString& text) {
+        const bool stop = icon == cardex::MessageIcon::Critical;
+        dialogs().message(stop ? MsgIcon::Critical : MsgIcon::Information, title, text,
+                          MsgButtons::Ok);
+    });
 }
 
 int runStation(QApplication& app)

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "AppSettings.h"
-#include "Cp936.h"
 #include "CryptFile.h"
 #include "Environment.h"
 #include "Failure.h"
@@ -11,7 +10,10 @@
 #include "SystemConfig.h"
 #include "TempStation.h"
 
+#include <QFontDatabase>
 #include <QProcess>
+
+#include <cardex/CodePage.h>
 
 using namespace kelvora;
 
@@ -44,7 +46,8 @@ void writeAll(const QString& path, const QByteArray& data)
 // Writes conf/Config.ini enciphered the way stations ship it.
 void writeConfig(const test::TempStation& station, const QString& text)
 {
-    QByteArray bytes = toCp936(QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    QByteArray bytes =
+        cardex::toAnsi(QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n")));
     applyCipher(bytes, *cipherKeyStream(configurationKey()));
     QDir().mkpath(station.file("conf"));
     writeAll(station.file("conf/Config.ini"), bytes);
@@ -174,7 +177,8 @@ private slots:
         QCOMPARE(s.SaveCatalogue(), QStringLiteral("/photos"));
         // Every key the configuration names is known to the model.
         for (const char* name : systemConfigKeys())
-            QVERIFY2(findSettingKey(QLatin1String(name)) || QLatin1String(name) == "SysPassWord",
+            QVERIFY2(findSettingKey(QString::fromLatin1(name)) ||
+                         QLatin1String(name) == "SysPassWord",
                      name);
     }
 
@@ -270,7 +274,7 @@ private slots:
         test::FakeDialogs fake;
         QDir().mkpath(station.file("tmp"));
         QByteArray bytes =
-            toCp936(QStringLiteral("[Variable Value]\r\nOptionEzToPicTime=1000\r\n"));
+            cardex::toAnsi(QStringLiteral("[Variable Value]\r\nOptionEzToPicTime=1000\r\n"));
         applyCipher(bytes, *cipherKeyStream(QStringLiteral("OtherKey")));
         writeAll(station.file("conf/Config.ini"), bytes);
         QVERIFY_THROWS_EXCEPTION(Failure, LoadSystemConfig());

@@ -1,8 +1,9 @@
 // Administrators' tool: turns an enciphered station configuration or settings
 // profile into readable text and back.
 
-#include "Cp936.h"
 #include "CryptFile.h"
+
+#include <cardex/CodePage.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -96,18 +97,18 @@ int main(int argc, char* argv[])
     QByteArray out;
     if (args[0] == QLatin1String("decipher")) {
         applyCipher(data, *stream);
-        const std::optional<QString> text = fromCp936(data);
-        if (!text || !looksLikeProfile(*text))
+        const QString text = cardex::fromAnsi(data);
+        if (text.contains(QChar::ReplacementCharacter) || !looksLikeProfile(text))
             return fail(QStringLiteral("%1 does not decipher with this key (wrong key, or not a "
                                        "configuration or profile)")
                             .arg(args[1]));
-        out = text->toUtf8();
+        out = text.toUtf8();
     } else {
         const QString text = QString::fromUtf8(data);
         if (text.toUtf8() != data)
             return fail(QStringLiteral("%1 is not UTF-8 text").arg(args[1]));
-        out = toCp936(text);
-        if (fromCp936(out) != text)
+        out = cardex::toAnsi(text);
+        if (cardex::fromAnsi(out) != text)
             return fail(
                 QStringLiteral("%1 holds characters that code page 936 cannot store").arg(args[1]));
         out = withCrLf(out);
