@@ -16,7 +16,7 @@ cleanup() {
   if [ -f "$PGDIR/data/postmaster.pid" ]; then
     runuser -u postgres -- "$PGBIN/pg_ctl" -D "$PGDIR/data" -m immediate stop >/dev/null 2>&1 || true
   fi
-  rm -rf "$PGDIR"
+  rm -rf "$PGDIR" "${FUZZDIR:-}"
 }
 trap cleanup EXIT
 
@@ -28,15 +28,7 @@ runuser -u postgres -- "$PGBIN/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/log" -w \
   -o "-c listen_addresses=127.0.0.1 -p $KELVORA_PG_PORT -k $PGDIR" start >/dev/null
 export KELVORA_PG_HOST=127.0.0.1 KELVORA_PG_USER=kelvora KELVORA_PG_DB=postgres
 
-export QT_QPA_PLATFORM=offscreen
 status=0
-for preset in dev asan; do
-  dir=build; [ "$preset" = asan ] && dir=build-asan
-  echo "== $preset build =="
-  cmake --preset "$preset" >/dev/null
-  cmake --build "$dir" -j"$JOBS"
-  (cd "$dir" && ctest --output-on-failure -j"$JOBS") || status=1
-done
 
 # A bounded fuzzing run of the profile library from its seed corpus; the
 # corpus grows in a throw-away copy.
@@ -48,9 +40,25 @@ cp cardex/tests/fuzz-corpus/* "$FUZZDIR/corpus/"
 if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
      -DKELVORA_FUZZ=ON -DKELVORA_TESTS=OFF -DKELVORA_BENCH=OFF >/dev/null &&
    cmake --build build-fuzz -j"$JOBS" --target cardex_fuzz; then
-  (cd "$FUZZDIR" && TMPDIR="$FUZZDIR/tmp" "$ROOT/build-fuzz/bin/cardex_fuzz" \
-     -max_total_time="$FUZZ_SECONDS" -max_len=4096 -timeout=10 -artifact_prefix="$ROOT/build-fuzz/" corpus) || status=1
+  if (cd "$FUZZDIR" && TMPDIR="$FUZZDIR/tmp" "$ROOT/build-fuzz/bin/cardex_fuzz" \
+        -max_total_time="$FUZZ_SECONDS" -max_len=4096 -timeout=10 \
+        -artifact_prefix="$ROOT/build-fuzz/" corpus) > build-fuzz/fuzz.log 2>&1; then
+    grep -E '^Done [0-9]+ runs' build-fuzz/fuzz.log || true
+  else
+    tail -n 40 build-fuzz/fuzz.log
+    status=1
+  fi
 else
   status=1
 fi
+
+export QT_QPA_PLATFORM=offscreen
+for preset in dev asan; do
+  dir=build; [ "$preset" = asan ] && dir=build-asan
+  echo "== $preset build =="
+  cmake --preset "$preset" >/dev/null
+  cmake --build "$dir" -j"$JOBS"
+  (cd "$dir" && ctest --output-on-failure -j"$JOBS") || status=1
+done
+
 exit $status
