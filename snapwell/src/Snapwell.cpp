@@ -4,6 +4,7 @@
 #include "snapwell/SnapCore.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -156,11 +157,17 @@ private:
 
 } // namespace
 
-// Feeds the core from the windows' events. A move or resize is recognised by
-// the window changing place or size while a mouse button is held and the
-// pointer is on it, whoever moves it: the window manager, which on X11 does
-// its own move and tells us only afterwards, or a move loop of the program.
-// It ends when the buttons are released.
+// Feeds the core from the windows' events. The platform has no "move starts"
+// and "move ends" of its own, so they are recognised:
+// - a window that changes place or size while a mouse button is held and the
+//   pointer is on it is being dragged, whoever moves it (a window manager that
+//   reports the move as it goes, or a move loop of the program); the drag
+//   ends when the buttons are released;
+// - a window that the window system reports moved, with no button held, the
+//   pointer on it and the window shown for a while, was dragged by a window
+//   manager that reports a move only once it is over: the whole move is
+//   taken as one step.
+// Other changes are the program's own placements; they only re-check gluing.
 class cSnapwell::Adapter
 {
 public:
@@ -179,7 +186,9 @@ public:
         });
     }
 
-    void geometryChanged(QWidget* w)
+    void shown(QWidget* w) { shownAt[w].start(); }
+
+    void geometryChanged(QWidget* w, bool fromWindowSystem)
     {
         const QRect now = outerRect(w);
         const auto known = lastSeen.find(w);
@@ -187,20 +196,30 @@ public:
         lastSeen[w] = now;
         if (windows.applying || now == was)
             return;
-        if (!session) {
-            if (!userIsDragging(w, now)) {
-                checkSoon.start();
-                return;
-            }
-            begin(w, was, now);
+        if (session) {
+            if (session->window == w)
+                step(w, now);
+            return;
         }
-        if (session && session->window == w)
-            step(w, now);
+        if (!inNormalState(w) || !pointerOn(now)) {
+            checkSoon.start();
+        } else if (kvpointer::anyButtonDown()) {
+            if (begin(w, was, now)) {
+                poll.start();
+                step(w, now);
+            }
+        } else if (fromWindowSystem && shownAt[w].isValid() && shownAt[w].elapsed() > 250) {
+            if (begin(w, was, now))
+                endSession();
+        } else {
+            checkSoon.start();
+        }
     }
 
     void forget(QWidget* w)
     {
         lastSeen.erase(w);
+        shownAt.erase(w);
         if (session && session->window == w) {
             poll.stop();
             session.reset();
@@ -211,6 +230,7 @@ public:
     snapwell::SnapCore core;
     std::map<QWidget*, QRect> lastSeen;
     std::map<QWidget*, QMetaObject::Connection> destroyWatch;
+    std::map<QWidget*, QElapsedTimer> shownAt;
     QTimer checkSoon;
 
 private:
@@ -221,16 +241,19 @@ private:
         QRect startRect;
     };
 
-    // A held button alone is not enough: the pointer must be on the window
-    // (or within reach of its border), as it is while the window is dragged.
-    static bool userIsDragging(const QWidget* w, const QRect& now)
+    static bool inNormalState(const QWidget* w)
     {
-        if (!w->isVisible() || w->isMaximized() || w->isMinimized() || w->isFullScreen())
-            return false;
-        return kvpointer::anyButtonDown() && now.adjusted(-8, -8, 8, 8).contains(QCursor::pos());
+        return w->isVisible() && !w->isMaximized() && !w->isMinimized() && !w->isFullScreen();
     }
 
-    void begin(QWidget* w, const QRect& was, const QRect& now)
+    // While a window is dragged the pointer is on it, or within reach of its border.
+    static bool pointerOn(const QRect& outer)
+    {
+        return outer.adjusted(-8, -8, 8, 8).contains(QCursor::pos());
+    }
+
+    // The move started from `was`, the pointer as far back as the window came.
+    bool begin(QWidget* w, const QRect& was, const QRect& now)
     {
         const QPoint c = QCursor::pos() - (now.topLeft() - was.topLeft());
         windows.before = QtWindows::Before{idOf(w), toRect(was), {c.x(), c.y()}};
@@ -238,11 +261,11 @@ private:
             core.moveStart(idOf(w));
         } catch (const snapwell::Overflow&) {
             windows.before.reset();
-            return;
+            return false;
         }
         windows.before.reset();
         session = Session{w, was.size() != now.size(), was};
-        poll.start();
+        return true;
     }
 
     void step(QWidget* w, const QRect& now)
@@ -302,9 +325,12 @@ bool cSnapwell::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
-        d->geometryChanged(w);
+        d->geometryChanged(w, event->spontaneous());
         break;
     case QEvent::Show:
+        d->shown(w);
+        d->checkSoon.start();
+        break;
     case QEvent::Hide:
     case QEvent::WindowStateChange: // restored, minimised, maximised
         d->checkSoon.start();
@@ -327,6 +353,8 @@ bool cSnapwell::AddWindow(QWidget* hWnd, QWidget* hWndParent)
         return false;
     }
     d->lastSeen[hWnd] = outerRect(hWnd);
+    if (hWnd->isVisible())
+        d->shown(hWnd);
     const WindowId id = idOf(hWnd);
     d->destroyWatch[hWnd] = connect(hWnd, &QObject::destroyed, this, [this, hWnd, id] {
         d->destroyWatch.erase(hWnd);

@@ -7,8 +7,32 @@
 #include "snapwell/Snapwell.h"
 
 #include <QScreen>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
+
+// Plays a window manager that tells the program about a move only when it is
+// over: the move itself goes unreported, then one report comes from the
+// window system.
+class LateReport : public QObject
+{
+public:
+    explicit LateReport(QWidget* w) : m_w(w), m_from(w->pos()) { w->installEventFilter(this); }
+    void report()
+    {
+        m_w->removeEventFilter(this);
+        QMoveEvent e(m_w->pos(), m_from);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(m_w, &e); // sendEvent would clear the spontaneous flag
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Move; }
+
+private:
+    QWidget* m_w;
+    QPoint m_from;
+};
 
 class TestSnapwell : public QObject
 {
@@ -138,6 +162,28 @@ private slots:
         const QPoint childAt = child->pos();
         drag(console.get(), {{25, 10}});
         QCOMPARE(child->pos(), childAt + QPoint(25, 10));
+    }
+
+    // Told only afterwards, the whole move is one step: the console snaps and
+    // the glued child jumps after it. Not before the window has been up a
+    // little, so that a window manager placing a new window is no drag.
+    void moveReportedWhenOver()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint childAt = child->pos();
+        const QPoint d(area.left() + 6 - console->frameGeometry().left(), 20);
+        for (const bool early : {true, false}) {
+            if (!early)
+                QTest::qWait(300);
+            QCursor::setPos(console->frameGeometry().topLeft() + QPoint(40, 5) + d);
+            LateReport wm(console.get());
+            console->move(console->pos() + d);
+            wm.report();
+            if (early)
+                console->move(console->pos() - d); // back, as the program put it
+        }
+        QCOMPARE(console->frameGeometry().left(), area.left());
+        QCOMPARE(child->pos(), childAt + d - QPoint(6, 0));
     }
 
     // A held button elsewhere does not make a program move a drag.
