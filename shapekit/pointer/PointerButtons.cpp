@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QtGui/qtguiglobal.h>
 
-#if QT_CONFIG(xcb)
+#if QT_CONFIG(xcb) && defined(KV_HAVE_XCB)
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -17,7 +17,7 @@ namespace kvpointer {
 
 bool anyButtonDown()
 {
-#if QT_CONFIG(xcb)
+#if QT_CONFIG(xcb) && defined(KV_HAVE_XCB)
     // Other platforms may offer an X11 interface too (offscreen does), without a display.
     auto* x11 = qGuiApp && qGuiApp->platformName() == QLatin1String("xcb")
                     ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
