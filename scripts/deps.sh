@@ -5,7 +5,7 @@ PACKAGES=(
   cmake ninja-build g++ clang pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6svg6
   qt6-image-formats-plugins fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth libxcb1-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-alsa
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql sqlite3 libsqlite3-dev

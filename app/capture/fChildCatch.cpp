@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <snapwell/Snapwell.h>
+
 namespace kelvora {
 
 fChildCatch::fChildCatch(QWidget* console)
@@ -16,6 +18,9 @@ fChildCatch::fChildCatch(QWidget* console)
     setObjectName(QStringLiteral("fChildCatch"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarnivel系统(捕捉拍照窗口)"));
+    // Glued to the console while they touch.
+    if (auto* snap = console ? console->findChild<cSnapwell*>() : nullptr)
+        snap->AddWindow(this, console);
     placeBesideConsole(this, console);
 
     auto* outer = new QGroupBox(this);
@@ -54,6 +59,8 @@ void fChildCatch::showEvent(QShowEvent* event)
 void fChildCatch::closeEvent(QCloseEvent* event)
 {
     settings().OpenChildWindow = kNoChildWindow;
+    if (auto* snap = parentWidget() ? parentWidget()->findChild<cSnapwell*>() : nullptr)
+        snap->RemoveWindow(this);
     event->accept();
 }
 

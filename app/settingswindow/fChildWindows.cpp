@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <snapwell/Snapwell.h>
+
 namespace kelvora {
 
 fChildWindows::fChildWindows(QWidget* console)
@@ -16,6 +18,9 @@ fChildWindows::fChildWindows(QWidget* console)
     setObjectName(QStringLiteral("fChildWindows"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarnivel系统(设置管理窗口)"));
+    // Glued to the console while they touch.
+    if (auto* snap = console ? console->findChild<cSnapwell*>() : nullptr)
+        snap->AddWindow(this, console);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -79,6 +84,8 @@ void fChildWindows::closeEvent(QCloseEvent* event)
     AppSettings& s = settings();
     s.OpenChildWindow = kNoChildWindow;
     s.SettingsTabPrepared = {};
+    if (auto* snap = parentWidget() ? parentWidget()->findChild<cSnapwell*>() : nullptr)
+        snap->RemoveWindow(this);
     event->accept();
 }
 

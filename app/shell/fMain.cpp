@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <shapekit/Shapekit.h>
+#include <snapwell/Snapwell.h>
 
 namespace kelvora {
 
@@ -171,7 +172,9 @@ void fMain::load()
     }
     s.OpenChildWindow = kNoChildWindow;
 
-    // Window snapping registers the console here.
+    // One snapping object for the program's life; the console has no parent.
+    m_snapping = new cSnapwell(this);
+    m_snapping->AddWindow(this, nullptr);
 
     m_helpFile = StationFolder::file(QStringLiteral("res/help/index.html"));
     UnpackWorkingFiles();

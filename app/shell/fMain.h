@@ -12,6 +12,7 @@
 
 class QPushButton;
 class QTextBrowser;
+class cSnapwell;
 
 namespace kelvora {
 
@@ -50,6 +51,8 @@ public:
     fChildWindows* settingsWindow() const { return m_settings; }
     QWidget* helpWindow() const;
     QString helpFile() const { return m_helpFile; }
+    // The window-snapping object the child windows register with.
+    cSnapwell* snapping() const { return m_snapping; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +78,7 @@ private:
     QPointer<fChildWindows> m_settings;
     QPointer<QTextBrowser> m_help;
     QString m_helpFile;
+    cSnapwell* m_snapping = nullptr;
 };
 
 } // namespace kelvora

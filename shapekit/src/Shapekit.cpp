@@ -1,13 +1,14 @@
 #include "shapekit/Shapekit.h"
 
+#include "shapekit/PictureBox.h"
+
+#include "Rounding.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 
-#include <cfenv>
-#include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace shapekit {
 namespace {
@@ -18,38 +19,23 @@ MessageSink& sink()
     return s;
 }
 
-// A failure with the number and description the error box shows.
-struct NumberedError : std::runtime_error
+void showMessage(MessageIcon icon, const QString& title, const QString& text)
 {
-    NumberedError(int n, const char* what) : std::runtime_error(what), number(n) {}
-    int number;
-};
-
-constexpr int kOverflow = 6;
-constexpr int kDivisionByZero = 11;
-
-void showError(const NumberedError& e)
-{
-    const QString title = QStringLiteral("Error: ") + QString::number(e.number);
-    const QString text = QString::fromUtf8(e.what());
     if (sink()) {
-        sink()(MessageIcon::Critical, title, text);
+        sink()(icon, title, text);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox::critical(nullptr, title, text);
+        QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                        title, text, QMessageBox::Ok);
+        box.exec();
     } else {
         qWarning("%s: %s", qPrintable(title), qPrintable(text));
     }
 }
 
-// Nearest 32-bit integer, halves to even; out of range is an overflow.
-qint32 toInt32HalfEven(double v)
+void showError(const NumberedError& e)
 {
-    if (!std::isfinite(v))
-        throw NumberedError(kOverflow, "Overflow");
-    const double r = std::nearbyint(v); // default rounding mode: to nearest, ties to even
-    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
-        throw NumberedError(kOverflow, "Overflow");
-    return static_cast<qint32>(r);
+    showMessage(MessageIcon::Critical, QStringLiteral("Error: ") + QString::number(e.number()),
+                QString::fromUtf8(e.what()));
 }
 
 } // namespace
@@ -79,7 +65,7 @@ qint32 Shapekit::gFunTwipsToPixels(qint32 rlngTwips, qint32 rlngDirection)
 {
     try {
         const double v = static_cast<double>(rlngTwips) / 1440.0 * dpi(rlngDirection);
-        return shapekit::toInt32HalfEven(v);
+        return shapekit::roundHalfEven<qint32>(v);
     } catch (const NumberedError& e) {
         shapekit::showError(e);
         return 0;
@@ -96,9 +82,36 @@ qint32 Shapekit::gFunPixelsToTwips(qint32 rlngPixels, qint32 rlngDirection)
         const int d = dpi(rlngDirection);
         if (d == 0)
             throw NumberedError(shapekit::kDivisionByZero, "Division by zero");
-        return shapekit::toInt32HalfEven(static_cast<double>(product) / d);
+        return shapekit::roundHalfEven<qint32>(static_cast<double>(product) / d);
     } catch (const NumberedError& e) {
         shapekit::showError(e);
         return 0;
     }
+}
+
+void Shapekit::ShapeMe(qint16 Space, qint32 Color, bool HorizontalScan, QWidget* Nameval)
+{
+    auto* box = qobject_cast<shapekit::PictureBox*>(Nameval);
+    if (!box)
+        throw NumberedError(shapekit::kTypeMismatch, "Type mismatch");
+    // The picture's value with every bit set stands for no usable picture.
+    if (~box->pictureHandle() == 0) {
+        shapekit::showMessage(
+            shapekit::MessageIcon::None, QStringLiteral("ShapeMe Subroutine"),
+            QStringLiteral("Must pass in the name of either a PictureBox.  "
+                           "Contourist received NONE or BOTH.  Function failed."));
+        return;
+    }
+    const double width = box->width();
+    const double height = box->height();
+    const double outer = HorizontalScan ? height : width;
+    const double inner = HorizontalScan ? width : height;
+    const auto runs = shapekit::scanKeyColourRuns(box->image(), inner, outer, Space, Color);
+    QRegion shape = shapekit::regionWithoutRuns(runs, inner, outer);
+    // An empty mask would mean "no mask" and show the whole box; a region
+    // beside the box hides all of it instead.
+    if (shape.isEmpty())
+        shape = QRegion(-1, -1, 1, 1);
+    box->setMask(shape);
+    box->update();
 }

@@ -5,11 +5,21 @@
 
 #include <functional>
 
+#include "shapekit/KeyColourShape.h"
 #include "shapekit/shapekit_export.h"
+
+class QWidget;
 
 namespace shapekit {
 
-enum class MessageIcon { None, Critical, Information, Question, Exclamation };
+enum class MessageIcon
+{
+    None,
+    Critical,
+    Information,
+    Question,
+    Exclamation
+};
 
 // Where the library's own message boxes go. The program routes them to its
 // operator dialogs; without a sink a Qt message box is shown.
@@ -31,6 +41,20 @@ public:
 
     explicit Shapekit(DpiSource dpiSource = {});
 
+    // Cuts the pixels of `Nameval` that carry `Color` out of its shape, shifted
+    // `Space` pixels up and to the left; the first 2*Space rows and columns are
+    // never tested. `Nameval` must be a shapekit::PictureBox: anything else,
+    // and any 16-bit overflow, throws NumberedError and changes nothing.
+    void ShapeMe(qint16 Space, qint32 Color, bool HorizontalScan, QWidget* Nameval);
+    // DragMe on the window of `Who`, for the left button (1) only; failures are ignored.
+    void DragForm(QWidget* Who, qint16 intButton);
+    // Lets the mouse drag the widget until the button is released and returns
+    // after that: a child follows the mouse inside its parent, a window moves
+    // through the window manager's own move where there is one.
+    void DragMe(QWidget* lngHWnd);
+    // Gives the widget a sizing border. The second window is not used: the
+    // stacking order stays as it is.
+    void SetResize(QWidget* lngHWnd, QWidget* lngFrmHWnd);
     qint32 gFunTwipsToPixels(qint32 rlngTwips, qint32 rlngDirection);
     qint32 gFunPixelsToTwips(qint32 rlngPixels, qint32 rlngDirection);
 
