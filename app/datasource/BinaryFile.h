@@ -9,7 +9,11 @@ namespace kelvora::db {
 // bytes of a field out to a file. Both throw Failure with the system's reason.
 QByteArray loadBinaryFile(const QString& path);
 
-enum class SaveMode { CreateOrOverwrite, CreateOnly };
+enum class SaveMode
+{
+    CreateOrOverwrite,
+    CreateOnly
+};
 // CreateOnly fails when the file exists. An existing file is replaced only
 // once the new content is complete.
 void saveBinaryFile(const QString& path, const QByteArray& bytes,

@@ -133,8 +133,8 @@ RoutePlan planRoute(const QString& connectionString)
         return plan;
     }
     if (driver.compare(kDbaseDriver, Qt::CaseInsensitive) == 0 &&
-        attribute(attributes, QStringLiteral("SourceType")).compare(QStringLiteral("DBF"),
-                                                                    Qt::CaseInsensitive) == 0 &&
+        attribute(attributes, QStringLiteral("SourceType"))
+                .compare(QStringLiteral("DBF"), Qt::CaseInsensitive) == 0 &&
         !odbcDriverRegistered(driver)) {
         plan.route = Route::DbaseReader;
         plan.target = attribute(attributes, QStringLiteral("SourceDB"));

@@ -18,7 +18,13 @@ QString attribute(const ConnectionAttributes& attributes, const QString& key);
 QString sqliteConnectionString(const QString& file);
 
 // Which engine opens a connection string.
-enum class Route { Odbc, Sqlite, AccessReader, DbaseReader };
+enum class Route
+{
+    Odbc,
+    Sqlite,
+    AccessReader,
+    DbaseReader
+};
 struct RoutePlan
 {
     Route route = Route::Odbc;

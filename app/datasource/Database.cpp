@@ -135,8 +135,8 @@ std::unique_ptr<RecordSet> Connection::query(const QString& sql, const QVariantL
     return guarded([&] {
         requireOpen();
         detail::ResultData data = m_engine->query(sql, values);
-        return std::make_unique<RecordSet>(m_engine, std::move(data),
-                                           detail::singleBaseTable(sql), location);
+        return std::make_unique<RecordSet>(m_engine, std::move(data), detail::singleBaseTable(sql),
+                                           location);
     });
 }
 

@@ -48,11 +48,19 @@ private:
 
 // Where a record set's cursor lives. Every record set is held on the client
 // here; the location is kept because callers ask for it by class code.
-enum class CursorLocation { Server, Client };
+enum class CursorLocation
+{
+    Server,
+    Client
+};
 
 // How "DRIVER={SQLite3};Database=…" strings are opened: natively (the default)
 // or through the registered SQLite3 ODBC driver. Both give the same results.
-enum class SqliteRoute { Native, Odbc };
+enum class SqliteRoute
+{
+    Native,
+    Odbc
+};
 void setSqliteRoute(SqliteRoute route);
 SqliteRoute sqliteRoute();
 

@@ -82,7 +82,8 @@ public:
     {
         const SqlDialect d;
         QString create = QStringLiteral("CREATE TABLE ") + d.quote(name) + QStringLiteral(" (");
-        QString insert = QStringLiteral("INSERT INTO ") + d.quote(name) + QStringLiteral(" VALUES (");
+        QString insert =
+            QStringLiteral("INSERT INTO ") + d.quote(name) + QStringLiteral(" VALUES (");
         for (qsizetype i = 0; i < columns.size(); ++i) {
             if (i > 0) {
                 create += QStringLiteral(", ");
@@ -456,8 +457,8 @@ void readDbase(const QFileInfoList& files, SnapshotWriter& writer)
             if (DBFIsRecordDeleted(dbf.get(), r))
                 continue;
             for (int i = 0; i < n; ++i)
-                values[size_t(i)] = dbfValue(dbf.get(), r, i, types[size_t(i)],
-                                             decimals[size_t(i)], decode);
+                values[size_t(i)] =
+                    dbfValue(dbf.get(), r, i, types[size_t(i)], decimals[size_t(i)], decode);
             writer.row(values);
         }
     }

@@ -19,7 +19,8 @@
 namespace kelvora::db::detail {
 namespace {
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t),
+              "the driver manager's wide characters are UTF-16");
 
 const QString kSource = QStringLiteral("ODBC");
 
@@ -56,8 +57,13 @@ QList<DbError> diagnostics(SQLSMALLINT type, SQLHANDLE handle)
         if (!SQL_SUCCEEDED(r))
             break;
         const qsizetype shown = qMin<qsizetype>(length, qsizetype(message.size()) - 1);
-        errors.append({kDriverErrorNumber, fromWide(message.data(), shown), kSource,
-                       fromWide(state, SQL_SQLSTATE_SIZE), qint32(native), {}, 0});
+        errors.append({kDriverErrorNumber,
+                       fromWide(message.data(), shown),
+                       kSource,
+                       fromWide(state, SQL_SQLSTATE_SIZE),
+                       qint32(native),
+                       {},
+                       0});
     }
     return errors;
 }
@@ -82,8 +88,8 @@ QList<DbError> connectDiagnostics(const QString& connectionString)
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
         std::vector<SQLWCHAR> in = wide(connectionString);
-        const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, in.data(), SQL_NTS, nullptr, 0,
-                                              nullptr, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, in.data(), SQL_NTS, nullptr, 0, nullptr,
+                                              SQL_DRIVER_NOPROMPT);
         if (SQL_SUCCEEDED(r))
             SQLDisconnect(dbc);
         else
@@ -98,8 +104,13 @@ QList<DbError> orFallback(QList<DbError> errors, const QSqlError& error)
 {
     if (errors.isEmpty() && error.isValid()) {
         const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-        errors.append({kDriverErrorNumber, text, kSource, QStringLiteral("HY000"),
-                       error.nativeErrorCode().toInt(), {}, 0});
+        errors.append({kDriverErrorNumber,
+                       text,
+                       kSource,
+                       QStringLiteral("HY000"),
+                       error.nativeErrorCode().toInt(),
+                       {},
+                       0});
     }
     return errors;
 }
@@ -130,8 +141,13 @@ struct Statement
     {
         QList<DbError> errors = diagnostics(SQL_HANDLE_STMT, handle);
         if (errors.isEmpty())
-            errors.append({kDriverErrorNumber, QStringLiteral("catalog function failed"), kSource,
-                           QStringLiteral("HY000"), 0, {}, 0});
+            errors.append({kDriverErrorNumber,
+                           QStringLiteral("catalog function failed"),
+                           kSource,
+                           QStringLiteral("HY000"),
+                           0,
+                           {},
+                           0});
         throw DatabaseError(errors);
     }
 
@@ -149,9 +165,10 @@ struct Statement
             if (!SQL_SUCCEEDED(r))
                 fail();
             const qsizetype room = qsizetype(sizeof buffer / sizeof(SQLWCHAR)) - 1;
-            const qsizetype got = indicator == SQL_NO_TOTAL || indicator / SQLLEN(sizeof(SQLWCHAR)) > room
-                                      ? room
-                                      : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
+            const qsizetype got =
+                indicator == SQL_NO_TOTAL || indicator / SQLLEN(sizeof(SQLWCHAR)) > room
+                    ? room
+                    : qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR)));
             value += fromWide(buffer, got);
             if (r == SQL_SUCCESS)
                 break;
@@ -161,6 +178,14 @@ struct Statement
 };
 
 std::atomic<int> g_connectionSerial{0};
+
+// Some drivers report the byte length of a non-ASCII column name where the
+// character count belongs; what follows the terminating null is not the name.
+QString columnName(const QString& reported)
+{
+    const qsizetype end = reported.indexOf(QChar(0));
+    return end < 0 ? reported : reported.left(end);
+}
 
 } // namespace
 
@@ -175,8 +200,13 @@ OdbcEngine::OdbcEngine(const QString& connectionString)
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         if (errors.isEmpty())
-            errors.append({kDriverErrorNumber, QStringLiteral("the ODBC driver is not available"),
-                           kSource, QStringLiteral("IM003"), 0, {}, 0});
+            errors.append({kDriverErrorNumber,
+                           QStringLiteral("the ODBC driver is not available"),
+                           kSource,
+                           QStringLiteral("IM003"),
+                           0,
+                           {},
+                           0});
         throw DatabaseError(errors);
     }
     const QString quote = info(SQL_IDENTIFIER_QUOTE_CHAR).trimmed();
@@ -262,7 +292,7 @@ ResultData OdbcEngine::query(const QString& sql, const QVariantList& values)
     const QSqlRecord record = q.record();
     const int n = record.count();
     for (int i = 0; i < n; ++i)
-        result.columns.append({record.fieldName(i), record.field(i).metaType()});
+        result.columns.append({columnName(record.fieldName(i)), record.field(i).metaType()});
     // The driver reports no row count: every row is fetched and counted here.
     while (q.next()) {
         for (int i = 0; i < n; ++i)
@@ -331,7 +361,7 @@ QStringList OdbcEngine::primaryKey(const QString& table)
     const QSqlIndex index = m_db.primaryIndex(table);
     QStringList names;
     for (int i = 0; i < index.count(); ++i)
-        names.append(index.fieldName(i));
+        names.append(columnName(index.fieldName(i)));
     return names;
 }
 

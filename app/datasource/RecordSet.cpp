@@ -46,8 +46,8 @@ QString bareName(const QString& written)
 
 RecordSet::RecordSet(std::shared_ptr<detail::Engine> engine, detail::ResultData&& data,
                      std::optional<QString> baseTable, CursorLocation location)
-    : m_engine(std::move(engine)), m_cells(std::move(data.cells)), m_rows(data.rows),
-      m_position(0), m_baseTable(std::move(baseTable)), m_location(location)
+    : m_engine(std::move(engine)), m_cells(std::move(data.cells)), m_rows(data.rows), m_position(0),
+      m_baseTable(std::move(baseTable)), m_location(location)
 {
     m_columns.reserve(size_t(data.columns.size()));
     for (const detail::ResultColumn& c : data.columns)
@@ -262,12 +262,11 @@ void RecordSet::insertRow()
         markers.append(QStringLiteral("?"));
         values.append(cell(m_position, int(i)));
     }
-    const QString sql =
-        names.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(*m_baseTable)
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(*m_baseTable, names.join(QStringLiteral(", ")),
-                       markers.join(QStringLiteral(", ")));
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(*m_baseTable)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(*m_baseTable, names.join(QStringLiteral(", ")),
+                                       markers.join(QStringLiteral(", ")));
     m_engine->execute(sql, values);
 }
 

@@ -77,7 +77,12 @@ public:
     bool editing() const { return m_edit != Edit::None; }
 
 private:
-    enum class Edit { None, Changed, New };
+    enum class Edit
+    {
+        None,
+        Changed,
+        New
+    };
 
     int requireField(int field) const;
     int requireField(const QString& field) const;

@@ -36,7 +36,7 @@ std::unique_ptr<db::RecordSet> run(const QString& text, const QString& classCode
             return nullptr;
         }
         return open(connection, classCode == QLatin1String("O") ? db::CursorLocation::Client
-                                                                  : db::CursorLocation::Server);
+                                                                : db::CursorLocation::Server);
     } catch (const std::exception&) {
         // Only the connection's own errors are shown; other failures pass silently.
         ShowDbErrors(connection);

@@ -56,7 +56,12 @@ public:
     bool isEmpty() const { return m_parts.isEmpty(); }
 
 private:
-    enum class Kind { Text, Name, Value };
+    enum class Kind
+    {
+        Text,
+        Name,
+        Value
+    };
     struct Part
     {
         Kind kind;

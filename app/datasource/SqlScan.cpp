@@ -7,7 +7,13 @@ namespace {
 
 struct Token
 {
-    enum Kind { Word, Quoted, Literal, Symbol } kind;
+    enum Kind
+    {
+        Word,
+        Quoted,
+        Literal,
+        Symbol
+    } kind;
     QString text;
     int depth; // parenthesis depth where it starts
     qsizetype begin;
@@ -117,8 +123,8 @@ std::optional<QString> singleBaseTable(const QString& sql)
         i += 2;
         last = i;
     }
-    const QString table = sql.mid(tokens.at(from + 1).begin, tokens.at(last).end -
-                                                                 tokens.at(from + 1).begin);
+    const QString table =
+        sql.mid(tokens.at(from + 1).begin, tokens.at(last).end - tokens.at(from + 1).begin);
     i = last + 1;
     const auto clauseStart = [](const Token& t) {
         return isKeyword(t, "WHERE") || isKeyword(t, "ORDER") || isKeyword(t, "LIMIT") ||
@@ -137,9 +143,9 @@ std::optional<QString> singleBaseTable(const QString& sql)
         return std::nullopt;
     for (; i < tokens.size(); ++i) {
         const Token& t = tokens.at(i);
-        if (t.depth == 0 && (isKeyword(t, "GROUP") || isKeyword(t, "HAVING") ||
-                             isKeyword(t, "UNION") || isKeyword(t, "INTERSECT") ||
-                             isKeyword(t, "EXCEPT")))
+        if (t.depth == 0 &&
+            (isKeyword(t, "GROUP") || isKeyword(t, "HAVING") || isKeyword(t, "UNION") ||
+             isKeyword(t, "INTERSECT") || isKeyword(t, "EXCEPT")))
             return std::nullopt;
     }
     return table;

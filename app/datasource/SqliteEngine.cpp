@@ -9,7 +9,18 @@ namespace {
 
 // What a declared column type makes of the stored values. The rules follow
 // the SQLite ODBC driver, so both routes read the same values.
-enum class Declared { None, Integer, Real, Text, Blob, DateTime, Date, Time, Bool };
+enum class Declared
+{
+    None,
+    Integer,
+    Real,
+    Text,
+    Blob,
+    DateTime,
+    Date,
+    Time,
+    Bool
+};
 
 Declared classify(const char* declared)
 {
@@ -176,8 +187,13 @@ SqliteEngine::SqliteEngine(const QString& file, Options options) : m_options(std
         QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        DbError error{kDriverErrorNumber, message + QStringLiteral(": ") + file, m_options.source,
-                      QStringLiteral("HY000"), rc & 0xff, {}, 0};
+        DbError error{kDriverErrorNumber,
+                      message + QStringLiteral(": ") + file,
+                      m_options.source,
+                      QStringLiteral("HY000"),
+                      rc & 0xff,
+                      {},
+                      0};
         throw DatabaseError(QList<DbError>{error});
     }
     sqlite3_busy_timeout(m_db, 5000);
@@ -190,8 +206,13 @@ SqliteEngine::~SqliteEngine()
 
 DbError SqliteEngine::readOnlyError() const
 {
-    return {kDriverErrorNumber, m_options.readOnlyMessage, m_options.source,
-            QStringLiteral("HY000"), SQLITE_READONLY, {}, 0};
+    return {kDriverErrorNumber,
+            m_options.readOnlyMessage,
+            m_options.source,
+            QStringLiteral("HY000"),
+            SQLITE_READONLY,
+            {},
+            0};
 }
 
 void SqliteEngine::fail(int code) const
@@ -201,8 +222,13 @@ void SqliteEngine::fail(int code) const
         throw DatabaseError(QList<DbError>{readOnlyError()});
     const QString state =
         primary == SQLITE_CONSTRAINT ? QStringLiteral("23000") : QStringLiteral("HY000");
-    throw DatabaseError(QList<DbError>{{kDriverErrorNumber, QString::fromUtf8(sqlite3_errmsg(m_db)),
-                                        m_options.source, state, primary, {}, 0}});
+    throw DatabaseError(QList<DbError>{{kDriverErrorNumber,
+                                        QString::fromUtf8(sqlite3_errmsg(m_db)),
+                                        m_options.source,
+                                        state,
+                                        primary,
+                                        {},
+                                        0}});
 }
 
 SqliteEngine::Prepared SqliteEngine::prepare(const QString& sql, const QVariantList& values)
@@ -221,8 +247,11 @@ SqliteEngine::Prepared SqliteEngine::prepare(const QString& sql, const QVariantL
                                                 QStringLiteral("only one statement may run at a "
                                                                "time; found more after: ") +
                                                     QString::fromUtf8(rest.left(40)),
-                                                m_options.source, QStringLiteral("42000"),
-                                                SQLITE_ERROR, {}, 0}});
+                                                m_options.source,
+                                                QStringLiteral("42000"),
+                                                SQLITE_ERROR,
+                                                {},
+                                                0}});
     }
     if (p.stmt == nullptr)
         return p;
@@ -264,9 +293,9 @@ SqliteEngine::Prepared SqliteEngine::prepare(const QString& sql, const QVariantL
             }
             default: {
                 const QByteArray utf8 = v.toString().toUtf8();
-                brc = sqlite3_bind_text64(p.stmt, i + 1, utf8.constData(),
-                                          sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                          SQLITE_UTF8);
+                brc =
+                    sqlite3_bind_text64(p.stmt, i + 1, utf8.constData(),
+                                        sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
                 break;
             }
             }
@@ -308,7 +337,8 @@ ResultData SqliteEngine::query(const QString& sql, const QVariantList& values)
     while ((rc = sqlite3_step(p.stmt)) == SQLITE_ROW) {
         if (!typed) {
             for (int i = 0; i < n; ++i)
-                result.columns[i].type = typeOf(declared[size_t(i)], sqlite3_column_type(p.stmt, i));
+                result.columns[i].type =
+                    typeOf(declared[size_t(i)], sqlite3_column_type(p.stmt, i));
             typed = true;
         }
         for (int i = 0; i < n; ++i)
@@ -332,8 +362,8 @@ void SqliteEngine::rollback()
 
 QStringList SqliteEngine::tables()
 {
-    const ResultData r = query(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view')"), {});
+    const ResultData r =
+        query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view')"), {});
     QStringList names;
     for (const QVariant& v : r.cells)
         names.append(v.toString());
@@ -347,8 +377,8 @@ QStringList SqliteEngine::columns(const QString& table)
                                    {table});
     if (found.rows == 0)
         return {};
-    const ResultData r = query(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                               {found.cells.front()});
+    const ResultData r =
+        query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {found.cells.front()});
     QStringList names;
     for (const QVariant& v : r.cells)
         names.append(v.toString());

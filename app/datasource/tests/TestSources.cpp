@@ -93,7 +93,10 @@ std::optional<TestSource> freshSource(Engine engine, QString* skipReason)
         static PgDropper dropper;
         try {
             dropper.name = pgTestDatabase();
-            TestSource s{engine, pgConnStr(dropper.name), {}, QStringLiteral("BYTEA"),
+            TestSource s{engine,
+                         pgConnStr(dropper.name),
+                         {},
+                         QStringLiteral("BYTEA"),
                          QStringLiteral("TIMESTAMP")};
             s.run({QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"),
                    QStringLiteral("CREATE SCHEMA public")});
@@ -109,7 +112,7 @@ std::optional<TestSource> freshSource(Engine engine, QString* skipReason)
     sqlite3_open(QFile::encodeName(file).constData(), &handle);
     sqlite3_close(handle);
     db::setSqliteRoute(engine == Engine::SqliteOdbc ? db::SqliteRoute::Odbc
-                                                     : db::SqliteRoute::Native);
+                                                    : db::SqliteRoute::Native);
     return TestSource{engine, QStringLiteral("DRIVER={SQLite3};Database=") + file, file,
                       QStringLiteral("BLOB"), QStringLiteral("DATETIME")};
 }

@@ -17,7 +17,12 @@
 
 namespace kelvora::test {
 
-enum class Engine { SqliteNative, SqliteOdbc, Postgres };
+enum class Engine
+{
+    SqliteNative,
+    SqliteOdbc,
+    Postgres
+};
 
 struct TestSource
 {
@@ -48,8 +53,8 @@ void resetRoutes();
 #define KV_FETCH_SOURCE(var)                                                                       \
     QFETCH(int, engine);                                                                           \
     QString kvSkipReason_;                                                                         \
-    const auto var##Opt_ = kelvora::test::freshSource(kelvora::test::Engine(engine),             \
-                                                      &kvSkipReason_);                             \
+    const auto var##Opt_ =                                                                         \
+        kelvora::test::freshSource(kelvora::test::Engine(engine), &kvSkipReason_);                 \
     if (!var##Opt_)                                                                                \
         QSKIP(qPrintable(kvSkipReason_));                                                          \
     const kelvora::test::TestSource& var = *var##Opt_

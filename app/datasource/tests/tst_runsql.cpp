@@ -74,8 +74,13 @@ private slots:
 
     void errorBoxText()
     {
-        db::DbError e{-2147467259, QStringLiteral("表 nope 不存在"), QStringLiteral("ODBC"),
-                      QStringLiteral("42S02"), -1305, {}, 0};
+        db::DbError e{-2147467259,
+                      QStringLiteral("表 nope 不存在"),
+                      QStringLiteral("ODBC"),
+                      QStringLiteral("42S02"),
+                      -1305,
+                      {},
+                      0};
         QCOMPARE(formatDbError(e), QStringLiteral("Error   #-2147467259\r"
                                                   "       表 nope 不存在\r"
                                                   "       (Source:   ODBC)\r"
@@ -151,9 +156,9 @@ private slots:
     {
         KV_FETCH_SOURCE(src);
         src.run({QStringLiteral("CREATE TABLE t (a INTEGER)")});
-        for (const QString& sql : {QStringLiteral("SELECT * FROM nope"),
-                                   QStringLiteral("UPDATE nope SET a = 1"),
-                                   QStringLiteral("SELECT * FROM t WHERE")}) {
+        for (const QString& sql :
+             {QStringLiteral("SELECT * FROM nope"), QStringLiteral("UPDATE nope SET a = 1"),
+              QStringLiteral("SELECT * FROM t WHERE")}) {
             FakeDialogs fake;
             QVERIFY(RunSql(sql, QStringLiteral("O"), src.connStr) == nullptr);
             QVERIFY2(!fake.boxes.isEmpty(), qPrintable(sql));
@@ -258,11 +263,13 @@ private slots:
             rs->setValue(QStringLiteral("id"), QString::number(k));
             rs->update();
         }
-        QCOMPARE(RunSql(QStringLiteral("SELECT * FROM tb"), QStringLiteral("M"), work)->recordCount(),
-                 3);
+        QCOMPARE(
+            RunSql(QStringLiteral("SELECT * FROM tb"), QStringLiteral("M"), work)->recordCount(),
+            3);
         QVERIFY(RunSql(QStringLiteral("DELETE * FROM tb"), QStringLiteral("M"), work) == nullptr);
-        QCOMPARE(RunSql(QStringLiteral("SELECT * FROM tb"), QStringLiteral("M"), work)->recordCount(),
-                 0);
+        QCOMPARE(
+            RunSql(QStringLiteral("SELECT * FROM tb"), QStringLiteral("M"), work)->recordCount(),
+            0);
         QCOMPARE(fake.boxes.size(), 0);
     }
 };
