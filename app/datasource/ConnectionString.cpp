@@ -2,6 +2,9 @@
 
 #include "Database.h"
 
+#ifdef _WIN32
+#include <windows.h> // the ODBC headers need it there
+#endif
 #include <sql.h>
 #include <sqlext.h>
 

@@ -13,6 +13,9 @@
 #include <atomic>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h> // the ODBC headers need it there
+#endif
 #include <sql.h>
 #include <sqlext.h>
 
