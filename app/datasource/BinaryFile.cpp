@@ -1,0 +1,36 @@
+#include "BinaryFile.h"
+
+#include "Failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kelvora::db {
+
+QByteArray loadBinaryFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(
+            QStringLiteral("File could not be opened: %1 (%2)").arg(path, file.errorString()),
+            3002);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(
+            QStringLiteral("File could not be read: %1 (%2)").arg(path, file.errorString()), 3002);
+    return bytes;
+}
+
+void saveBinaryFile(const QString& path, const QByteArray& bytes, SaveMode mode)
+{
+    if (mode == SaveMode::CreateOnly && QFileInfo::exists(path))
+        throw Failure(QStringLiteral("File already exists: %1").arg(path), 3004);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Failure(
+            QStringLiteral("File could not be written: %1 (%2)").arg(path, file.errorString()),
+            3004);
+}
+
+} // namespace kelvora::db

@@ -1,0 +1,185 @@
+#include "Database.h"
+
+#include "ConnectionString.h"
+#include "Engine.h"
+#include "FileSnapshots.h"
+#include "OdbcEngine.h"
+#include "RecordSet.h"
+#include "SqlScan.h"
+#include "SqliteEngine.h"
+
+namespace kelvora::db {
+namespace {
+
+SqliteRoute g_sqliteRoute = SqliteRoute::Native;
+
+QString firstDescription(const QList<DbError>& errors)
+{
+    return errors.isEmpty() ? QStringLiteral("database error") : errors.front().description;
+}
+
+} // namespace
+
+DatabaseError::DatabaseError(QList<DbError> errors)
+    : Failure(firstDescription(errors)), m_errors(std::move(errors))
+{
+}
+
+DatabaseError::DatabaseError(const QString& description, const QString& source,
+                             const QString& sqlState)
+    : DatabaseError(QList<DbError>{{kDriverErrorNumber, description, source, sqlState, 0, {}, 0}})
+{
+}
+
+void setSqliteRoute(SqliteRoute route)
+{
+    g_sqliteRoute = route;
+}
+
+SqliteRoute sqliteRoute()
+{
+    return g_sqliteRoute;
+}
+
+namespace detail {
+
+std::shared_ptr<Engine> openEngine(const QString& connectionString)
+{
+    const RoutePlan plan = planRoute(connectionString);
+    switch (plan.route) {
+    case Route::Sqlite:
+        return std::make_shared<SqliteEngine>(plan.target, SqliteEngine::Options{});
+    case Route::AccessReader: {
+        SqliteEngine::Options options;
+        options.readOnly = true;
+        options.source = kAccessSource;
+        options.readOnlyMessage = accessReadOnlyMessage(plan.target);
+        return std::make_shared<SqliteEngine>(accessSnapshot(plan.target), options);
+    }
+    case Route::DbaseReader: {
+        SqliteEngine::Options options;
+        options.readOnly = true;
+        options.source = kDbaseSource;
+        options.readOnlyMessage = dbaseReadOnlyMessage(plan.target);
+        return std::make_shared<SqliteEngine>(dbaseSnapshot(plan.target), options);
+    }
+    case Route::Odbc:
+        break;
+    }
+    return std::make_shared<OdbcEngine>(plan.odbcString);
+}
+
+} // namespace detail
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&&) noexcept = default;
+
+template <typename F> auto Connection::guarded(F&& operation) -> decltype(operation())
+{
+    m_errors.clear();
+    try {
+        return operation();
+    } catch (const DatabaseError& e) {
+        m_errors = e.errors();
+        throw;
+    }
+}
+
+void Connection::requireOpen() const
+{
+    if (!m_engine)
+        throw DatabaseError(QStringLiteral("The connection is not open."),
+                            QStringLiteral("Kelvora"), QStringLiteral("08003"));
+}
+
+void Connection::open(const QString& connectionString)
+{
+    guarded([&] {
+        m_engine.reset();
+        m_connectionString = connectionString;
+        m_engine = detail::openEngine(connectionString);
+    });
+}
+
+void Connection::close()
+{
+    m_engine.reset();
+    m_errors.clear();
+}
+
+qint64 Connection::execute(const QString& sql)
+{
+    return guarded([&] {
+        requireOpen();
+        const QString text = m_engine->sqliteBacked() ? detail::withoutJetDeleteStar(sql) : sql;
+        return m_engine->execute(text, {});
+    });
+}
+
+qint64 Connection::execute(const SqlStatement& statement)
+{
+    return guarded([&] {
+        requireOpen();
+        QString text = statement.render(m_engine->dialect());
+        if (m_engine->sqliteBacked())
+            text = detail::withoutJetDeleteStar(text);
+        return m_engine->execute(text, statement.values());
+    });
+}
+
+std::unique_ptr<RecordSet> Connection::query(const QString& sql, const QVariantList& values,
+                                             CursorLocation location)
+{
+    return guarded([&] {
+        requireOpen();
+        detail::ResultData data = m_engine->query(sql, values);
+        return std::make_unique<RecordSet>(m_engine, std::move(data), detail::singleBaseTable(sql),
+                                           location);
+    });
+}
+
+std::unique_ptr<RecordSet> Connection::openRecordSet(const QString& sql, CursorLocation location)
+{
+    return query(sql, {}, location);
+}
+
+std::unique_ptr<RecordSet> Connection::openRecordSet(const SqlStatement& statement,
+                                                     CursorLocation location)
+{
+    const QString sql = m_engine ? statement.render(m_engine->dialect()) : QString();
+    return query(sql, statement.values(), location);
+}
+
+QStringList Connection::tables()
+{
+    return guarded([&] {
+        requireOpen();
+        return m_engine->tables();
+    });
+}
+
+QStringList Connection::columns(const QString& table)
+{
+    return guarded([&] {
+        requireOpen();
+        QStringList names = m_engine->columns(table);
+        if (names.isEmpty())
+            throw DatabaseError(QStringLiteral("The catalog has no table named “%1”.").arg(table),
+                                QStringLiteral("Kelvora"), QStringLiteral("42S02"));
+        return names;
+    });
+}
+
+SqlDialect Connection::dialect() const
+{
+    return m_engine ? m_engine->dialect() : SqlDialect{};
+}
+
+bool Connection::isReadOnly() const
+{
+    return m_engine && m_engine->readOnly();
+}
+
+} // namespace kelvora::db

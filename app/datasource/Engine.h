@@ -1,0 +1,57 @@
+#pragma once
+
+// Internal: the engines behind Connection. Not for use outside this folder.
+
+#include "Database.h"
+
+#include <QMetaType>
+#include <QVariant>
+
+#include <vector>
+
+namespace kelvora::db::detail {
+
+struct ResultColumn
+{
+    QString name;
+    QMetaType type;
+};
+
+// A whole query result, rows one after the other.
+struct ResultData
+{
+    QList<ResultColumn> columns;
+    std::vector<QVariant> cells;
+    qsizetype rows = 0;
+};
+
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+
+    // Runs one statement; the rows it changed, -1 when the driver cannot tell.
+    virtual qint64 execute(const QString& sql, const QVariantList& values) = 0;
+    virtual ResultData query(const QString& sql, const QVariantList& values) = 0;
+
+    virtual QStringList tables() = 0;
+    // Empty when the catalog has no such table.
+    virtual QStringList columns(const QString& table) = 0;
+    virtual QStringList primaryKey(const QString& table) = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    virtual SqlDialect dialect() const = 0;
+    // SQLite underneath: takes the Jet "DELETE * FROM" form.
+    virtual bool sqliteBacked() const = 0;
+    virtual bool readOnly() const { return false; }
+    // The error a write on a read-only source reports.
+    virtual DbError readOnlyError() const { return {}; }
+};
+
+// Opens the engine the connection string asks for. Throws DatabaseError.
+std::shared_ptr<Engine> openEngine(const QString& connectionString);
+
+} // namespace kelvora::db::detail

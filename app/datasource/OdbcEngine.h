@@ -1,0 +1,43 @@
+#pragma once
+
+// Internal: any ODBC source, through Qt's ODBC driver and the driver manager.
+
+#include "Engine.h"
+
+#include <QSqlDatabase>
+
+namespace kelvora::db::detail {
+
+class OdbcEngine final : public Engine
+{
+public:
+    // Throws DatabaseError with the driver's diagnostics.
+    explicit OdbcEngine(const QString& connectionString);
+    ~OdbcEngine() override;
+    OdbcEngine(const OdbcEngine&) = delete;
+    OdbcEngine& operator=(const OdbcEngine&) = delete;
+
+    qint64 execute(const QString& sql, const QVariantList& values) override;
+    ResultData query(const QString& sql, const QVariantList& values) override;
+    QStringList tables() override;
+    QStringList columns(const QString& table) override;
+    QStringList primaryKey(const QString& table) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    SqlDialect dialect() const override { return m_dialect; }
+    bool sqliteBacked() const override { return m_sqlite; }
+
+private:
+    void* connectionHandle() const;
+    QString info(unsigned short type) const;
+    QVariantList bindable(const QVariantList& values) const;
+
+    QString m_name;
+    QSqlDatabase m_db;
+    SqlDialect m_dialect;
+    QString m_source;
+    bool m_sqlite = false;
+};
+
+} // namespace kelvora::db::detail

@@ -1,0 +1,47 @@
+#include "OwnDatabases.h"
+
+#include "ConnectionString.h"
+#include "Database.h"
+#include "SqliteEngine.h"
+#include "StationFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kelvora::db {
+namespace {
+
+QString ensure(const QString& relative, const QString& createTable)
+{
+    const QString path = StationFolder::file(relative);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Failure(QStringLiteral("Path/File access error: ") + folder, 75);
+    try {
+        detail::SqliteEngine::Options options;
+        options.create = true;
+        detail::SqliteEngine engine(path, options);
+        engine.execute(createTable, {});
+    } catch (const DatabaseError& e) {
+        throw Failure(e.description(), 3004);
+    }
+    return sqliteConnectionString(QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+QString historyConnectionString()
+{
+    return ensure(QStringLiteral("data/History.db"),
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS tab_history (StoreKind TEXT, "
+                                 "StorePlace TEXT, StoreName TEXT, StoreTime DATETIME)"));
+}
+
+QString workTableConnectionString()
+{
+    return ensure(QStringLiteral("tmp/TmpNO.db"),
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS tb (id VARCHAR(50) NOT NULL PRIMARY "
+                                 "KEY)"));
+}
+
+} // namespace kelvora::db

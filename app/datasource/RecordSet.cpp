@@ -1,0 +1,367 @@
+#include "RecordSet.h"
+
+#include "Engine.h"
+
+namespace kelvora::db {
+namespace {
+
+const QString kLayer = QStringLiteral("Kelvora");
+
+bool comparable(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::QByteArray:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::UnknownType:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The bare name of a table as written in a query, for catalog look-ups.
+QString bareName(const QString& written)
+{
+    QString last = written;
+    const qsizetype dot = written.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && !written.endsWith(QLatin1Char('"')) && !written.endsWith(QLatin1Char(']')) &&
+        !written.endsWith(QLatin1Char('`')))
+        last = written.mid(dot + 1);
+    if (last.size() >= 2) {
+        const QChar first = last.front();
+        const QChar end = last.back();
+        if ((first == QLatin1Char('"') && end == QLatin1Char('"')) ||
+            (first == QLatin1Char('`') && end == QLatin1Char('`')) ||
+            (first == QLatin1Char('[') && end == QLatin1Char(']')))
+            return last.mid(1, last.size() - 2).replace(QString(2, end), QString(end));
+    }
+    return last;
+}
+
+} // namespace
+
+RecordSet::RecordSet(std::shared_ptr<detail::Engine> engine, detail::ResultData&& data,
+                     std::optional<QString> baseTable, CursorLocation location)
+    : m_engine(std::move(engine)), m_cells(std::move(data.cells)), m_rows(data.rows), m_position(0),
+      m_baseTable(std::move(baseTable)), m_location(location)
+{
+    m_columns.reserve(size_t(data.columns.size()));
+    for (const detail::ResultColumn& c : data.columns)
+        m_columns.push_back({c.name, c.type});
+}
+
+RecordSet::~RecordSet() = default;
+
+bool RecordSet::bof() const
+{
+    return m_rows == 0 || m_position < 0;
+}
+
+bool RecordSet::eof() const
+{
+    return m_rows == 0 || m_position >= m_rows;
+}
+
+void RecordSet::moveFirst()
+{
+    leaveRecord();
+    m_position = 0;
+}
+
+void RecordSet::moveLast()
+{
+    leaveRecord();
+    m_position = m_rows > 0 ? m_rows - 1 : 0;
+}
+
+void RecordSet::moveNext()
+{
+    if (eof())
+        throw Failure(QStringLiteral("No current record: the position is already after the "
+                                     "last record."),
+                      3021);
+    leaveRecord();
+    ++m_position;
+}
+
+void RecordSet::movePrevious()
+{
+    if (bof())
+        throw Failure(QStringLiteral("No current record: the position is already before the "
+                                     "first record."),
+                      3021);
+    leaveRecord();
+    --m_position;
+}
+
+void RecordSet::move(qsizetype offset)
+{
+    leaveRecord();
+    if (m_rows == 0)
+        m_position = 0;
+    else if (offset < 0)
+        m_position = -1;
+    else
+        m_position = qMin(offset, m_rows);
+}
+
+QString RecordSet::fieldName(int field) const
+{
+    return m_columns[size_t(requireField(field))].name;
+}
+
+QMetaType RecordSet::fieldType(int field) const
+{
+    return m_columns[size_t(requireField(field))].type;
+}
+
+int RecordSet::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name == name)
+            return int(i);
+    }
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+int RecordSet::requireField(int field) const
+{
+    if (field < 0 || size_t(field) >= m_columns.size())
+        throw Failure(QStringLiteral("The record set has no field number %1.").arg(field), 3265);
+    return field;
+}
+
+int RecordSet::requireField(const QString& field) const
+{
+    const int index = fieldIndex(field);
+    if (index < 0)
+        throw Failure(QStringLiteral("The record set has no field named “%1”.").arg(field), 3265);
+    return index;
+}
+
+void RecordSet::requireRecord() const
+{
+    if (bof() || eof())
+        throw Failure(QStringLiteral("No current record: the position is before the first or "
+                                     "after the last record."),
+                      3021);
+}
+
+QVariant& RecordSet::cell(qsizetype row, int field)
+{
+    return m_cells[size_t(row) * m_columns.size() + size_t(field)];
+}
+
+const QVariant& RecordSet::cell(qsizetype row, int field) const
+{
+    return m_cells[size_t(row) * m_columns.size() + size_t(field)];
+}
+
+QVariant RecordSet::value(int field) const
+{
+    requireField(field);
+    requireRecord();
+    return cell(m_position, field);
+}
+
+QVariant RecordSet::value(const QString& field) const
+{
+    return value(requireField(field));
+}
+
+void RecordSet::setValue(int field, const QVariant& value)
+{
+    requireField(field);
+    requireRecord();
+    if (m_edit == Edit::None) {
+        m_edit = Edit::Changed;
+        m_original.assign(m_cells.begin() + m_position * qsizetype(m_columns.size()),
+                          m_cells.begin() + (m_position + 1) * qsizetype(m_columns.size()));
+        m_changed.assign(m_columns.size(), false);
+    }
+    const QMetaType type = m_columns[size_t(field)].type;
+    cell(m_position, field) = value.isValid() || !type.isValid() ? value : QVariant(type);
+    m_changed[size_t(field)] = true;
+}
+
+void RecordSet::setValue(const QString& field, const QVariant& value)
+{
+    setValue(requireField(field), value);
+}
+
+void RecordSet::leaveRecord()
+{
+    if (m_edit != Edit::None)
+        update();
+}
+
+void RecordSet::addNew()
+{
+    leaveRecord();
+    for (const Column& c : m_columns)
+        m_cells.push_back(c.type.isValid() ? QVariant(c.type) : QVariant());
+    ++m_rows;
+    m_position = m_rows - 1;
+    m_edit = Edit::New;
+    m_original.clear();
+    m_changed.assign(m_columns.size(), false);
+}
+
+void RecordSet::cancelUpdate()
+{
+    if (m_edit == Edit::New) {
+        m_cells.resize(m_cells.size() - m_columns.size());
+        --m_rows;
+        m_position = m_rows > 0 ? m_rows - 1 : 0;
+    } else if (m_edit == Edit::Changed) {
+        std::copy(m_original.begin(), m_original.end(),
+                  m_cells.begin() + m_position * qsizetype(m_columns.size()));
+    }
+    m_edit = Edit::None;
+    m_original.clear();
+    m_changed.clear();
+}
+
+void RecordSet::update()
+{
+    if (m_edit == Edit::None)
+        return;
+    if (m_engine->readOnly())
+        throw DatabaseError(QList<DbError>{m_engine->readOnlyError()});
+    if (!m_baseTable)
+        throw DatabaseError(QStringLiteral("This record set cannot be written back: it does not "
+                                           "read a single table."),
+                            kLayer);
+    if (m_edit == Edit::New)
+        insertRow();
+    else
+        updateRow();
+    m_edit = Edit::None;
+    m_original.clear();
+    m_changed.clear();
+}
+
+void RecordSet::insertRow()
+{
+    const SqlDialect dialect = m_engine->dialect();
+    QStringList names;
+    QStringList markers;
+    QVariantList values;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed[i])
+            continue;
+        names.append(dialect.quote(m_columns[i].name));
+        markers.append(QStringLiteral("?"));
+        values.append(cell(m_position, int(i)));
+    }
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(*m_baseTable)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(*m_baseTable, names.join(QStringLiteral(", ")),
+                                       markers.join(QStringLiteral(", ")));
+    m_engine->execute(sql, values);
+}
+
+void RecordSet::updateRow()
+{
+    const SqlDialect dialect = m_engine->dialect();
+    QStringList sets;
+    QVariantList values;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed[i])
+            continue;
+        sets.append(dialect.quote(m_columns[i].name) + QStringLiteral(" = ?"));
+        values.append(cell(m_position, int(i)));
+    }
+    if (sets.isEmpty())
+        return;
+
+    // The record is found by its primary key when the record set holds all of
+    // it, otherwise by every comparable value it had when it was read.
+    std::vector<int> where;
+    QStringList key;
+    try {
+        key = m_engine->primaryKey(bareName(*m_baseTable));
+    } catch (const DatabaseError&) {
+        key.clear();
+    }
+    for (const QString& k : key) {
+        int found = -1;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (m_columns[i].name.compare(k, Qt::CaseInsensitive) == 0)
+                found = int(i);
+        }
+        if (found < 0 || m_original[size_t(found)].isNull()) {
+            where.clear();
+            break;
+        }
+        where.push_back(found);
+    }
+    if (where.empty()) {
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (comparable(m_columns[i].type))
+                where.push_back(int(i));
+        }
+    }
+    if (where.empty())
+        throw DatabaseError(QStringLiteral("This record set cannot be written back: none of its "
+                                           "fields identifies the record."),
+                            kLayer);
+    QStringList conditions;
+    QVariantList keyValues;
+    for (int i : where) {
+        const QString name = dialect.quote(m_columns[size_t(i)].name);
+        if (m_original[size_t(i)].isNull()) {
+            conditions.append(name + QStringLiteral(" IS NULL"));
+        } else {
+            conditions.append(name + QStringLiteral(" = ?"));
+            keyValues.append(m_original[size_t(i)]);
+        }
+    }
+    const QString condition = conditions.join(QStringLiteral(" AND "));
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(*m_baseTable, sets.join(QStringLiteral(", ")), condition);
+    values.append(keyValues);
+
+    // Exactly one record may change; anything else is undone.
+    bool transaction = true;
+    try {
+        m_engine->begin();
+    } catch (const DatabaseError&) {
+        transaction = false;
+    }
+    if (!transaction) {
+        const detail::ResultData count = m_engine->query(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(*m_baseTable, condition),
+            keyValues);
+        if (count.cells.empty() || count.cells.front().toLongLong() != 1)
+            throw DatabaseError(QStringLiteral("The record could not be written back: it was "
+                                               "changed or removed since it was read, or it is "
+                                               "not the only one with its values."),
+                                kLayer);
+    }
+    try {
+        const qint64 changed = m_engine->execute(sql, values);
+        if (changed == 0 || changed > 1)
+            throw DatabaseError(QStringLiteral("The record could not be written back: it was "
+                                               "changed or removed since it was read, or it is "
+                                               "not the only one with its values."),
+                                kLayer);
+        if (transaction)
+            m_engine->commit();
+    } catch (...) {
+        if (transaction)
+            m_engine->rollback();
+        throw;
+    }
+}
+
+} // namespace kelvora::db

@@ -1,0 +1,60 @@
+#pragma once
+
+// The real engines the tests run against: an SQLite file opened natively, the
+// same kind of file through the SQLite3 ODBC driver, and PostgreSQL through
+// its ODBC driver (a server on loopback named by KELVORA_PG_HOST,
+// KELVORA_PG_PORT, KELVORA_PG_USER and KELVORA_PG_DB; without
+// KELVORA_PG_PORT its cases are skipped).
+
+#include "Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace kelvora::test {
+
+enum class Engine
+{
+    SqliteNative,
+    SqliteOdbc,
+    Postgres
+};
+
+struct TestSource
+{
+    Engine engine;
+    QString connStr;
+    QString file; // the SQLite file; empty for PostgreSQL
+    // Column types in the engine's own spelling.
+    QString blobType;
+    QString dateTimeType;
+
+    // Runs fixture statements through a connection of our own layer.
+    void run(const QStringList& statements) const;
+};
+
+// Rows "sqlite", "sqlite-odbc", "postgres" with an int column "engine".
+void addEngineRows();
+
+// A fresh, empty database of the engine for one test (the previous one is
+// dropped), or nullopt with skipReason set.
+std::optional<TestSource> freshSource(Engine engine, QString* skipReason);
+
+// Sets the SQLite route back to native; call from cleanup().
+void resetRoutes();
+
+} // namespace kelvora::test
+
+// Fetches the source of the current data row, or skips the test.
+#define KV_FETCH_SOURCE(var)                                                                       \
+    QFETCH(int, engine);                                                                           \
+    QString kvSkipReason_;                                                                         \
+    const auto var##Opt_ =                                                                         \
+        kelvora::test::freshSource(kelvora::test::Engine(engine), &kvSkipReason_);                 \
+    if (!var##Opt_)                                                                                \
+        QSKIP(qPrintable(kvSkipReason_));                                                          \
+    const kelvora::test::TestSource& var = *var##Opt_

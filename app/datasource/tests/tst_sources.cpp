@@ -1,0 +1,314 @@
+#include "ConnectionString.h"
+#include "FakeDialogs.h"
+#include "RunSql.h"
+#include "TestSources.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <shapefil.h>
+
+using namespace kelvora;
+using kelvora::test::Engine;
+using kelvora::test::FakeDialogs;
+
+namespace {
+
+const QString kNwind = QStringLiteral(KELVORA_SHARED_FIXTURES "/access/nwind.mdb");
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString accessString(const QString& file)
+{
+    return QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=") + file +
+           QStringLiteral(";User Id = ;Password = ");
+}
+
+QString dbaseString(const QString& folder)
+{
+    return QStringLiteral("Provider=MSDASQL.1;Driver=Microsoft Visual Foxpro "
+                          "Driver;SourceType=DBF;SourceDB=") +
+           folder;
+}
+
+QByteArray gbk(const char* utf8)
+{
+    QStringEncoder enc("GBK");
+    return enc.encode(QString::fromUtf8(utf8));
+}
+
+// STUDENT.DBF marked as code page 936: names and values in GBK, one deleted
+// record, one record with blank number, date and logical fields.
+void writeStudentDbf(const QString& folder)
+{
+    DBFHandle dbf = DBFCreateEx(
+        QFile::encodeName(folder + QStringLiteral("/STUDENT.DBF")).constData(), "LDID/77");
+    QVERIFY(dbf);
+    QVERIFY(DBFAddField(dbf, gbk("学号").constData(), FTString, 10, 0) == 0);
+    DBFAddField(dbf, gbk("姓名").constData(), FTString, 20, 0);
+    DBFAddField(dbf, gbk("年龄").constData(), FTInteger, 3, 0);
+    DBFAddField(dbf, gbk("身高").constData(), FTDouble, 5, 2);
+    DBFAddNativeFieldType(dbf, gbk("生日").constData(), 'D', 8, 0);
+    DBFAddNativeFieldType(dbf, gbk("在校").constData(), 'L', 1, 0);
+    DBFAddField(dbf, "NOTE", FTString, 10, 0);
+    const struct
+    {
+        const char* id;
+        const char* name;
+        int age;
+        double height;
+        const char* born;
+        char present;
+    } rows[] = {{"S1", "张三", 17, 1.75, "20070501", 'T'},
+                {"S9", "删除", 99, 0, "20000101", 'F'},
+                {"S2", "李四", -1, 0, "", '?'}};
+    int r = 0;
+    for (const auto& row : rows) {
+        DBFWriteStringAttribute(dbf, r, 0, row.id);
+        DBFWriteStringAttribute(dbf, r, 1, gbk(row.name).constData());
+        if (row.age >= 0) {
+            DBFWriteIntegerAttribute(dbf, r, 2, row.age);
+            DBFWriteDoubleAttribute(dbf, r, 3, row.height);
+            // shapelib writes dates as numbers; the raw text goes in directly.
+            DBFWriteAttributeDirectly(dbf, r, 4, const_cast<char*>(row.born));
+        } else {
+            DBFWriteNULLAttribute(dbf, r, 2);
+            DBFWriteNULLAttribute(dbf, r, 3);
+            DBFWriteNULLAttribute(dbf, r, 4);
+        }
+        DBFWriteLogicalAttribute(dbf, r, 5, row.present);
+        DBFWriteStringAttribute(dbf, r, 6, "");
+        ++r;
+    }
+    DBFMarkRecordDeleted(dbf, 1, 1);
+    DBFClose(dbf);
+}
+
+} // namespace
+
+class SourcesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { test::resetRoutes(); }
+
+    void connectionStrings_data()
+    {
+        QTest::addColumn<QString>("connStr");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("dBASE folder") << dbaseString(QStringLiteral("D:\\roster")) << "SourceDB"
+                                      << "D:\\roster";
+        QTest::newRow("driver in braces")
+            << accessString(QStringLiteral("C:\\a b\\名单.mdb")) << "driver"
+            << "Microsoft Access Driver (*.mdb)";
+        QTest::newRow("spaced key") << accessString(QStringLiteral("x.mdb")) + "admin"
+                                    << "User Id"
+                                    << "";
+        QTest::newRow("password last") << "DBQ=x;User Id = admin;Password = qo jm"
+                                       << "password"
+                                       << "qo jm";
+        QTest::newRow("braced value") << "DRIVER={SQLite3};Database={/tmp/a;b}}c.db};X=1"
+                                      << "Database"
+                                      << "/tmp/a;b}c.db";
+        QTest::newRow("absent") << "DSN=roster"
+                                << "Database"
+                                << "";
+    }
+    void connectionStrings()
+    {
+        QFETCH(QString, connStr);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QCOMPARE(db::attribute(db::parseConnectionString(connStr), key), value);
+        const QString file = QStringLiteral("/tmp/a;b}c.db");
+        QCOMPARE(db::attribute(db::parseConnectionString(db::sqliteConnectionString(file)),
+                               QStringLiteral("Database")),
+                 file);
+    }
+
+    // Every table and view, in the source's order; columns of exactly the
+    // table named, in column order.
+    void catalog_data() { test::addEngineRows(); }
+    void catalog()
+    {
+        KV_FETCH_SOURCE(src);
+        src.run(
+            {QStringLiteral("CREATE TABLE zeta (z INTEGER)"),
+             QStringLiteral("CREATE TABLE a_b (x INTEGER, y VARCHAR(5))"),
+             QStringLiteral("CREATE TABLE aXb (q INTEGER)"),
+             QStringLiteral("CREATE TABLE 学生 (学号 VARCHAR(10), 姓名 VARCHAR(10), 班级 INTEGER)"),
+             QStringLiteral("CREATE VIEW v AS SELECT 姓名, 学号 FROM 学生")});
+        db::Connection c;
+        c.open(src.connStr);
+        const QStringList tables = c.tables();
+        if (src.engine == Engine::Postgres) {
+            QCOMPARE(QSet<QString>(tables.begin(), tables.end()),
+                     (QSet<QString>{"zeta", "a_b", "axb", "学生", "v"}));
+        } else {
+            QCOMPARE(tables, (QStringList{"zeta", "a_b", "aXb", "学生", "v"}));
+        }
+        QCOMPARE(c.columns(QStringLiteral("a_b")), (QStringList{"x", "y"}));
+        QCOMPARE(c.columns(QStringLiteral("学生")), (QStringList{"学号", "姓名", "班级"}));
+        QCOMPARE(c.columns(QStringLiteral("v")), (QStringList{"姓名", "学号"}));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, c.columns(QStringLiteral("nope")));
+        QCOMPARE(c.errors().size(), 1);
+        QVERIFY(c.errors()[0].description.contains(QLatin1String("nope")));
+        QVERIFY(!c.isReadOnly());
+    }
+
+    void accessFile()
+    {
+        if (!QFile::exists(kNwind))
+            QSKIP("the Access sample is not beside the source tree (../shared/fixtures/access)");
+        const QByteArray before = digest(kNwind);
+        const QString cs = accessString(kNwind);
+        db::Connection c;
+        c.open(cs);
+        QVERIFY(c.isReadOnly());
+        const QStringList tables = c.tables();
+        QVERIFY(tables.contains(QStringLiteral("MSysObjects")));
+        // User tables in the file's catalog order.
+        QStringList user;
+        for (const QString& t : tables) {
+            if (!t.startsWith(QLatin1String("MSys")))
+                user.append(t);
+        }
+        QCOMPARE(user, (QStringList{"Order Details", "Orders", "Products", "Shippers", "Categories",
+                                    "Customers", "Employees", "Suppliers", "Umsätze"}));
+        QCOMPARE(c.columns(QStringLiteral("Shippers")),
+                 (QStringList{"ShipperID", "CompanyName", "Phone"}));
+
+        FakeDialogs fake;
+        auto rs = RunSql(QStringLiteral("SELECT * FROM Shippers"), QStringLiteral("M"), cs);
+        QVERIFY(rs);
+        QCOMPARE(rs->recordCount(), 3);
+        QCOMPARE(rs->value(QStringLiteral("CompanyName")).toString(),
+                 QStringLiteral("Speedy Express"));
+        QCOMPARE(rs->value(0).toInt(), 1);
+        auto one =
+            RunSql(QStringLiteral("SELECT [CompanyName] FROM [Shippers] WHERE ShipperID = 2"),
+                   QStringLiteral("M"), cs);
+        QCOMPARE(one->value(0).toString(), QStringLiteral("United Package"));
+        auto employees = RunSql(QStringLiteral("SELECT LastName, BirthDate, Photo FROM Employees"),
+                                QStringLiteral("M"), cs);
+        QVERIFY(employees->recordCount() > 0);
+        QVERIFY(employees->value(1).toDateTime().isValid());
+        QVERIFY(employees->value(2).toByteArray().size() > 1000);
+        // The duplicate and empty checks of the field choice run as written.
+        auto duplicates = RunSql(QStringLiteral("Select * From Customers Where CustomerID In "
+                                                "(Select CustomerID From Customers Group By "
+                                                "CustomerID Having Count(*) > 1)"),
+                                 QStringLiteral("M"), cs);
+        QVERIFY(duplicates);
+        QCOMPARE(duplicates->recordCount(), 0);
+        QVERIFY(RunSql(QStringLiteral("SELECT * FROM Umsätze"), QStringLiteral("M"), cs));
+        QCOMPARE(fake.boxes.size(), 0);
+
+        // Read-only: a write fails through the error boxes and changes nothing.
+        QVERIFY(RunSql(QStringLiteral("DELETE * FROM Shippers"), QStringLiteral("M"), cs) ==
+                nullptr);
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY2(fake.boxes[0].text.contains(QLatin1String("read-only")),
+                 qPrintable(fake.boxes[0].text));
+        QVERIFY(fake.boxes[0].text.contains(QLatin1String("(Source:   Access reader)")));
+        rs->setValue(1, QStringLiteral("Slow Express"));
+        QVERIFY_THROWS_EXCEPTION(db::DatabaseError, rs->update());
+        QCOMPARE(RunSql(QStringLiteral("SELECT * FROM Shippers"), QStringLiteral("M"), cs)
+                     ->recordCount(),
+                 3);
+        QCOMPARE(digest(kNwind), before);
+
+        fake.boxes.clear();
+        QVERIFY(RunSql(QStringLiteral("SELECT * FROM Shippers"), QStringLiteral("M"),
+                       accessString(QStringLiteral("/nowhere/roster.mdb"))) == nullptr);
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY(fake.boxes[0].text.contains(QLatin1String("/nowhere/roster.mdb")));
+    }
+
+    void dbaseFolder()
+    {
+        QTemporaryDir dir;
+        writeStudentDbf(dir.path());
+        {
+            DBFHandle utf8 = DBFCreateEx(
+                QFile::encodeName(dir.filePath(QStringLiteral("utf8.dbf"))).constData(), "UTF-8");
+            DBFAddField(utf8, "NAME", FTString, 20, 0);
+            DBFWriteStringAttribute(utf8, 0, 0, "王五");
+            DBFClose(utf8);
+        }
+        const QString file = dir.filePath(QStringLiteral("STUDENT.DBF"));
+        const QByteArray before = digest(file);
+        const QString cs = dbaseString(QDir::toNativeSeparators(dir.path()));
+
+        db::Connection c;
+        c.open(cs);
+        QVERIFY(c.isReadOnly());
+        QCOMPARE(c.tables(), (QStringList{"STUDENT", "utf8"}));
+        QCOMPARE(c.columns(QStringLiteral("STUDENT")),
+                 (QStringList{"学号", "姓名", "年龄", "身高", "生日", "在校", "NOTE"}));
+
+        FakeDialogs fake;
+        auto rs = RunSql(QStringLiteral("SELECT * FROM STUDENT"), QStringLiteral("D"), cs);
+        QVERIFY(rs);
+        QCOMPARE(rs->recordCount(), 2);
+        QCOMPARE(rs->value(QStringLiteral("学号")).toString(), QStringLiteral("S1"));
+        QCOMPARE(rs->value(QStringLiteral("姓名")).toString(), QStringLiteral("张三"));
+        QCOMPARE(rs->value(QStringLiteral("年龄")).toInt(), 17);
+        QCOMPARE(rs->value(QStringLiteral("身高")).toDouble(), 1.75);
+        QCOMPARE(rs->value(QStringLiteral("生日")).toDate(), QDate(2007, 5, 1));
+        QCOMPARE(rs->value(QStringLiteral("在校")).toBool(), true);
+        QVERIFY(!rs->isNull(6));
+        QCOMPARE(rs->value(6).toString(), QString());
+        rs->moveNext();
+        QCOMPARE(rs->value(1).toString(), QStringLiteral("李四"));
+        QVERIFY(rs->isNull(2) && rs->isNull(3) && rs->isNull(4) && rs->isNull(5));
+
+        auto found = RunSql(QStringLiteral("SELECT 姓名 FROM STUDENT WHERE 学号 = 'S2'"),
+                            QStringLiteral("D"), cs);
+        QCOMPARE(found->value(0).toString(), QStringLiteral("李四"));
+        QCOMPARE(RunSql(QStringLiteral("SELECT NAME FROM utf8"), QStringLiteral("D"), cs)
+                     ->value(0)
+                     .toString(),
+                 QStringLiteral("王五"));
+        QCOMPARE(fake.boxes.size(), 0);
+
+        QVERIFY(RunSql(QStringLiteral("UPDATE STUDENT SET 姓名 = 'x'"), QStringLiteral("D"), cs) ==
+                nullptr);
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY2(fake.boxes[0].text.contains(QLatin1String("read-only")),
+                 qPrintable(fake.boxes[0].text));
+        QCOMPARE(digest(file), before);
+
+        // A changed file is read again.
+        {
+            DBFHandle dbf = DBFOpen(QFile::encodeName(file).constData(), "rb+");
+            DBFWriteStringAttribute(dbf, 3, 0, "S3");
+            DBFWriteStringAttribute(dbf, 3, 1, gbk("孙八").constData());
+            DBFClose(dbf);
+        }
+        QCOMPARE(
+            RunSql(QStringLiteral("SELECT * FROM STUDENT"), QStringLiteral("D"), cs)->recordCount(),
+            3);
+
+        fake.boxes.clear();
+        QVERIFY(RunSql(QStringLiteral("SELECT * FROM STUDENT"), QStringLiteral("D"),
+                       dbaseString(dir.filePath(QStringLiteral("missing")))) == nullptr);
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY(fake.boxes[0].text.contains(QLatin1String("dBASE folder not found")));
+    }
+};
+
+QTEST_MAIN(SourcesTest)
+#include "tst_sources.moc"
