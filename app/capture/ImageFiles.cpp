@@ -2,19 +2,23 @@
 
 #include "Failure.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,16 +30,39 @@ Failure accessError(const QString& path)
     return Failure(QStringLiteral("Path/File access error: ") + path, 75);
 }
 
-// Writes through a temporary file in the target's folder and renames it into
-// place only when everything was written.
+// Writes through a temporary file in the target's folder and renames it over
+// the target only when everything was written. Working files need no flush
+// to the disk, so this avoids QSaveFile's sync on every photo.
 void writeAtomically(const QString& path, const std::function<void(QIODevice&)>& write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    static std::atomic<unsigned> counter{0};
+    QFile file;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.setFileName(
+            path +
+            QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(counter++));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            !QFileInfo::exists(file.fileName()))
+            break; // opened, or failed for another reason than a name in use
+    }
+    if (!file.isOpen())
         throw accessError(path);
-    write(file); // an exception drops the temporary file with `file`
-    if (!file.commit())
-        throw accessError(path);
+    const QString temporary = file.fileName();
+    try {
+        write(file);
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            throw accessError(path);
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), error);
+        if (error)
+            throw accessError(path);
+    } catch (...) {
+        file.close();
+        QFile::remove(temporary);
+        throw;
+    }
 }
 
 void writeWithQt(const QImage& picture, const QString& path, const char* format, int quality)
@@ -306,29 +333,99 @@ Failure gifError(const QString& path, int code)
                    QString::fromUtf8(GifErrorString(code)));
 }
 
-// Qt reads a bitmap whose pixel rows are cut off without complaint and
-// fills the gap; an uncompressed bitmap must hold all its rows.
-bool bitmapCutShort(const QString& path)
+// ---- bitmaps ----
+// The station reads and writes many uncompressed 24- and 32-bit bitmaps
+// (grabbed frames, cut-out photos); these are handled here in one pass over
+// the file's bytes, the rest by Qt.
+
+struct BitmapLayout
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(54);
-    if (head.size() < 34 || !head.startsWith("BM"))
-        return false;
-    const auto* p = reinterpret_cast<const uchar*>(head.constData());
-    const quint32 offset = qFromLittleEndian<quint32>(p + 10);
-    const quint32 infoSize = qFromLittleEndian<quint32>(p + 14);
-    if (infoSize < 40 || head.size() < 54)
-        return false;
-    const qint64 width = qFromLittleEndian<qint32>(p + 18);
-    const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(p + 22)));
-    const quint16 bits = qFromLittleEndian<quint16>(p + 28);
-    const quint32 compression = qFromLittleEndian<quint32>(p + 30);
-    if (compression != 0 && compression != 3) // packed formats have no fixed size
-        return false;
-    const qint64 stride = (width * bits + 31) / 32 * 4;
-    return file.size() < qint64(offset) + stride * height;
+    qint64 offset = 0;
+    int width = 0;
+    int height = 0; // positive: rows stored bottom-up
+    int bits = 0;
+    quint32 compression = 0;
+    int xPerMetre = 0;
+    int yPerMetre = 0;
+    qint64 stride() const { return (qint64(width) * bits + 31) / 32 * 4; }
+    qint64 needed() const { return offset + stride() * qAbs(qint64(height)); }
+};
+
+std::optional<BitmapLayout> bitmapLayout(const QByteArray& bytes)
+{
+    if (bytes.size() < 54 || !bytes.startsWith("BM"))
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    if (qFromLittleEndian<quint32>(p + 14) < 40)
+        return std::nullopt; // an old core header: left to Qt
+    BitmapLayout b;
+    b.offset = qFromLittleEndian<quint32>(p + 10);
+    b.width = qFromLittleEndian<qint32>(p + 18);
+    b.height = qFromLittleEndian<qint32>(p + 22);
+    b.bits = qFromLittleEndian<quint16>(p + 28);
+    b.compression = qFromLittleEndian<quint32>(p + 30);
+    b.xPerMetre = qFromLittleEndian<qint32>(p + 38);
+    b.yPerMetre = qFromLittleEndian<qint32>(p + 42);
+    return b;
+}
+
+QImage decodePlainBitmap(const QByteArray& bytes, const BitmapLayout& b)
+{
+    QImage picture(b.width, qAbs(b.height), QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    const int bytesPerPixel = b.bits / 8;
+    for (int row = 0; row < picture.height(); ++row) {
+        const auto* source =
+            reinterpret_cast<const uchar*>(bytes.constData()) + b.offset + b.stride() * row;
+        auto* target = reinterpret_cast<QRgb*>(
+            picture.scanLine(b.height > 0 ? picture.height() - 1 - row : row));
+        for (int x = 0; x < b.width; ++x, source += bytesPerPixel)
+            target[x] = qRgb(source[2], source[1], source[0]);
+    }
+    if (b.xPerMetre > 0)
+        picture.setDotsPerMeterX(b.xPerMetre);
+    if (b.yPerMetre > 0)
+        picture.setDotsPerMeterY(b.yPerMetre);
+    return picture;
+}
+
+QByteArray encodeBitmap(const QImage& rgb)
+{
+    const int w = rgb.width(), h = rgb.height();
+    const qint64 stride = (qint64(w) * 3 + 3) / 4 * 4;
+    const qint64 size = 54 + stride * h;
+    if (size > INT_MAX)
+        throw Failure(QStringLiteral("Picture too large for a bitmap"));
+    QByteArray bytes(size, '\0');
+    auto* p = reinterpret_cast<uchar*>(bytes.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(size), p + 2);
+    qToLittleEndian<quint32>(54, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(w, p + 18);
+    qToLittleEndian<qint32>(h, p + 22); // bottom-up
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(24, p + 28);
+    qToLittleEndian<quint32>(quint32(stride * h), p + 34);
+    qToLittleEndian<qint32>(rgb.dotsPerMeterX(), p + 38);
+    qToLittleEndian<qint32>(rgb.dotsPerMeterY(), p + 42);
+    for (int y = 0; y < h; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(rgb.constScanLine(h - 1 - y));
+        uchar* target = p + 54 + stride * y;
+        for (int x = 0; x < w; ++x, target += 3) {
+            target[0] = uchar(qBlue(source[x]));
+            target[1] = uchar(qGreen(source[x]));
+            target[2] = uchar(qRed(source[x]));
+        }
+    }
+    return bytes;
+}
+
+Failure invalidPicture(const QString& path, const QString& why)
+{
+    return Failure(QStringLiteral("Invalid picture: ") + path + QStringLiteral(": ") + why, 481);
 }
 
 } // namespace
@@ -373,7 +470,13 @@ QImage toPalette(const QImage& picture)
 
 void writeBitmap(const QImage& picture, const QString& path)
 {
-    writeWithQt(picture.convertToFormat(QImage::Format_RGB32), path, "bmp", -1);
+    if (picture.isNull())
+        throw Failure(QStringLiteral("No picture to write: ") + path);
+    const QByteArray bytes = encodeBitmap(picture.convertToFormat(QImage::Format_RGB32));
+    writeAtomically(path, [&](QIODevice& device) {
+        if (device.write(bytes) != bytes.size())
+            throw accessError(path);
+    });
 }
 
 void writeJpeg(const QImage& picture, const QString& path, int quality)
@@ -422,15 +525,30 @@ void writeGif(const QImage& picture, const QString& path)
 
 QImage readPicture(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("File not found: ") + path, 53);
-    QImageReader reader(path);
+    const QByteArray bytes = file.readAll();
+    if (const auto layout = bitmapLayout(bytes)) {
+        // Qt reads a bitmap whose rows are cut off without complaint and
+        // fills the gap; an uncompressed one must hold all its rows.
+        const bool plain = layout->compression == 0 || layout->compression == 3;
+        if (plain && layout->needed() > bytes.size())
+            throw invalidPicture(path, QStringLiteral("the file is cut short"));
+        if (layout->compression == 0 && (layout->bits == 24 || layout->bits == 32) &&
+            layout->width > 0 && layout->height != 0 && layout->offset >= 54) {
+            QImage picture = decodePlainBitmap(bytes, *layout);
+            if (picture.isNull())
+                throw invalidPicture(path, QStringLiteral("too large"));
+            return picture;
+        }
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
     QImage picture = reader.read();
-    if (picture.isNull() || bitmapCutShort(path))
-        throw Failure(
-            QStringLiteral("Invalid picture: ") + path + QStringLiteral(": ") +
-                (picture.isNull() ? reader.errorString() : QStringLiteral("the file is cut short")),
-            481);
+    if (picture.isNull())
+        throw invalidPicture(path, reader.errorString());
     return picture;
 }
 

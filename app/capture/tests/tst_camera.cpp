@@ -55,10 +55,10 @@ void runToEnd(const QString& description)
     QVERIFY(ok);
 }
 
-// A short video: 160 x 120, 15 frames at 30 per second.
+// A short video: 160 x 120, one second at 30 frames per second.
 QString makeShortVideo(const QString& path)
 {
-    runToEnd(QStringLiteral("videotestsrc num-buffers=15 ! "
+    runToEnd(QStringLiteral("videotestsrc num-buffers=30 ! "
                             "video/x-raw,width=160,height=120,framerate=30/1 ! jpegenc ! avimux ! "
                             "filesink location=\"%1\"")
                  .arg(path));
@@ -238,13 +238,13 @@ private slots:
         control.saveFrame(target);
         QCOMPARE(QImage(target).size(), QSize(160, 120));
 
-        // The video ends while its picture is live: the window keeps working
-        // and the next grab reports the missing device.
-        QTest::qWait(1500);
+        // The video ends while its picture is live: the picture gives way to
+        // the background, and the next grab reports the missing device.
+        QTRY_COMPARE_WITH_TIMEOUT(control.grab().toImage().pixelColor(100, 75),
+                                  control.backgroundColor(), 5000);
         QVERIFY(QFile::remove(target));
         QVERIFY_THROWS_EXCEPTION(DeviceMissing, control.saveFrame(target));
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(control.grab().toImage().pixelColor(5, 5), control.backgroundColor());
 
         // The use after that opens the source again.
         control.saveFrame(target);

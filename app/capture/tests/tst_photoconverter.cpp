@@ -171,7 +171,9 @@ private slots:
         QImage source = whitePicture(60, 40);
         for (int x = 0; x < 60; ++x)
             source.setPixelColor(x, 20, QColor(200, 0, 10));
-        putSource(station, QStringLiteral("src"), source);
+        // A bitmap from another writer than ours.
+        QDir().mkpath(station.file(QStringLiteral("tmp")));
+        QVERIFY(source.save(station.file(QStringLiteral("tmp/src.bmp")), "BMP"));
         PhotoConverter c = converterFor(station, QStringLiteral("src"), QStringLiteral("out"),
                                         QStringLiteral("gif"));
         c.ConvertPhoto();
