@@ -2,6 +2,7 @@
 
 #include "Gst.h"
 
+#include <QFile>
 #include <QImageReader>
 
 #include <gst/app/gstappsink.h>
@@ -311,7 +312,8 @@ private:
     void buildFile(GstElement* pipeline, GstElement* tail)
     {
         gst::ElementPtr source = gst::makeElement("filesrc");
-        g_object_set(source.get(), "location", m_choice.path.toLocal8Bit().constData(), nullptr);
+        g_object_set(source.get(), "location", QFile::encodeName(m_choice.path).constData(),
+                     nullptr);
         gst::ElementPtr decode = gst::makeElement("decodebin");
         gst::addToBin(pipeline, {source.get(), decode.get()});
         gst::linkChain({source.get(), decode.get()});
