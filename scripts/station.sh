@@ -13,6 +13,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export DISPLAY=:97
   sleep 1
 fi
+# Without a camera the station shows the synthetic test picture instead.
+export KELVORA_CAMERA=${KELVORA_CAMERA:-auto}
 exec_status=0
 ./build-release/bin/kelvora || exec_status=$?
 exit $exec_status

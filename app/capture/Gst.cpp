@@ -1,0 +1,53 @@
+#include "Gst.h"
+
+#include "Failure.h"
+
+#include <mutex>
+
+namespace kelvora::gst {
+
+void ensureInitialised()
+{
+    static std::once_flag once;
+    static QString failure;
+    std::call_once(once, [] {
+        GError* raw = nullptr;
+        if (!gst_init_check(nullptr, nullptr, &raw)) {
+            ErrorPtr error(raw);
+            failure = QStringLiteral("GStreamer could not be initialised: ") +
+                      QString::fromUtf8(error ? error->message : "unknown reason");
+        }
+    });
+    if (!failure.isEmpty())
+        throw Failure(failure);
+}
+
+ElementPtr makeElement(const char* factory)
+{
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (!element)
+        throw Failure(QStringLiteral("GStreamer element missing: ") + QLatin1String(factory));
+    return ElementPtr(GST_ELEMENT(gst_object_ref_sink(element)));
+}
+
+void addToBin(GstElement* bin, std::initializer_list<GstElement*> elements)
+{
+    for (GstElement* e : elements) {
+        if (!gst_bin_add(GST_BIN(bin), e))
+            throw Failure(QStringLiteral("GStreamer refused an element"));
+    }
+}
+
+void linkChain(std::initializer_list<GstElement*> elements)
+{
+    GstElement* previous = nullptr;
+    for (GstElement* e : elements) {
+        if (previous && !gst_element_link(previous, e))
+            throw Failure(QStringLiteral("GStreamer could not link ") +
+                          QString::fromUtf8(GST_ELEMENT_NAME(previous)) + QStringLiteral(" to ") +
+                          QString::fromUtf8(GST_ELEMENT_NAME(e)));
+        previous = e;
+    }
+}
+
+} // namespace kelvora::gst

@@ -1,0 +1,194 @@
+#include "VideoCaptureControl.h"
+
+#include "CaptureDevice.h"
+#include "ImageFiles.h"
+#include "VideoDialogs.h"
+
+#include <QPainter>
+
+namespace kelvora {
+namespace {
+
+// Long enough to cover the opening animation between the device test and
+// showing the picture.
+constexpr int kReleaseAfterMs = 5000;
+
+} // namespace
+
+VideoCaptureControl::VideoCaptureControl(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_release.setSingleShot(true);
+    m_release.setInterval(kReleaseAfterMs);
+    connect(&m_release, &QTimer::timeout, this, [this] {
+        if (!isVisible() && m_device)
+            m_device->stop();
+    });
+}
+
+VideoCaptureControl::~VideoCaptureControl()
+{
+    if (m_device) {
+        m_device->setFrameListener({});
+        m_device->stop();
+    }
+}
+
+void VideoCaptureControl::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    update();
+}
+
+void VideoCaptureControl::setStretchPicture(bool on)
+{
+    m_stretch = on;
+    update();
+}
+
+void VideoCaptureControl::setBackgroundColor(const QColor& colour)
+{
+    m_background = colour;
+    update();
+}
+
+CameraChoice VideoCaptureControl::camera()
+{
+    if (!m_choiceKnown) {
+        m_choice = currentCameraChoice();
+        m_choiceKnown = true;
+    }
+    return m_choice;
+}
+
+CaptureDevice& VideoCaptureControl::device()
+{
+    if (!m_device) {
+        m_device = openCamera(camera());
+        // Called on a streaming thread: only post a repaint, one at a time.
+        m_device->setFrameListener([this] {
+            if (!m_repaintPosted.exchange(true))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_repaintPosted = false;
+                        update();
+                    },
+                    Qt::QueuedConnection);
+        });
+    }
+    return *m_device;
+}
+
+void VideoCaptureControl::useCamera(const CameraChoice& choice)
+{
+    switchTo(choice, false);
+}
+
+void VideoCaptureControl::switchTo(const CameraChoice& choice, bool keep)
+{
+    if (keep)
+        saveCameraChoice(choice);
+    if (m_device) {
+        m_device->setFrameListener({});
+        m_device->stop();
+        m_device.reset();
+    }
+    m_choice = choice;
+    m_choiceKnown = true;
+    update();
+    if (isVisible())
+        startLive();
+}
+
+void VideoCaptureControl::startLive()
+{
+    m_release.stop();
+    try {
+        device().start();
+    } catch (const DeviceMissing&) {
+        // Shown as the background alone; the next grab reports the camera.
+    }
+}
+
+void VideoCaptureControl::saveFrame(const QString& path)
+{
+    const QImage frame = device().grabFrame();
+    if (!isVisible())
+        m_release.start();
+    writeBitmap(frame, path);
+}
+
+void VideoCaptureControl::showSourceDialog()
+{
+    VideoSourceDialog dialog(findCameras(), camera(), window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const CameraChoice chosen = dialog.choice();
+    if (chosen.kind == CameraChoice::Kind::None || chosen.sameSource(camera()))
+        return;
+    switchTo(chosen, true);
+}
+
+void VideoCaptureControl::showFormatDialog()
+{
+    CameraChoice current = camera();
+    VideoFormatDialog dialog(current.name, offeredFormats(current), current.format, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const CameraFormat chosen = dialog.choice();
+    if (!chosen.isSet() || chosen == current.format)
+        return;
+    current.format = chosen;
+    switchTo(current, true);
+}
+
+QRect VideoCaptureControl::pictureRect(QSize area, QSize picture, bool stretch)
+{
+    if (stretch)
+        return QRect(QPoint(0, 0), area);
+    return QRect(
+        QPoint((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2),
+        picture);
+}
+
+void VideoCaptureControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QImage frame = m_device ? m_device->latestFrame() : QImage();
+    if (frame.isNull()) {
+        painter.fillRect(rect(), m_background);
+        return;
+    }
+    if (m_autoSize && size() != frame.size()) {
+        resize(frame.size());
+        return;
+    }
+    const QRect target = pictureRect(size(), frame.size(), m_stretch);
+    // Only the uncovered border gets the background.
+    const QRegion border = QRegion(rect()) - QRegion(target);
+    for (const QRect& r : border)
+        painter.fillRect(r, m_background);
+    if (m_stretch) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, frame);
+    } else {
+        painter.drawImage(target.topLeft(), frame);
+    }
+    ++m_painted;
+    emit framePainted();
+}
+
+void VideoCaptureControl::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    startLive();
+}
+
+void VideoCaptureControl::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_release.start();
+}
+
+} // namespace kelvora

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CameraChoice.h"
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+namespace kelvora {
+
+class CaptureDevice;
+
+// The live camera picture in a window. Shown (setVisible) it shows the
+// picture, hidden it shows nothing; grabbing works either way. The picture
+// is drawn unscaled and centred, cut to the rectangle when larger, so that a
+// pixel seen at a place in the rectangle is the grabbed pixel there.
+class VideoCaptureControl : public QWidget
+{
+    Q_OBJECT
+public:
+    // Uses the station's camera (currentCameraChoice) from its first use.
+    explicit VideoCaptureControl(QWidget* parent = nullptr);
+    ~VideoCaptureControl() override;
+
+    // Resize to the picture's size whenever it changes (off by default).
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+    // Scale the picture to the rectangle instead of showing it unscaled.
+    bool stretchPicture() const { return m_stretch; }
+    void setStretchPicture(bool on);
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor& colour);
+
+    // Writes the current picture as a Windows bitmap of the camera's picture
+    // size at `path`, replacing any file there; the file is complete on
+    // return. Throws DeviceMissing without a working camera, Failure when
+    // the file cannot be written.
+    void saveFrame(const QString& path);
+
+    // The device's own dialogs; a choice made there is kept in the station
+    // folder. Throws Failure when it cannot be kept.
+    void showSourceDialog();
+    void showFormatDialog();
+
+    CameraChoice camera();
+    // Switches to another source without keeping the choice.
+    void useCamera(const CameraChoice& choice);
+
+    // Where a picture of `picture` size is drawn in a rectangle of `area` size.
+    static QRect pictureRect(QSize area, QSize picture, bool stretch);
+
+    // Pictures painted since the control was made (for measurements).
+    qint64 paintedFrames() const { return m_painted; }
+
+signals:
+    void framePainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    CaptureDevice& device();
+    void startLive();
+    void switchTo(const CameraChoice& choice, bool keep);
+
+    CameraChoice m_choice;
+    bool m_choiceKnown = false;
+    std::unique_ptr<CaptureDevice> m_device;
+    bool m_autoSize = false;
+    bool m_stretch = false;
+    QColor m_background{33, 33, 33};
+    // A hidden control keeps its camera open a little while, so that showing
+    // the picture right after a grab needs no new start.
+    QTimer m_release;
+    std::atomic<bool> m_repaintPosted{false};
+    qint64 m_painted = 0;
+};
+
+} // namespace kelvora
