@@ -1,15 +1,69 @@
 #include "fChildCatch.h"
 
 #include "AppSettings.h"
+#include "CaptureDevice.h"
 #include "ChildPlacement.h"
+#include "CueSound.h"
+#include "Failure.h"
+#include "Hooks.h"
+#include "InputChecks.h"
+#include "Numbers.h"
+#include "OperatorDialogs.h"
+#include "OwnDatabases.h"
+#include "RunSql.h"
+#include "StationFolder.h"
+#include "VideoCaptureControl.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 
+#include <shapekit/PictureBox.h>
+#include <shapekit/Shapekit.h>
 #include <snapwell/Snapwell.h>
 
 namespace kelvora {
+namespace {
+
+const QString kStatusClosed = QStringLiteral("· 提示信息：视频为关闭状态，请打开后捕捉拍照。");
+const QString kStatusOpening = QStringLiteral("· 提示信息：视频正在打开请稍后......");
+const QString kStatusOpen = QStringLiteral("· 提示信息：视频为打开状态，可以捕捉拍照。");
+const QString kStatusClosing = QStringLiteral("· 提示信息：视频正在关闭请稍后......");
+const QString kOptionsFailed = QStringLiteral("选项设置失败");
+
+// The frame's cursors: ready to drag, and dragging.
+const Qt::CursorShape kFrameCursor = Qt::OpenHandCursor;
+const Qt::CursorShape kFrameDragCursor = Qt::ClosedHandCursor;
+
+QTimer* singleShotTimer(QObject* parent, const char* name)
+{
+    auto* t = new QTimer(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setSingleShot(true);
+    return t;
+}
+
+cSnapwell* snapping(QWidget* console)
+{
+    return console ? console->findChild<cSnapwell*>() : nullptr;
+}
+
+} // namespace
+
+CaptureTimings& captureTimings()
+{
+    static CaptureTimings t;
+    return t;
+}
 
 fChildCatch::fChildCatch(QWidget* console)
     : QWidget(console, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -19,28 +73,134 @@ fChildCatch::fChildCatch(QWidget* console)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarnivel系统(捕捉拍照窗口)"));
     // Glued to the console while they touch.
-    if (auto* snap = console ? console->findChild<cSnapwell*>() : nullptr)
+    if (auto* snap = snapping(console))
         snap->AddWindow(this, console);
     placeBesideConsole(this, console);
 
     auto* outer = new QGroupBox(this);
     outer->setGeometry(20, 35, 960, 550);
-    auto* video = new QGroupBox(outer);
-    video->setGeometry(8, 12, 665, 533);
-    auto* area = new QWidget(video);
-    area->setObjectName(QStringLiteral("videoArea"));
-    area->setGeometry(9, 16, 650, 490);
-    area->setAutoFillBackground(true);
-    QPalette p = area->palette();
-    p.setColor(QPalette::Window, QColor(88, 88, 88));
-    area->setPalette(p);
-
+    auto* videoGroup = new QGroupBox(outer);
+    videoGroup->setGeometry(8, 12, 665, 533);
     m_dataColumn = new QGroupBox(QStringLiteral("拍照数据栏"), outer);
+    m_dataColumn->setObjectName(QStringLiteral("dataColumn"));
     m_dataColumn->setGeometry(680, 12, 272, 533);
     m_modeLabel = new QLabel(m_dataColumn);
     m_modeLabel->setObjectName(QStringLiteral("modeLabel"));
     m_modeLabel->setGeometry(12, 24, 248, 20);
+
+    m_openingTimer = singleShotTimer(this, "openingTimer");
+    m_closingTimer = singleShotTimer(this, "closingTimer");
+    m_soundTimer = singleShotTimer(this, "soundTimer");
+    connect(m_openingTimer, &QTimer::timeout, this, [this] { runGuarded([&] { openingDone(); }); });
+    connect(m_closingTimer, &QTimer::timeout, this, [this] { runGuarded([&] { closingDone(); }); });
+    connect(m_soundTimer, &QTimer::timeout, this, [this] {
+        setStatus(m_savedStatus);
+        m_soundSwitch->setEnabled(true);
+    });
+
+    buildVideoArea(videoGroup);
+    setStatus(kStatusClosed);
+    m_keyHook = std::make_unique<KeyHook>([this](int a, int d) { ExecutionQuick(a, d); });
+    buildOptionsPanel();
+    lockOptions();
+    m_frame->setCursor(kFrameCursor);
+    m_preview->hide();
+    placeVideoControl();
+    shapeAlignmentFrame();
     SetFrame4();
+}
+
+fChildCatch::~fChildCatch() = default;
+
+void fChildCatch::buildVideoArea(QWidget* videoGroup)
+{
+    m_area = new QWidget(videoGroup);
+    m_area->setObjectName(QStringLiteral("videoArea"));
+    m_area->setGeometry(9, 16, 650, 490);
+    m_area->setAutoFillBackground(true);
+    QPalette p = m_area->palette();
+    p.setColor(QPalette::Window, QColor(88, 88, 88));
+    m_area->setPalette(p);
+
+    m_video = new VideoCaptureControl(m_area);
+    m_video->setObjectName(QStringLiteral("videoControl"));
+    m_video->setAutoSize(false);
+    m_video->setBackgroundColor(QColor(33, 33, 33));
+    m_video->hide();
+
+    m_animation = new QLabel(m_area);
+    m_animation->setObjectName(QStringLiteral("animation"));
+    m_animation->setGeometry(2, 2, 640, 480);
+    loadAnimation(QStringLiteral("OpenFlashTmp.gif"));
+
+    m_preview = new QLabel(m_area);
+    m_preview->setObjectName(QStringLiteral("previewPicture"));
+
+    m_frame = new shapekit::PictureBox(m_area);
+    m_frame->setObjectName(QStringLiteral("alignmentFrame"));
+    m_frame->installEventFilter(this);
+
+    m_status = new QLabel(videoGroup);
+    m_status->setObjectName(QStringLiteral("statusLine"));
+    m_status->setGeometry(9, 508, 400, 22);
+    m_soundSwitch = new QPushButton(QStringLiteral("打开音效"), videoGroup);
+    m_soundSwitch->setObjectName(QStringLiteral("soundSwitch"));
+    m_soundSwitch->setGeometry(412, 507, 78, 24);
+    m_videoSwitch = new QPushButton(QStringLiteral("打开视频"), videoGroup);
+    m_videoSwitch->setObjectName(QStringLiteral("videoSwitch"));
+    m_videoSwitch->setGeometry(494, 507, 78, 24);
+    m_capture = new QPushButton(QStringLiteral("捕捉拍照"), videoGroup);
+    m_capture->setObjectName(QStringLiteral("captureButton"));
+    m_capture->setGeometry(576, 507, 82, 24);
+    connect(m_soundSwitch, &QPushButton::clicked, this,
+            [this] { runGuarded([&] { soundSwitchClicked(); }); });
+    connect(m_videoSwitch, &QPushButton::clicked, this,
+            [this] { runGuarded([&] { videoSwitchClicked(); }); });
+    connect(m_capture, &QPushButton::clicked, this,
+            [this] { runGuarded([&] { captureClicked(); }); });
+}
+
+QString fChildCatch::workingFile(const QString& name) const
+{
+    return StationFolder::file(QStringLiteral("tmp/") + name);
+}
+
+void fChildCatch::loadAnimation(const QString& name)
+{
+    // A stopped movie shows its first frame.
+    m_movie = std::make_unique<QMovie>(workingFile(name));
+    m_movie->setCacheMode(QMovie::CacheAll);
+    m_animation->setMovie(m_movie.get());
+    m_movie->jumpToFrame(0);
+}
+
+void fChildCatch::placeVideoControl()
+{
+    const AppSettings& s = settings();
+    m_video->setGeometry((m_area->width() - s.CapWidth - 5) / 2,
+                         (m_area->height() - s.CapHeight - 5) / 2, s.CapWidth, s.CapHeight);
+}
+
+void fChildCatch::shapeAlignmentFrame()
+{
+    const AppSettings& s = settings();
+    m_frame->hide();
+    m_capture->setEnabled(false);
+    const int w = 2 * s.ProofreadFrameGap + s.ProofreadFrameWidth;
+    const int h = 2 * s.ProofreadFrameGap + s.ProofreadFrameHeight;
+    m_frame->setGeometry((m_area->width() - w) / 2, (m_area->height() - h) / 2, w, h);
+    m_frame->fill(colourFromSetting(s.ProofreadFrameColor));
+    Shapekit().ShapeMe(s.ProofreadFrameGap, s.ProofreadFrameColor, true, m_frame);
+}
+
+QString fChildCatch::statusText() const
+{
+    return m_status->text();
+}
+
+void fChildCatch::setStatus(const QString& text)
+{
+    m_status->setText(text);
 }
 
 void fChildCatch::SetFrame4()
@@ -48,6 +208,275 @@ void fChildCatch::SetFrame4()
     m_modeLabel->setText(settings().rosterMode() ? QStringLiteral("数据名单采集")
                                                  : QStringLiteral("直接命名采集"));
 }
+
+// ---- video switch ----
+
+bool fChildCatch::deviceTest()
+{
+    try {
+        m_video->saveFrame(workingFile(QStringLiteral("TestVideo.bmp")));
+        return true;
+    } catch (const std::exception&) {
+        showError(kNoVideoDevice);
+        return false;
+    }
+}
+
+void fChildCatch::videoSwitchClicked()
+{
+    if (!deviceTest())
+        return;
+    if (m_videoTag == QLatin1String("Close")) {
+        PlayCueSound(workingFile(QStringLiteral("OpenSoundTmp.wav")), m_soundTag);
+        m_videoTag = QStringLiteral("Open");
+        m_videoSwitch->setText(QStringLiteral("关闭视频"));
+        m_videoSwitch->setEnabled(false);
+        m_openingTimer->start(captureTimings().opening);
+        m_movie->start();
+        setStatus(kStatusOpening);
+    } else {
+        PlayCueSound(workingFile(QStringLiteral("CloseSoundTmp.wav")), m_soundTag);
+        m_frame->hide();
+        m_capture->setEnabled(false);
+        m_videoTag = QStringLiteral("Close");
+        m_videoSwitch->setText(QStringLiteral("打开视频"));
+        m_videoSwitch->setEnabled(false);
+        m_video->hide();
+        m_animation->show();
+        m_animation->raise();
+        m_movie->start();
+        setStatus(kStatusClosing);
+        m_closingTimer->start(captureTimings().closing);
+    }
+}
+
+void fChildCatch::openingDone()
+{
+    m_video->show();
+    m_animation->hide();
+    loadAnimation(QStringLiteral("CloseFlashTmp.gif"));
+    setStatus(kStatusOpen);
+    m_videoSwitch->setEnabled(true);
+    m_capture->setEnabled(true);
+    m_frame->show();
+    m_frame->raise();
+}
+
+void fChildCatch::closingDone()
+{
+    loadAnimation(QStringLiteral("OpenFlashTmp.gif"));
+    setStatus(kStatusClosed);
+    m_videoSwitch->setEnabled(true);
+}
+
+void fChildCatch::soundSwitchClicked()
+{
+    m_soundTimer->start(captureTimings().soundMessage);
+    m_savedStatus = m_status->text();
+    if (m_soundTag == QLatin1String("Close")) {
+        m_soundTag = QStringLiteral("Open");
+        m_soundSwitch->setText(QStringLiteral("关闭音效"));
+        setStatus(QStringLiteral("· 提示信息：音效已经打开，你将会听到声音效果。"));
+    } else {
+        m_soundTag = QStringLiteral("Close");
+        m_soundSwitch->setText(QStringLiteral("打开音效"));
+        setStatus(QStringLiteral("· 提示信息：音效已经关闭，你将不会听到声音效果。"));
+    }
+    m_soundSwitch->setEnabled(false);
+}
+
+// ---- alignment frame ----
+
+bool fChildCatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_frame->setCursor(kFrameDragCursor);
+        Shapekit().DragMe(m_frame);
+        m_frame->setCursor(kFrameCursor);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- options panel ----
+
+void fChildCatch::buildOptionsPanel()
+{
+    m_options = new QGroupBox(QStringLiteral("选项设置"), m_dataColumn);
+    m_options->setObjectName(QStringLiteral("optionsPanel"));
+    m_options->setGeometry(8, 370, 256, 155);
+    auto row = [this](const QString& caption, int y) {
+        auto* l = new QLabel(caption, m_options);
+        l->setGeometry(8, y, 120, 20);
+        return l;
+    };
+    row(QStringLiteral("快捷捕捉拍照方式："), 20);
+    row(QStringLiteral("储存照片覆盖提示："), 44);
+    row(QStringLiteral("照片预览停留设置："), 68);
+    auto radio = [this](const QString& caption, const char* name, int x, int y) {
+        auto* r = new QRadioButton(caption, m_options);
+        r->setObjectName(QLatin1String(name));
+        r->setGeometry(x, y, 62, 20);
+        return r;
+    };
+    m_quickOn = radio(QStringLiteral("启用"), "quickOn", 128, 20);
+    m_quickOff = radio(QStringLiteral("不启用"), "quickOff", 188, 20);
+    m_coverOn = radio(QStringLiteral("提示"), "coverOn", 128, 44);
+    m_coverOff = radio(QStringLiteral("不提示"), "coverOff", 188, 44);
+    // Two groups: the radio buttons share one parent.
+    auto* quick = new QButtonGroup(m_options);
+    quick->addButton(m_quickOn);
+    quick->addButton(m_quickOff);
+    auto* cover = new QButtonGroup(m_options);
+    cover->addButton(m_coverOn);
+    cover->addButton(m_coverOff);
+
+    m_holdBox = new QLineEdit(m_options);
+    m_holdBox->setObjectName(QStringLiteral("holdBox"));
+    m_holdBox->setGeometry(128, 68, 40, 20);
+    m_holdSpin = new QSpinBox(m_options);
+    m_holdSpin->setObjectName(QStringLiteral("holdSpin"));
+    m_holdSpin->setGeometry(168, 68, 18, 20);
+    m_holdSpin->setRange(1, 10);
+    auto* seconds = new QLabel(QStringLiteral("秒"), m_options);
+    seconds->setGeometry(190, 68, 20, 20);
+    connect(m_holdSpin, &QSpinBox::valueChanged, this, [this](int v) {
+        if (m_holdBox->text().trimmed() != QString::number(v))
+            m_holdBox->setText(QString::number(v));
+    });
+    connect(m_holdBox, &QLineEdit::textChanged, this, [this](const QString& t) {
+        const QSignalBlocker block(m_holdSpin);
+        m_holdSpin->setValue(static_cast<int>(leadingNumber(t.trimmed())));
+    });
+
+    m_clearHistory = new QCheckBox(QStringLiteral("清空采集历史记录"), m_options);
+    m_clearHistory->setObjectName(QStringLiteral("clearHistory"));
+    m_clearHistory->setGeometry(8, 94, 160, 20);
+    m_edit = new QPushButton(QStringLiteral("修改"), m_options);
+    m_edit->setObjectName(QStringLiteral("optionsEdit"));
+    m_edit->setGeometry(96, 120, 72, 26);
+    m_apply = new QPushButton(QStringLiteral("完成"), m_options);
+    m_apply->setObjectName(QStringLiteral("optionsApply"));
+    m_apply->setGeometry(176, 120, 72, 26);
+    connect(m_edit, &QPushButton::clicked, this, [this] { editOptions(); });
+    connect(m_apply, &QPushButton::clicked, this, [this] { runGuarded([&] { applyOptions(); }); });
+}
+
+void fChildCatch::setOptionsEnabled(bool on)
+{
+    for (QWidget* w : m_options->findChildren<QWidget*>())
+        if (w != m_edit)
+            w->setEnabled(on);
+}
+
+void fChildCatch::lockOptions()
+{
+    setOptionsEnabled(false);
+    m_edit->setEnabled(true);
+    const AppSettings& s = settings();
+    m_quickOn->setChecked(s.OptionQuick);
+    m_quickOff->setChecked(!s.OptionQuick);
+    m_coverOn->setChecked(s.OptionCover);
+    m_coverOff->setChecked(!s.OptionCover);
+    m_clearHistory->setChecked(s.OptionClear);
+    const int seconds = s.OptionEzToPicTime / 1000;
+    m_holdSpin->setValue(seconds);
+    m_holdBox->setText(QString::number(seconds));
+}
+
+void fChildCatch::editOptions()
+{
+    setOptionsEnabled(true);
+    m_edit->setEnabled(false);
+}
+
+void fChildCatch::applyOptions()
+{
+    m_edit->setEnabled(true);
+    if (!CheckNumberRange(m_holdBox->text(), 10, 1, QStringLiteral("照片预览停留时间(单位：秒)"))) {
+        showError(kOptionsFailed);
+        return;
+    }
+    AppSettings& s = settings();
+    s.OptionEzToPicTime =
+        static_cast<qint32>(roundHalfEven(leadingNumber(m_holdBox->text().trimmed()) * 1000));
+    s.OptionQuick = m_quickOn->isChecked();
+    s.OptionCover = m_coverOn->isChecked();
+    switch (m_clearHistory->checkState()) {
+    case Qt::Checked:
+        s.OptionClear = true;
+        try {
+            RunSql(QStringLiteral("DELETE * FROM tab_history"), QStringLiteral("M"),
+                   db::historyConnectionString());
+        } catch (...) {
+            showError(kOptionsFailed);
+            return;
+        }
+        break;
+    case Qt::Unchecked:
+        s.OptionClear = false;
+        break;
+    case Qt::PartiallyChecked:
+        break;
+    }
+    setOptionsEnabled(false);
+    m_edit->setEnabled(true);
+    showNotice(QStringLiteral("选项设置成功。"));
+}
+
+// ---- shortcuts ----
+
+void fChildCatch::ExecutionQuick(int action, int direction)
+{
+    const AppSettings& s = settings();
+    if (!s.OptionQuick)
+        return;
+    if (action == 2) {
+        if (m_capture->isEnabled())
+            captureClicked();
+        return;
+    }
+    if (action != 7)
+        return;
+    if (s.rosterMode()) {
+        static const struct
+        {
+            const char* sound;
+            int button;
+        } moves[] = {{"NextSoundTmp.wav", 2},
+                     {"FirstSoundTmp.wav", 0},
+                     {"PrevSoundTmp.wav", 1},
+                     {"LastSoundTmp.wav", 3}};
+        if (direction < 0 || direction > 3)
+            return;
+        PlayCueSound(workingFile(QLatin1String(moves[direction].sound)), m_soundTag);
+        navigate(moves[direction].button);
+        return;
+    }
+    if (direction == 0) {
+        PlayCueSound(workingFile(QStringLiteral("NextSoundTmp.wav")), m_soundTag);
+        if (auto* name = m_dataColumn->findChild<QLineEdit*>(QStringLiteral("directName")))
+            name->setFocus();
+    } else if (direction == 2 && s.PhotoTextFlag != QLatin1String("F")) {
+        PlayCueSound(workingFile(QStringLiteral("PrevSoundTmp.wav")), m_soundTag);
+        if (auto* text = m_dataColumn->findChild<QLineEdit*>(QStringLiteral("directText")))
+            text->setFocus();
+    }
+}
+
+void fChildCatch::captureClicked()
+{
+    // The capture itself arrives with the capture pipeline.
+}
+
+void fChildCatch::navigate(int button)
+{
+    // Record navigation arrives with the roster column.
+    Q_UNUSED(button);
+}
+
+// ---- window ----
 
 void fChildCatch::showEvent(QShowEvent* event)
 {
@@ -58,8 +487,14 @@ void fChildCatch::showEvent(QShowEvent* event)
 
 void fChildCatch::closeEvent(QCloseEvent* event)
 {
+    if (m_videoTag == QLatin1String("Open")) {
+        showNotice(kCloseVideoFirst);
+        event->ignore();
+        return;
+    }
+    m_keyHook.reset();
     settings().OpenChildWindow = kNoChildWindow;
-    if (auto* snap = parentWidget() ? parentWidget()->findChild<cSnapwell*>() : nullptr)
+    if (auto* snap = snapping(parentWidget()))
         snap->RemoveWindow(this);
     event->accept();
 }

@@ -1,11 +1,43 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QMovie;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+
+namespace shapekit {
+class PictureBox;
+}
 
 namespace kelvora {
+
+class KeyHook;
+class VideoCaptureControl;
+
+// How long the capture window's timed steps last, in milliseconds. Tests
+// shorten them so that nothing waits.
+struct CaptureTimings
+{
+    int opening = 2900;
+    int closing = 2600;
+    int soundMessage = 2000;
+};
+CaptureTimings& captureTimings();
+
+inline const QString kNoVideoDevice =
+    QStringLiteral("系统未检测到视频设备，请确认视频设备安装是否正确。");
+inline const QString kCloseVideoFirst = QStringLiteral("请点击“关闭视频”后，再次尝试退出系统。");
 
 // The capture window: video area on the left, the data column on the right.
 class fChildCatch : public QWidget
@@ -13,17 +45,80 @@ class fChildCatch : public QWidget
     Q_OBJECT
 public:
     explicit fChildCatch(QWidget* console);
+    ~fChildCatch() override;
 
     // Rebuilds the data column for the current capture mode.
     void SetFrame4();
+    // The shortcuts' entry: action 2 captures, action 7 moves in a direction.
+    void ExecutionQuick(int action, int direction);
+
+    // "Open" while the video is open or opening, "Close" otherwise.
+    QString videoTag() const { return m_videoTag; }
+    QString soundTag() const { return m_soundTag; }
+    QString statusText() const;
+    VideoCaptureControl* videoControl() const { return m_video; }
+    shapekit::PictureBox* alignmentFrame() const { return m_frame; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QGroupBox* m_dataColumn;
-    QLabel* m_modeLabel;
+    void buildVideoArea(QWidget* videoGroup);
+    void buildOptionsPanel();
+    void placeVideoControl();
+    void shapeAlignmentFrame();
+    bool deviceTest();
+    void videoSwitchClicked();
+    void openingDone();
+    void closingDone();
+    void soundSwitchClicked();
+    void setStatus(const QString& text);
+    void loadAnimation(const QString& name);
+    QString workingFile(const QString& name) const;
+
+    void lockOptions();
+    void setOptionsEnabled(bool on);
+    void editOptions();
+    void applyOptions();
+
+    void captureClicked();
+    void navigate(int button);
+
+    QWidget* m_area = nullptr;
+    VideoCaptureControl* m_video = nullptr;
+    shapekit::PictureBox* m_frame = nullptr;
+    QLabel* m_animation = nullptr;
+    std::unique_ptr<QMovie> m_movie;
+    QLabel* m_preview = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_videoSwitch = nullptr;
+    QPushButton* m_soundSwitch = nullptr;
+    QPushButton* m_capture = nullptr;
+    QGroupBox* m_dataColumn = nullptr;
+    QLabel* m_modeLabel = nullptr;
+
+    // Options panel.
+    QGroupBox* m_options = nullptr;
+    QRadioButton* m_quickOn = nullptr;
+    QRadioButton* m_quickOff = nullptr;
+    QRadioButton* m_coverOn = nullptr;
+    QRadioButton* m_coverOff = nullptr;
+    QLineEdit* m_holdBox = nullptr;
+    QSpinBox* m_holdSpin = nullptr;
+    QCheckBox* m_clearHistory = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_apply = nullptr;
+
+    QTimer* m_openingTimer = nullptr;
+    QTimer* m_closingTimer = nullptr;
+    QTimer* m_soundTimer = nullptr;
+
+    QString m_videoTag = QStringLiteral("Close");
+    QString m_soundTag = QStringLiteral("Close");
+    QString m_savedStatus;
+    std::unique_ptr<KeyHook> m_keyHook;
 };
 
 } // namespace kelvora

@@ -138,3 +138,19 @@ AppSettings& settings();
 void resetSettings();
 
 } // namespace kelvora
+
+#include <QColor>
+
+namespace kelvora {
+
+// Colours in settings files are 0x00BBGGRR.
+inline QColor colourFromSetting(qint32 bbggrr)
+{
+    return QColor(bbggrr & 0xFF, (bbggrr >> 8) & 0xFF, (bbggrr >> 16) & 0xFF);
+}
+inline qint32 settingFromColour(const QColor& c)
+{
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+} // namespace kelvora

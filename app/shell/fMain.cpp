@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "Failure.h"
+#include "Hooks.h"
 #include "StationFolder.h"
 #include "SystemConfig.h"
 #include "WorkingFiles.h"
@@ -28,10 +29,14 @@ namespace {
 int buttonCode(Qt::MouseButton b)
 {
     switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -110,9 +115,8 @@ fMain::fMain()
         o->setObjectName(QStringLiteral("modeOption%1").arg(k));
         o->setAutoExclusive(false);
         o->setGeometry(16, 16 + 16 * k, 100, 17);
-        connect(o, &ModeOption::chosen, this, [this, k](int button) {
-            runGuarded([&] { m_controller.switchMode(k, button); });
-        });
+        connect(o, &ModeOption::chosen, this,
+                [this, k](int button) { runGuarded([&] { m_controller.switchMode(k, button); }); });
         m_options[static_cast<size_t>(k)] = o;
     }
     constexpr int lefts[7] = {16, 129, 242, 355, 467, 580, 693};
@@ -180,7 +184,10 @@ void fMain::load()
     UnpackWorkingFiles();
     LoadSystemConfig();
 
-    // The mouse gestures start here.
+    m_mouseHook = std::make_unique<MouseHook>([this](int action, int direction) {
+        if (m_capture)
+            m_capture->ExecutionQuick(action, direction);
+    });
 }
 
 void fMain::placeTopCentre()
@@ -258,7 +265,8 @@ void fMain::refreshSettingsTabs()
 
 void fMain::closeEvent(QCloseEvent* event)
 {
-    // The mouse gestures stop here. The close is never cancelled.
+    // The close is never cancelled.
+    m_mouseHook.reset();
     event->accept();
     unload();
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QPushButton;
 class QTextBrowser;
@@ -16,6 +17,7 @@ class cSnapwell;
 
 namespace kelvora {
 
+class MouseHook;
 
 // A capture-mode option: it reports which mouse button chose it (Space and
 // Enter count as the left button) and never changes its own state.
@@ -79,6 +81,7 @@ private:
     QPointer<QTextBrowser> m_help;
     QString m_helpFile;
     cSnapwell* m_snapping = nullptr;
+    std::unique_ptr<MouseHook> m_mouseHook;
 };
 
 } // namespace kelvora
