@@ -1,5 +1,7 @@
 #include "ConnectionString.h"
 
+#include <QRegularExpression>
+
 #include "Database.h"
 
 #ifdef _WIN32
@@ -76,6 +78,23 @@ QString attribute(const ConnectionAttributes& attributes, const QString& key)
             return unbrace(v);
     }
     return {};
+}
+
+QString maskedConnectionString(const QString& connectionString)
+{
+    // Keeps everything else exactly as written; a braced value may hold ";".
+    static const QRegularExpression secret(
+        QStringLiteral(R"((^|;)(\s*[^;=]*(?:pwd|password)[^;=]*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = connectionString;
+    QRegularExpressionMatchIterator it = secret.globalMatch(connectionString);
+    QList<QRegularExpressionMatch> found;
+    while (it.hasNext())
+        found.prepend(it.next());
+    for (const QRegularExpressionMatch& m : found)
+        if (m.capturedLength(3) > 0)
+            out.replace(m.capturedStart(3), m.capturedLength(3), QStringLiteral("****"));
+    return out;
 }
 
 QString sqliteConnectionString(const QString& file)

@@ -14,6 +14,10 @@ ConnectionAttributes parseConnectionString(const QString& connectionString);
 // The value of a key (case-insensitive), without braces; empty when absent.
 QString attribute(const ConnectionAttributes& attributes, const QString& key);
 
+// The connection string with the values of its password keys (PWD, Password,
+// Jet OLEDB:Database Password …) replaced by "****", for showing or storing.
+QString maskedConnectionString(const QString& connectionString);
+
 // "DRIVER={SQLite3};Database=<file>", the form of the program's own databases.
 QString sqliteConnectionString(const QString& file);
 
