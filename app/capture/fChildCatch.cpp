@@ -10,6 +10,7 @@
 #include "Numbers.h"
 #include "OperatorDialogs.h"
 #include "OwnDatabases.h"
+#include "RosterColumn.h"
 #include "RunSql.h"
 #include "StationFolder.h"
 #include "VideoCaptureControl.h"
@@ -84,13 +85,14 @@ fChildCatch::fChildCatch(QWidget* console)
     m_dataColumn = new QGroupBox(QStringLiteral("拍照数据栏"), outer);
     m_dataColumn->setObjectName(QStringLiteral("dataColumn"));
     m_dataColumn->setGeometry(680, 12, 272, 533);
-    m_modeLabel = new QLabel(m_dataColumn);
-    m_modeLabel->setObjectName(QStringLiteral("modeLabel"));
-    m_modeLabel->setGeometry(12, 24, 248, 20);
+    m_column = new RosterColumn(m_dataColumn);
+    m_column->setGeometry(0, 16, 272, 368);
 
     m_openingTimer = singleShotTimer(this, "openingTimer");
     m_closingTimer = singleShotTimer(this, "closingTimer");
     m_soundTimer = singleShotTimer(this, "soundTimer");
+    m_previewTimer = singleShotTimer(this, "previewTimer");
+    connect(m_previewTimer, &QTimer::timeout, this, [this] { previewDone(); });
     connect(m_openingTimer, &QTimer::timeout, this, [this] { runGuarded([&] { openingDone(); }); });
     connect(m_closingTimer, &QTimer::timeout, this, [this] { runGuarded([&] { closingDone(); }); });
     connect(m_soundTimer, &QTimer::timeout, this, [this] {
@@ -205,8 +207,7 @@ void fChildCatch::setStatus(const QString& text)
 
 void fChildCatch::SetFrame4()
 {
-    m_modeLabel->setText(settings().rosterMode() ? QStringLiteral("数据名单采集")
-                                                 : QStringLiteral("直接命名采集"));
+    m_column->rebuild();
 }
 
 // ---- video switch ----
@@ -451,29 +452,90 @@ void fChildCatch::ExecutionQuick(int action, int direction)
         if (direction < 0 || direction > 3)
             return;
         PlayCueSound(workingFile(QLatin1String(moves[direction].sound)), m_soundTag);
-        navigate(moves[direction].button);
+        m_column->navigate(moves[direction].button);
         return;
     }
     if (direction == 0) {
         PlayCueSound(workingFile(QStringLiteral("NextSoundTmp.wav")), m_soundTag);
-        if (auto* name = m_dataColumn->findChild<QLineEdit*>(QStringLiteral("directName")))
-            name->setFocus();
+        m_column->focusDirectName();
     } else if (direction == 2 && s.PhotoTextFlag != QLatin1String("F")) {
         PlayCueSound(workingFile(QStringLiteral("PrevSoundTmp.wav")), m_soundTag);
-        if (auto* text = m_dataColumn->findChild<QLineEdit*>(QStringLiteral("directText")))
-            text->setFocus();
+        m_column->focusDirectText();
     }
 }
 
 void fChildCatch::captureClicked()
 {
-    // The capture itself arrives with the capture pipeline.
+    runCapture(*this);
 }
 
-void fChildCatch::navigate(int button)
+// ---- capture host ----
+
+CaptureInput fChildCatch::captureInput()
 {
-    // Record navigation arrives with the roster column.
-    Q_UNUSED(button);
+    return m_column->captureInput();
+}
+
+CaptureGeometry fChildCatch::captureGeometry()
+{
+    return {m_area->size(), m_video->geometry(), m_frame->geometry(), settings().ProofreadFrameGap};
+}
+
+void fChildCatch::saveFrame(const QString& path)
+{
+    m_video->saveFrame(path);
+}
+
+db::RecordSet* fChildCatch::currentRecord()
+{
+    return m_column->currentRecord();
+}
+
+void fChildCatch::showPreview(const QString& photoPath)
+{
+    const QRect f = m_frame->geometry();
+    m_preview->setGeometry((m_area->width() - f.width()) / 2, (m_area->height() - f.height()) / 2,
+                           f.width(), f.height());
+    m_preview->show();
+    m_preview->raise();
+    m_video->hide();
+    m_frame->hide();
+    m_capture->setEnabled(false);
+    const QPixmap photo(photoPath);
+    if (photo.isNull())
+        throw Failure(QStringLiteral("请确认捕捉对校框所处位置。"));
+    m_preview->setPixmap(photo);
+    m_preview->resize(photo.size()); // the top-left corner stays
+    m_previewTimer->start(settings().OptionEzToPicTime);
+}
+
+void fChildCatch::previewDone()
+{
+    m_preview->hide();
+    m_video->show();
+    m_frame->show();
+    m_frame->raise();
+    m_capture->setEnabled(true);
+}
+
+void fChildCatch::clearDirectName()
+{
+    m_column->clearDirectName();
+}
+
+void fChildCatch::clearDirectText()
+{
+    m_column->clearDirectText();
+}
+
+void fChildCatch::clearCustomStampText()
+{
+    m_column->clearCustomStampText();
+}
+
+void fChildCatch::playCaptureSound()
+{
+    PlayCueSound(workingFile(QStringLiteral("CatchSoundTmp.wav")), m_soundTag);
 }
 
 // ---- window ----
@@ -494,6 +556,7 @@ void fChildCatch::closeEvent(QCloseEvent* event)
     }
     m_keyHook.reset();
     settings().OpenChildWindow = kNoChildWindow;
+    m_column->dropResult();
     if (auto* snap = snapping(parentWidget()))
         snap->RemoveWindow(this);
     event->accept();

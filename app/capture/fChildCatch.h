@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CapturePipeline.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -23,6 +25,7 @@ class PictureBox;
 namespace kelvora {
 
 class KeyHook;
+class RosterColumn;
 class VideoCaptureControl;
 
 // How long the capture window's timed steps last, in milliseconds. Tests
@@ -40,7 +43,7 @@ inline const QString kNoVideoDevice =
 inline const QString kCloseVideoFirst = QStringLiteral("请点击“关闭视频”后，再次尝试退出系统。");
 
 // The capture window: video area on the left, the data column on the right.
-class fChildCatch : public QWidget
+class fChildCatch : public QWidget, private CaptureHost
 {
     Q_OBJECT
 public:
@@ -58,6 +61,7 @@ public:
     QString statusText() const;
     VideoCaptureControl* videoControl() const { return m_video; }
     shapekit::PictureBox* alignmentFrame() const { return m_frame; }
+    RosterColumn* rosterColumn() const { return m_column; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,7 +88,18 @@ private:
     void applyOptions();
 
     void captureClicked();
-    void navigate(int button);
+    void previewDone();
+
+    // What a capture asks of the window.
+    CaptureInput captureInput() override;
+    CaptureGeometry captureGeometry() override;
+    void saveFrame(const QString& path) override;
+    db::RecordSet* currentRecord() override;
+    void showPreview(const QString& photoPath) override;
+    void clearDirectName() override;
+    void clearDirectText() override;
+    void clearCustomStampText() override;
+    void playCaptureSound() override;
 
     QWidget* m_area = nullptr;
     VideoCaptureControl* m_video = nullptr;
@@ -97,7 +112,7 @@ private:
     QPushButton* m_soundSwitch = nullptr;
     QPushButton* m_capture = nullptr;
     QGroupBox* m_dataColumn = nullptr;
-    QLabel* m_modeLabel = nullptr;
+    RosterColumn* m_column = nullptr;
 
     // Options panel.
     QGroupBox* m_options = nullptr;
@@ -114,6 +129,7 @@ private:
     QTimer* m_openingTimer = nullptr;
     QTimer* m_closingTimer = nullptr;
     QTimer* m_soundTimer = nullptr;
+    QTimer* m_previewTimer = nullptr;
 
     QString m_videoTag = QStringLiteral("Close");
     QString m_soundTag = QStringLiteral("Close");

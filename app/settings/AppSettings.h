@@ -126,6 +126,11 @@ public:
     QString& SaveSuffix() { return PhotoSaveFile[4]; }
 
     bool rosterMode() const { return ButtonsStat[1]; }
+    // The chosen data fields: every row but the last, which is always empty.
+    QList<DataField> chosenDataFields() const
+    {
+        return DataFieldTable.mid(0, qMax(qsizetype(0), DataFieldTable.size() - 1));
+    }
     bool settingsWindowOpen() const
     {
         return OpenChildWindow != kNoChildWindow && OpenChildWindow != kCaptureWindow;

@@ -8,6 +8,7 @@
 #include "RecordSet.h"
 #include "RunSql.h"
 #include "TempStation.h"
+#include "TestRoster.h"
 #include "VideoCaptureControl.h"
 #include "WorkingFiles.h"
 #include "fChildCatch.h"
@@ -86,6 +87,9 @@ private slots:
         s.OptionEzToPicTime = 3000;
         s.OptionQuick = true;
         s.PhotoTextFlag = QStringLiteral("F");
+        s.PhotoSaveFlag = QStringLiteral("F");
+        test::bindSqliteRoster(station->file("roster.db"),
+                               {{"S1", "张三", "一班"}, {"S2", "李四", "一班"}});
         openWindow();
     }
     void cleanup()

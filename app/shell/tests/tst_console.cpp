@@ -5,6 +5,7 @@
 #include "FakeDialogs.h"
 #include "StationFolder.h"
 #include "TempStation.h"
+#include "TestRoster.h"
 #include "fChildCatch.h"
 #include "fChildWindows.h"
 #include "fMain.h"
@@ -51,6 +52,9 @@ private slots:
         fake = std::make_unique<test::FakeDialogs>();
         console = std::make_unique<fMain>();
         console->load();
+        // A small roster, so that the capture window opens on real data.
+        if (QByteArray(QTest::currentTestFunction()) != "startupState")
+            test::bindSqliteRoster(station->file("roster.db"), {{"S1", "张三", "一班"}});
         console->show();
         QVERIFY(QTest::qWaitForWindowExposed(console.get()));
     }
@@ -197,10 +201,11 @@ private slots:
     void modeSwitchRefreshesTheOpenChildWindow()
     {
         press(4);
-        auto* label = console->captureWindow()->findChild<QLabel*>("modeLabel");
-        QCOMPARE(label->text(), QStringLiteral("数据名单采集"));
+        auto* roster = console->captureWindow()->findChild<QWidget*>("rosterPanel");
+        auto* direct = console->captureWindow()->findChild<QWidget*>("directPanel");
+        QVERIFY(roster->isEnabled() && !direct->isEnabled());
         QTest::mouseClick(option(1), Qt::LeftButton);
-        QCOMPARE(label->text(), QStringLiteral("直接命名采集"));
+        QVERIFY(!roster->isEnabled() && direct->isEnabled());
         console->captureWindow()->close();
 
         press(0);

@@ -1,0 +1,268 @@
+#include <QtTest>
+
+#include "AppSettings.h"
+#include "FakeDialogs.h"
+#include "FakeSound.h"
+#include "RecordSet.h"
+#include "RosterColumn.h"
+#include "TempStation.h"
+#include "TestRoster.h"
+#include "WorkingFiles.h"
+#include "fChildCatch.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace kelvora;
+
+class TestRoster : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempStation> station;
+    std::unique_ptr<test::FakeDialogs> fake;
+    std::unique_ptr<test::FakeSound> sound;
+    QPointer<fChildCatch> window;
+
+    template <typename T> T* child(const char* name)
+    {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    void nav(int i)
+    {
+        QTest::mouseClick(child<QPushButton>(qPrintable(QStringLiteral("nav%1").arg(i))),
+                          Qt::LeftButton);
+    }
+    QTreeWidgetItem* category() { return child<QTreeWidget>("recordPanel")->topLevelItem(0); }
+    // The values the record panel shows, in row order.
+    QStringList shown()
+    {
+        QStringList v;
+        if (QTreeWidgetItem* c = category())
+            for (int i = 0; i < c->childCount(); ++i)
+                v << c->child(i)->text(1);
+        return v;
+    }
+    void openWindow()
+    {
+        window = new fChildCatch(nullptr);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    void reopen()
+    {
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
+        openWindow();
+    }
+    void search(int label, const QString& op, const QString& value)
+    {
+        child<QComboBox>("searchLabel")->setCurrentIndex(label);
+        auto* ops = child<QComboBox>("searchOperator");
+        ops->setCurrentIndex(ops->findText(op));
+        child<QLineEdit>("searchValue")->setText(value);
+        QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        resetSettings();
+        RosterColumn::resetQueryState();
+        station = std::make_unique<test::TempStation>();
+        fake = std::make_unique<test::FakeDialogs>();
+        sound = std::make_unique<test::FakeSound>();
+        UnpackWorkingFiles();
+        AppSettings& s = settings();
+        s.ProofreadFrameGap = 4;
+        s.ProofreadFrameWidth = 102;
+        s.ProofreadFrameHeight = 126;
+        s.CapWidth = 640;
+        s.CapHeight = 480;
+        s.PhotoSaveFlag = QStringLiteral("F");
+        s.PhotoTextFlag = QStringLiteral("T");
+        test::bindSqliteRoster(station->file("roster.db"), {{"S17", "张三", "一班"},
+                                                            {"S18", "李四", "二班"},
+                                                            {"S19", "Xavier", ""},
+                                                            {"S20", "Xu", "二班"}});
+        openWindow();
+    }
+    void cleanup()
+    {
+        delete window.data();
+        sound.reset();
+        fake.reset();
+        station.reset();
+    }
+
+    void normalQueryShowsTheFirstRecord()
+    {
+        QCOMPARE(category()->text(0), QStringLiteral("当前数据[照片储存为文件][正常模式]]"));
+        QCOMPARE(shown(), (QStringList{"S17", "张三", "一班"}));
+        QCOMPARE(window->rosterColumn()->currentRecord()->fieldCount(), 3);
+        auto* names = child<QComboBox>("fileNameList");
+        QCOMPARE(names->count(), 3);
+        QCOMPARE(names->itemText(1), QStringLiteral("学号 * 姓名"));
+        QCOMPARE(child<QComboBox>("stampLabelList")->count(), 3);
+        QCOMPARE(child<QComboBox>("searchOperator")->count(), 10);
+        QVERIFY(!child<QWidget>("directPanel")->isEnabled());
+        QVERIFY(fake->boxes.isEmpty());
+    }
+
+    void databaseStorageSelectsThePhotoFields()
+    {
+        settings().PhotoSaveFlag = QStringLiteral("D");
+        settings().PhotoSaveData = {QStringLiteral(" photo "), QStringLiteral("ext"),
+                                    QStringLiteral("JPEG 文件交换格式(*.jpg)")};
+        window->SetFrame4();
+        QCOMPARE(category()->text(0), QStringLiteral("当前数据[照片储存至数据库][正常模式]"));
+        QCOMPARE(window->rosterColumn()->currentRecord()->fieldCount(), 5);
+        QCOMPARE(shown().size(), 3);
+        QVERIFY(!child<QComboBox>("fileNameList")->isEnabled());
+    }
+
+    void navigationEnds()
+    {
+        nav(1);
+        QCOMPARE(fake->texts(), QStringList{"当前数据记录即最前一条数据记录。"});
+        QCOMPARE(shown().first(), QStringLiteral("S17"));
+        nav(3);
+        QCOMPARE(shown().first(), QStringLiteral("S20"));
+        nav(2);
+        QCOMPARE(fake->texts().last(), QStringLiteral("当前数据记录即最后一条数据记录。"));
+        QCOMPARE(shown().first(), QStringLiteral("S20"));
+        nav(1);
+        QCOMPARE(shown().first(), QStringLiteral("S19"));
+        nav(0);
+        QCOMPARE(shown().first(), QStringLiteral("S17"));
+        QCOMPARE(fake->boxes.size(), 2);
+    }
+
+    void jump_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("record");
+        QTest::addRow("0") << "0"
+                           << "快速移动至指定序号最小值为1。"
+                           << "S17";
+        QTest::addRow("beyond the count") << "5"
+                                          << "快速移动至指定序号最大值为4。"
+                                          << "S17";
+        QTest::addRow("letters") << "ab"
+                                 << "快速移动至指定序号应为数字型数据。"
+                                 << "S17";
+        QTest::addRow("1") << "1"
+                           << ""
+                           << "S17";
+        QTest::addRow("last") << "4"
+                              << ""
+                              << "S20";
+    }
+    void jump()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, record);
+        auto* box = child<QLineEdit>("jumpNumber");
+        box->setText(typed);
+        nav(5);
+        QCOMPARE(fake->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(shown().first(), record);
+        QCOMPARE(box->text(), message.isEmpty() ? typed : QString());
+        // Enter in the box jumps and empties it.
+        nav(0);
+        box->setText(QStringLiteral("2"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(shown().first(), QStringLiteral("S18"));
+        QVERIFY(box->text().isEmpty());
+    }
+
+    void searchBindsTheTypedValue()
+    {
+        search(1, QStringLiteral("LIKE"), QStringLiteral("X%"));
+        QCOMPARE(category()->text(0), QStringLiteral("当前数据[照片储存为文件][查找模式]"));
+        QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 2);
+        QCOMPARE(shown(), (QStringList{"S19", "Xavier", ""}));
+        QCOMPARE(category()->child(0)->background(1).color(), QColor(205, 205, 205));
+        QVERIFY(category()->child(0)->font(1).bold());
+        QCOMPARE(child<QPushButton>("nav5")->toolTip(),
+                 QStringLiteral("快速移动至查找结果下指定位置 (首条查找记录位置为1)"));
+
+        // A typed value never becomes SQL.
+        search(1, QStringLiteral("="), QStringLiteral("x' OR '1'='1"));
+        QCOMPARE(window->rosterColumn()->currentRecord(), nullptr);
+        QCOMPARE(category()->childCount(), 0);
+        // The habit of quoting text still works.
+        search(2, QStringLiteral("="), QStringLiteral("'二班'"));
+        QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 2);
+
+        QTest::mouseClick(child<QPushButton>("restoreButton"), Qt::LeftButton);
+        QCOMPARE(category()->text(0), QStringLiteral("当前数据[照片储存为文件][正常模式]]"));
+        QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 4);
+        QCOMPARE(child<QPushButton>("nav5")->toolTip(), QStringLiteral("快速移动至指定序号"));
+        QVERIFY(fake->boxes.isEmpty());
+    }
+
+    void nullOperators()
+    {
+        auto* value = child<QLineEdit>("searchValue");
+        value->setText(QStringLiteral("left over"));
+        auto* ops = child<QComboBox>("searchOperator");
+        ops->setCurrentIndex(ops->findText(QStringLiteral("IS NULL")));
+        QVERIFY(value->text().isEmpty());
+        ops->setFocus();
+        value->setFocus();
+        QTRY_VERIFY(value->isReadOnly());
+        RunSql(QStringLiteral("UPDATE people SET class = NULL WHERE no = 'S19'"),
+               QStringLiteral("O"), settings().rDataBaseConnStr);
+        search(2, QStringLiteral("IS NULL"), QString());
+        QCOMPARE(shown(), (QStringList{"S19", "Xavier", ""}));
+        search(2, QStringLiteral("IS NOT NULL"), QString());
+        QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 3);
+    }
+
+    void searchOutlivesTheWindow()
+    {
+        search(0, QStringLiteral(">="), QStringLiteral("S19"));
+        QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 2);
+        reopen();
+        // Refresh (and the opening itself) repeats the kept search.
+        QCOMPARE(category()->text(0), QStringLiteral("当前数据[照片储存为文件][查找模式]"));
+        nav(4);
+        QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 2);
+        QCOMPARE(child<QLineEdit>("searchValue")->text(), QStringLiteral("S19"));
+    }
+
+    void noFieldsChosen()
+    {
+        settings().DataFieldTable = {DataField{}};
+        window->SetFrame4();
+        QCOMPARE(fake->texts(), QStringList{"请确认数据源设置是否正确。"});
+        QCOMPARE(fake->boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(window->rosterColumn()->currentRecord(), nullptr);
+        nav(2); // nothing to move: ignored
+        QCOMPARE(fake->boxes.size(), 1);
+    }
+
+    void directNaming()
+    {
+        settings().ButtonsStat[1] = false;
+        window->SetFrame4();
+        QVERIFY(!child<QWidget>("rosterPanel")->isEnabled());
+        QVERIFY(child<QWidget>("directPanel")->isEnabled());
+        QVERIFY(child<QLineEdit>("directText")->isEnabled());
+        settings().PhotoTextFlag = QStringLiteral("F");
+        window->SetFrame4();
+        QVERIFY(!child<QLineEdit>("directText")->isEnabled());
+        QVERIFY(child<QLineEdit>("directName")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestRoster)
+#include "tst_roster.moc"
