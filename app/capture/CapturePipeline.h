@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -16,15 +17,15 @@ struct CaptureInput
 {
     bool rosterMode = true;
     // Roster mode.
-    QString fileNameChoice;
+    QString fileNameChoice; // text of the file main name list, e.g. "学号 * 姓名"; empty when none
     enum class StampSource
     {
         None,
         Label,
         Custom
-    } stampSource = StampSource::None;
-    QString stampLabel;
-    QString customStampText;
+    } stampSource = StampSource::None; // selected stamp tab
+    QString stampLabel;                // chosen label of the stamp label list; empty when none
+    QString customStampText;           // the custom stamp text box
     // Direct naming.
     QString directName;
     QString directText;
@@ -33,10 +34,10 @@ struct CaptureInput
 // Geometry in pixels inside the video area, as the operator sees it.
 struct CaptureGeometry
 {
-    QSize videoArea;
-    QRect liveRect;
-    QRect frameRect;
-    int gap = 0;
+    QSize videoArea; // 650 x 490
+    QRect liveRect;  // the live picture control's rectangle (VL, VT, VW, VH)
+    QRect frameRect; // the alignment frame window's rectangle (FL, FT, FW, FH)
+    int gap = 0;     // ProofreadFrameGap
 };
 
 // What the pipeline asks of the capture window.
@@ -46,15 +47,53 @@ public:
     virtual ~CaptureHost() = default;
     virtual CaptureInput captureInput() = 0;
     virtual CaptureGeometry captureGeometry() = 0;
+    // The device grab: writes the current frame as a BMP; throws on failure.
     virtual void saveFrame(const QString& path) = 0;
+    // The roster result positioned on the current record; nullptr when none.
     virtual db::RecordSet* currentRecord() = 0;
+    // Shows the result photo in place of the live picture and starts the hold.
     virtual void showPreview(const QString& photoPath) = 0;
+    // Empties boxes of the data column.
     virtual void clearDirectName() = 0;
     virtual void clearDirectText() = 0;
     virtual void clearCustomStampText() = 0;
+    // The capture sound, through PlayCueSound with the window's sound switch.
     virtual void playCaptureSound() = 0;
 };
 
+// Where the hole of the frame lies in the grabbed picture (pure arithmetic).
+struct CropPlan
+{
+    bool pretreat = false; // the grabbed picture was larger than the live picture
+    QRect pretreatRect;    // cut from the grabbed picture first (when pretreat)
+    QRect photoRect;       // cut from the working picture: the photo
+};
+// nullopt when the photo rectangle does not lie wholly inside the working picture.
+std::optional<CropPlan> planCrop(const CaptureGeometry& g, QSize grabbed);
+
+// The file main name and stamp text, or the failure already shown to the operator.
+struct CaptureRequest
+{
+    bool ok = false;
+    QString fileMainName;
+    QString stampText;
+};
+CaptureRequest checkCaptureInput(CaptureHost& host);
+
+// One whole capture: checks, grab, cut, convert, preview, sound, store, history.
 void runCapture(CaptureHost& host);
+
+// The extension in a storage format label: "JPEG 文件交换格式(*.jpg)" gives "jpg".
+QString formatExtension(const QString& formatLabel);
+
+// The stamp transparency the converter takes (0 to 255) from the setting
+// PhotoTextTrans (0 to 100); the capture and the stamp preview both use it.
+qint32 stampTransparency(qint16 photoTextTrans);
+
+// Working files of a capture, in the station's tmp folder.
+inline const QString kGrabbedFrameName = QStringLiteral("TmpSrcBMP.bmp");
+inline const QString kPretreatedName = QStringLiteral("TmpPhotoBMP_Pretreatment.bmp");
+inline const QString kPhotoBitmapName = QStringLiteral("TmpPhotoBMP");
+inline const QString kPhotoResultName = QStringLiteral("TmpPhotoResult");
 
 } // namespace kelvora

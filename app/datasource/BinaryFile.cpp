@@ -27,7 +27,10 @@ void saveBinaryFile(const QString& path, const QByteArray& bytes, SaveMode mode)
     if (mode == SaveMode::CreateOnly && QFileInfo::exists(path))
         throw Failure(QStringLiteral("File already exists: %1").arg(path), 3004);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() does not see a failed flush of the buffered tail (a full disk
+    // cuts the file short) and would rename the short file over the target.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         throw Failure(
             QStringLiteral("File could not be written: %1 (%2)").arg(path, file.errorString()),
             3004);

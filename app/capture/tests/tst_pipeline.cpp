@@ -1,0 +1,743 @@
+#include <QtTest>
+
+#include "AppSettings.h"
+#include "BinaryFile.h"
+#include "CameraChoice.h"
+#include "CaptureDevice.h"
+#include "CapturePipeline.h"
+#include "ConnectionString.h"
+#include "Environment.h"
+#include "FakeDialogs.h"
+#include "ImageFiles.h"
+#include "OwnDatabases.h"
+#include "RecordSet.h"
+#include "StationFolder.h"
+#include "TempStation.h"
+#include "TestSources.h"
+#include "VideoCaptureControl.h"
+#include "WorkingFiles.h"
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace kelvora;
+using kelvora::test::Engine;
+
+namespace {
+
+const QString kJpeg = QStringLiteral("JPEG 文件交换格式(*.jpg)");
+const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
+const QString kPlacement = QStringLiteral("请确认捕捉对校框所处位置。");
+
+// A picture whose pixels tell where they lie.
+QImage markedPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, 40 * (x / 256) + 120 * (y / 256)));
+    return picture;
+}
+
+// The capture window as the pipeline sees it: a 640 × 480 grabbed picture,
+// the window's own layout, and a record of what the pipeline asked for.
+class TestHost final : public CaptureHost
+{
+public:
+    TestHost()
+    {
+        // The video area, the live picture and the frame (gap 4, hole 102 × 126)
+        // placed as the capture window places them.
+        geometry.videoArea = QSize(650, 490);
+        geometry.liveRect = QRect((650 - 640 - 5) / 2, (490 - 480 - 5) / 2, 640, 480);
+        geometry.frameRect = QRect((650 - 110) / 2, (490 - 134) / 2, 110, 134);
+        geometry.gap = 4;
+    }
+
+    CaptureInput captureInput() override { return input; }
+    CaptureGeometry captureGeometry() override { return geometry; }
+    void saveFrame(const QString& path) override
+    {
+        ++grabs;
+        if (grab)
+            grab(path);
+        else
+            writeBitmap(frame, path);
+    }
+    db::RecordSet* currentRecord() override { return record; }
+    void showPreview(const QString& photoPath) override
+    {
+        readPicture(photoPath);
+        previews << photoPath;
+    }
+    void clearDirectName() override
+    {
+        input.directName.clear();
+        cleared << QStringLiteral("name");
+    }
+    void clearDirectText() override
+    {
+        input.directText.clear();
+        cleared << QStringLiteral("text");
+    }
+    void clearCustomStampText() override
+    {
+        input.customStampText.clear();
+        cleared << QStringLiteral("custom");
+    }
+    void playCaptureSound() override
+    {
+        ++sounds;
+        if (onSound)
+            onSound();
+    }
+
+    CaptureInput input;
+    CaptureGeometry geometry;
+    QImage frame = markedPicture({640, 480});
+    std::function<void(const QString&)> grab; // replaces writing `frame`
+    std::function<void()> onSound;
+    db::RecordSet* record = nullptr;
+    int grabs = 0;
+    int sounds = 0;
+    QStringList previews;
+    QStringList cleared;
+};
+
+class FixedClock final : public Clock
+{
+public:
+    QDateTime now() const override { return {QDate(2024, 5, 6), QTime(7, 8, 9)}; }
+};
+
+using Setup = std::function<void(AppSettings&, TestHost&)>;
+
+QList<QVariantList> historyRows()
+{
+    db::Connection c;
+    c.open(db::historyConnectionString());
+    auto rs = c.openRecordSet(QStringLiteral("SELECT * FROM tab_history"));
+    QList<QVariantList> rows;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        QVariantList row;
+        for (int i = 0; i < 4; ++i)
+            row << rs->value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QImage rgb(const QImage& picture)
+{
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestPipeline : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempStation> station;
+    std::unique_ptr<test::FakeDialogs> fake;
+    FixedClock fixedClock;
+    std::optional<test::TestSource> roster;
+    std::unique_ptr<db::RecordSet> records;
+    std::unique_ptr<TestHost> host;
+
+    QString photos() const { return station->file(QStringLiteral("photos")); }
+    QString result(const QString& ext) const
+    {
+        return station->file(QStringLiteral("tmp/TmpPhotoResult.") + ext);
+    }
+
+    // Three students; the third has a character no file name may hold.
+    void openRoster()
+    {
+        QString reason;
+        roster = test::freshSource(Engine::SqliteNative, &reason);
+        QVERIFY2(roster, qPrintable(reason));
+        roster->run({QStringLiteral("CREATE TABLE roster (xh TEXT, xm TEXT, bz TEXT, photo BLOB, "
+                                    "ext TEXT)"),
+                     QStringLiteral("INSERT INTO roster (xh, xm, bz) VALUES ('S17', '张三', NULL), "
+                                    "('S18', '李四', '  '), ('S/19', '赵六', '三班')")});
+        db::Connection c;
+        c.open(roster->connStr);
+        records = c.openRecordSet(QStringLiteral("SELECT xh, xm, bz, photo, ext FROM roster"));
+        host->record = records.get();
+    }
+
+private slots:
+    void init()
+    {
+        resetSettings();
+        station = std::make_unique<test::TempStation>();
+        QVERIFY(QDir().mkpath(station->file(QStringLiteral("tmp"))));
+        fake = std::make_unique<test::FakeDialogs>();
+        setClock(&fixedClock);
+        host = std::make_unique<TestHost>();
+
+        AppSettings& s = settings();
+        s.EndSaveFlag = true;
+        s.PhotoSaveFlag = QStringLiteral("F");
+        s.SaveCatalogue() = photos();
+        s.SaveFormat() = kJpeg;
+        s.SavePrefix() = QStringLiteral("A");
+        s.PhotoTextFlag = QStringLiteral("F");
+        s.PhotoTextFontName = QStringLiteral("DejaVu Sans");
+        s.PhotoTextFontSize = 20;
+        s.PhotoTextLeft = 4;
+        s.PhotoTextTop = 4;
+        s.PhotoWidthDPI = 300;
+        s.PhotoHeightDPI = 300;
+        s.ProofreadFrameGap = 4;
+        s.ProofreadFrameWidth = 102;
+        s.ProofreadFrameHeight = 126;
+        s.OptionCover = true;
+        s.DataFieldTable = {{QStringLiteral("xh"), QStringLiteral("学号")},
+                            {QStringLiteral("xm"), QStringLiteral("姓名")},
+                            {QStringLiteral("bz"), QStringLiteral("备注")},
+                            {}};
+        host->input.fileNameChoice = QStringLiteral("学号");
+        openRoster();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(fake->scriptUsedUp());
+        host.reset();
+        records.reset();
+        fake.reset();
+        setClock(nullptr);
+        test::resetRoutes();
+    }
+
+    // ---- where the hole lies ----
+
+    void cropPlan_data()
+    {
+        QTest::addColumn<QSize>("grabbed");
+        QTest::addColumn<QPoint>("frameAt");
+        QTest::addColumn<QRect>("pretreat"); // null: none
+        QTest::addColumn<QRect>("photo");    // null: refused
+
+        // The live picture lies at (2, 2); the frame window is 110 × 134.
+        QTest::newRow("same size, frame centred")
+            << QSize(640, 480) << QPoint(270, 178) << QRect() << QRect(272, 180, 102, 126);
+        QTest::newRow("wider only: cut across, kept whole down")
+            << QSize(800, 480) << QPoint(270, 178) << QRect(77, 0, 640, 480)
+            << QRect(272, 180, 102, 126);
+        QTest::newRow("taller only: cut down, kept whole across")
+            << QSize(640, 600) << QPoint(270, 178) << QRect(0, 57, 640, 480)
+            << QRect(272, 180, 102, 126);
+        QTest::newRow("smaller: placed centred in the area")
+            << QSize(320, 240) << QPoint(270, 178) << QRect() << QRect(109, 57, 102, 126);
+        QTest::newRow("odd difference: half a pixel, to even")
+            << QSize(639, 480) << QPoint(271, 178) << QRect() << QRect(270, 180, 102, 126);
+        QTest::newRow("hole on the left edge")
+            << QSize(640, 480) << QPoint(-2, 178) << QRect() << QRect(0, 180, 102, 126);
+        QTest::newRow("hole on the right edge")
+            << QSize(640, 480) << QPoint(536, 178) << QRect() << QRect(538, 180, 102, 126);
+        QTest::newRow("one pixel off the left")
+            << QSize(640, 480) << QPoint(-3, 178) << QRect() << QRect();
+        QTest::newRow("one pixel off the right")
+            << QSize(640, 480) << QPoint(537, 178) << QRect() << QRect();
+        QTest::newRow("below the picture")
+            << QSize(640, 480) << QPoint(270, 400) << QRect() << QRect();
+        QTest::newRow("off a smaller picture")
+            << QSize(320, 240) << QPoint(270, 300) << QRect() << QRect();
+    }
+    void cropPlan()
+    {
+        QFETCH(QSize, grabbed);
+        QFETCH(QPoint, frameAt);
+        QFETCH(QRect, pretreat);
+        QFETCH(QRect, photo);
+        CaptureGeometry g = host->geometry;
+        g.frameRect.moveTopLeft(frameAt);
+        const std::optional<CropPlan> plan = planCrop(g, grabbed);
+        QCOMPARE(plan.has_value(), !photo.isNull());
+        if (!plan)
+            return;
+        QCOMPARE(plan->pretreat, !pretreat.isNull());
+        QCOMPARE(plan->pretreatRect, pretreat);
+        QCOMPARE(plan->photoRect, photo);
+    }
+
+    // The photo is exactly the hole's pixels, at the print resolution, and
+    // is shown, announced, stored and recorded in that order of need.
+    void captureToFile_data()
+    {
+        QTest::addColumn<QSize>("grabbed");
+        QTest::addColumn<QPoint>("source"); // top-left of the photo in the grabbed picture
+        QTest::newRow("same size") << QSize(640, 480) << QPoint(272, 180);
+        QTest::newRow("wider") << QSize(800, 480) << QPoint(77 + 272, 180);
+        QTest::newRow("taller") << QSize(640, 600) << QPoint(272, 57 + 180);
+    }
+    void captureToFile()
+    {
+        QFETCH(QSize, grabbed);
+        QFETCH(QPoint, source);
+        settings().SaveFormat() = kBitmap;
+        host->frame = markedPicture(grabbed);
+        host->input.fileNameChoice = QStringLiteral("学号 * 姓名");
+
+        runCapture(*host);
+
+        QCOMPARE(fake->texts(), QStringList());
+        const QString stored = QDir(photos()).filePath(QStringLiteral("AS17张三.bmp"));
+        QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17张三.bmp")});
+        QCOMPARE(db::loadBinaryFile(stored), db::loadBinaryFile(result(QStringLiteral("bmp"))));
+        const QImage photo = readPicture(stored);
+        QCOMPARE(rgb(photo), rgb(host->frame.copy(QRect(source, QSize(102, 126)))));
+        QCOMPARE(dotsPerInch(photo.dotsPerMeterX()), 300);
+        QCOMPARE(host->previews, QStringList{result(QStringLiteral("bmp"))});
+        QCOMPARE(host->sounds, 1);
+        QCOMPARE(
+            QFileInfo::exists(station->file(QStringLiteral("tmp/TmpPhotoBMP_Pretreatment.bmp"))),
+            grabbed != QSize(640, 480));
+
+        const QList<QVariantList> rows = historyRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0].toString(), QStringLiteral("储存为文件"));
+        QCOMPARE(rows[0][1].toString(), QDir::toNativeSeparators(photos() + QLatin1Char('/')));
+        QCOMPARE(rows[0][2].toString(), QStringLiteral("AS17张三.bmp"));
+        QCOMPARE(rows[0][3].toDateTime(), fixedClock.now());
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("index field with a prefix")
+            << Setup([](AppSettings&, TestHost&) {}) << QStringLiteral("AS17.jpg");
+        QTest::newRow("学号 * 姓名") << Setup([](AppSettings& s, TestHost& h) {
+            s.SavePrefix().clear();
+            h.input.fileNameChoice = QStringLiteral("学号 * 姓名");
+        }) << QStringLiteral("S17张三.jpg");
+        QTest::newRow("a null value counts empty") << Setup([](AppSettings&, TestHost& h) {
+            h.input.fileNameChoice = QStringLiteral("学号 * 备注");
+        }) << QStringLiteral("AS17.jpg");
+        QTest::newRow("direct naming, trimmed parts, gif")
+            << Setup([](AppSettings& s, TestHost& h) {
+                   s.ButtonsStat[1] = false;
+                   s.SavePrefix() = QStringLiteral(" P ");
+                   s.SaveSuffix() = QStringLiteral(" _x ");
+                   s.SaveFormat() = QStringLiteral("GIF  图形交换格式(*.gif)");
+                   h.input.rosterMode = false;
+                   h.input.directName = QStringLiteral("  王五 ");
+               })
+            << QStringLiteral("P王五_x.gif");
+    }
+    void fileNames()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, expected);
+        setup(settings(), *host);
+        runCapture(*host);
+        QCOMPARE(fake->texts(), QStringList());
+        QCOMPARE(entries(photos()), QStringList{expected});
+        QCOMPARE(historyRows().size(), 1);
+        QCOMPARE(host->cleared, QStringList{QStringLiteral("name")});
+    }
+
+    // Each refused input: its message (critical, "错误信息"), the box it
+    // empties, and no grab, no photo, no history.
+    void inputChecks_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("cleared");
+        const auto msgs = [](const char* a, const char* b = nullptr) {
+            QStringList l{QString::fromUtf8(a)};
+            if (b)
+                l << QString::fromUtf8(b);
+            return l;
+        };
+        const QStringList none;
+        const auto stampOn = [](AppSettings& s) { s.PhotoTextFlag = QStringLiteral("T"); };
+        const auto direct = [](AppSettings& s, TestHost& h) {
+            s.ButtonsStat[1] = false;
+            h.input.rosterMode = false;
+            h.input.directName = QStringLiteral("王五");
+        };
+
+        QTest::newRow("storage not confirmed")
+            << Setup([](AppSettings& s, TestHost&) { s.EndSaveFlag = false; })
+            << msgs("请确认照片存放设置是否正确。") << none;
+        QTest::newRow("no file main name chosen")
+            << Setup([](AppSettings&, TestHost& h) { h.input.fileNameChoice.clear(); })
+            << msgs("请正确选择文件主名。") << none;
+        QTest::newRow("file main name blank in the record") << Setup([](AppSettings&, TestHost& h) {
+            h.record->move(1);
+            h.input.fileNameChoice = QStringLiteral("备注");
+        }) << msgs("文件主名为空请对数据库中数据进行确认。") << none;
+        QTest::newRow("file main name with a slash")
+            << Setup([](AppSettings&, TestHost& h) { h.record->move(2); })
+            << msgs("文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |",
+                    "文件主名填写有误请对数据库中数据进行确认。")
+            << none;
+        QTest::newRow("database storage not complete") << Setup([](AppSettings& s, TestHost&) {
+            s.PhotoSaveFlag = QStringLiteral("D");
+            s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral(" "), kJpeg};
+        }) << msgs("请确认照片存放至数据库中的各项设置是否正确。")
+                                                       << none;
+        QTest::newRow("custom stamp text blank") << Setup([=](AppSettings& s, TestHost& h) {
+            stampOn(s);
+            h.input.stampSource = CaptureInput::StampSource::Custom;
+            h.input.customStampText = QStringLiteral("  ");
+        }) << msgs("插入文字(自定义内容)为空请正确填写。")
+                                                 << QStringList{QStringLiteral("custom")};
+        QTest::newRow("no stamp label chosen") << Setup([=](AppSettings& s, TestHost& h) {
+            stampOn(s);
+            h.input.stampSource = CaptureInput::StampSource::Label;
+        }) << msgs("请正确选择插入文字(从显示标签得到)中的文字内容。")
+                                               << none;
+        QTest::newRow("stamp label value empty") << Setup([=](AppSettings& s, TestHost& h) {
+            stampOn(s);
+            h.input.stampSource = CaptureInput::StampSource::Label;
+            h.input.stampLabel = QStringLiteral("备注");
+        }) << msgs("插入文字内容为空请对数据库中数据进行确认。")
+                                                 << none;
+        QTest::newRow("direct name blank") << Setup([=](AppSettings& s, TestHost& h) {
+            direct(s, h);
+            h.input.directName = QStringLiteral("   ");
+        }) << msgs("文件主名为空请正确填写。")
+                                           << QStringList{QStringLiteral("name")};
+        QTest::newRow("direct name with a colon")
+            << Setup([=](AppSettings& s, TestHost& h) {
+                   direct(s, h);
+                   h.input.directName = QStringLiteral("a:b");
+               })
+            << msgs("文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |",
+                    "请确认文件主名填写是否正确。")
+            << QStringList{QStringLiteral("name")};
+        QTest::newRow("direct stamp text empty") << Setup([=](AppSettings& s, TestHost& h) {
+            direct(s, h);
+            stampOn(s);
+        }) << msgs("插入文字内容为空请正确填写。")
+                                                 << QStringList{QStringLiteral("text")};
+        QTest::newRow("a name part that is no label: silent")
+            << Setup([](AppSettings&, TestHost& h) {
+                   h.input.fileNameChoice = QStringLiteral("学号 * 班级");
+               })
+            << none << none;
+        QTest::newRow("no current record: silent")
+            << Setup([](AppSettings&, TestHost& h) { h.record = nullptr; }) << none << none;
+    }
+    void inputChecks()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, cleared);
+        setup(settings(), *host);
+        runCapture(*host);
+        QCOMPARE(fake->texts(), messages);
+        for (const test::RecordedBox& box : fake->boxes) {
+            QCOMPARE(box.icon, MsgIcon::Critical);
+            QCOMPARE(box.title, QStringLiteral("错误信息"));
+        }
+        QCOMPARE(host->cleared, cleared);
+        QCOMPARE(host->grabs, 0);
+        QVERIFY(!QFileInfo::exists(photos()));
+        QCOMPARE(historyRows().size(), 0);
+    }
+
+    // The converter takes 0 to 255: the setting's 100 must hide the stamp
+    // completely, 0 must show it.
+    void stampTransparencyScale_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("opaque") << 0 << true;
+        QTest::newRow("invisible") << 100 << false;
+    }
+    void stampTransparencyScale()
+    {
+        QFETCH(int, percent);
+        QFETCH(bool, visible);
+        AppSettings& s = settings();
+        s.SaveFormat() = kBitmap;
+        s.PhotoTextFlag = QStringLiteral("T");
+        s.PhotoTextTrans = qint16(percent);
+        host->input.stampSource = CaptureInput::StampSource::Label;
+        host->input.stampLabel = QStringLiteral("姓名");
+        runCapture(*host);
+        QCOMPARE(fake->texts(), QStringList());
+        const QImage photo = rgb(readPicture(QDir(photos()).filePath(QStringLiteral("AS17.bmp"))));
+        QCOMPARE(photo != rgb(host->frame.copy(272, 180, 102, 126)), visible);
+        QCOMPARE(stampTransparency(50), 127); // 50 × 2.55 is just below 127.5 in binary
+    }
+
+    void overwriteFile_data()
+    {
+        QTest::addColumn<bool>("cover");
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("asked, No") << true << int(MsgAnswer::No) << false;
+        QTest::newRow("asked, Yes") << true << int(MsgAnswer::Yes) << true;
+        QTest::newRow("not asked") << false << -1 << true;
+    }
+    void overwriteFile()
+    {
+        QFETCH(bool, cover);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        AppSettings& s = settings();
+        s.OptionCover = cover;
+        s.ButtonsStat[1] = false;
+        s.PhotoTextFlag = QStringLiteral("T");
+        s.SaveCatalogueBackup() = station->file(QStringLiteral("backup"));
+        host->input = {};
+        host->input.rosterMode = false;
+        host->input.directName = QStringLiteral("S17");
+        host->input.directText = QStringLiteral("张三");
+        QVERIFY(QDir().mkpath(photos()));
+        const QString earlier = QDir(photos()).filePath(QStringLiteral("AS17.jpg"));
+        db::saveBinaryFile(earlier, "earlier photo");
+        if (answer >= 0)
+            fake->answer(MsgAnswer(answer));
+
+        runCapture(*host);
+
+        if (answer >= 0) {
+            QCOMPARE(fake->boxes.size(), 1);
+            QCOMPARE(fake->boxes[0].icon, MsgIcon::Information);
+            QCOMPARE(fake->boxes[0].title, QStringLiteral("系统信息"));
+            QCOMPARE(fake->boxes[0].text,
+                     QStringLiteral("文件名为AS17.jpg的文件已存在，是否覆盖？"));
+            QCOMPARE(fake->boxes[0].buttons, MsgButtons::YesNo);
+        } else {
+            QCOMPARE(fake->texts(), QStringList());
+        }
+        const QByteArray photo = db::loadBinaryFile(result(QStringLiteral("jpg")));
+        QCOMPARE(db::loadBinaryFile(earlier), replaced ? photo : QByteArray("earlier photo"));
+        QCOMPARE(entries(s.SaveCatalogueBackup()),
+                 replaced ? QStringList{QStringLiteral("AS17.jpg")} : QStringList());
+        QCOMPARE(historyRows().size(), replaced ? 1 : 0);
+        QCOMPARE(host->cleared, (QStringList{QStringLiteral("name"), QStringLiteral("text")}));
+    }
+
+    void backupCopy_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("backup folder, made when missing") << true;
+        QTest::newRow("no backup folder: one copy") << false;
+    }
+    void backupCopy()
+    {
+        QFETCH(bool, backup);
+        const QString backupFolder = station->file(QStringLiteral("backup"));
+        settings().SaveCatalogueBackup() = backup ? QStringLiteral(" ") + backupFolder : QString();
+        runCapture(*host);
+        QCOMPARE(fake->texts(), QStringList());
+        const QByteArray photo = db::loadBinaryFile(result(QStringLiteral("jpg")));
+        QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17.jpg")});
+        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), photo);
+        QCOMPARE(FolderExists(backupFolder), backup);
+        if (backup) {
+            QCOMPARE(entries(backupFolder), QStringList{QStringLiteral("AS17.jpg")});
+            QCOMPARE(db::loadBinaryFile(QDir(backupFolder).filePath(QStringLiteral("AS17.jpg"))),
+                     photo);
+        }
+        QCOMPARE(historyRows().size(), 1);
+    }
+
+    // The photo goes into the record's binary field through the record set,
+    // the extension into its field; the history keeps no password.
+    void databaseStorage_data() { test::addEngineRows(); }
+    void databaseStorage()
+    {
+        KV_FETCH_SOURCE(src);
+        src.run({QStringLiteral("CREATE TABLE pupils (xh VARCHAR(20) PRIMARY KEY, xm VARCHAR(40), "
+                                "photo %1, ext VARCHAR(10))")
+                     .arg(src.blobType)});
+        {
+            db::Connection c;
+            c.open(src.connStr);
+            c.execute(QStringLiteral("INSERT INTO pupils (xh, xm) VALUES ('S17', '张三')"));
+            db::SqlStatement second(QStringLiteral("INSERT INTO pupils (xh, xm, photo) VALUES "));
+            second.text(QStringLiteral("('S18', '李四', "))
+                .value(QByteArray("old photo"))
+                .text(QStringLiteral(")"));
+            c.execute(second);
+        }
+        AppSettings& s = settings();
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kJpeg};
+        s.rDataBaseTableName = QStringLiteral("pupils");
+        s.rDataBaseConnStr =
+            src.connStr + (src.connStr.endsWith(QLatin1Char(';')) ? QStringLiteral("PWD=secret;")
+                                                                  : QStringLiteral(";PWD=secret"));
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        db::Connection c;
+        c.open(src.connStr);
+        db::SqlStatement query(QStringLiteral("SELECT "));
+        query
+            .names({QStringLiteral("xh"), QStringLiteral("xm"), QStringLiteral("photo"),
+                    QStringLiteral("ext")})
+            .text(QStringLiteral(" FROM "))
+            .name(QStringLiteral("pupils"))
+            .text(QStringLiteral(" ORDER BY xh"));
+        std::unique_ptr<db::RecordSet> rs = c.openRecordSet(query);
+        host->record = rs.get();
+
+        const auto stored = [&](const QString& xh) {
+            db::Connection check;
+            check.open(src.connStr);
+            auto r = check.openRecordSet(
+                db::SqlStatement(QStringLiteral("SELECT photo, ext FROM pupils WHERE xh = "))
+                    .value(xh));
+            return QVariantList{r->value(0), r->value(1)};
+        };
+
+        // An empty field takes the photo without a question.
+        runCapture(*host);
+        QCOMPARE(fake->texts(), QStringList());
+        const QByteArray photo = db::loadBinaryFile(result(QStringLiteral("jpg")));
+        QCOMPARE(stored(QStringLiteral("S17"))[0].toByteArray(), photo);
+        QCOMPARE(stored(QStringLiteral("S17"))[1].toString(), QStringLiteral("jpg"));
+        QVERIFY(!QFileInfo::exists(photos()));
+
+        // A record that holds a photo asks first; No leaves it and writes no history.
+        rs->move(1);
+        fake->answer(MsgAnswer::No);
+        runCapture(*host);
+        QCOMPARE(fake->texts(),
+                 QStringList{QStringLiteral("存放照片的数据记录已存在，是否覆盖？")});
+        QCOMPARE(fake->boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(fake->boxes[0].title, QStringLiteral("系统信息"));
+        QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), QByteArray("old photo"));
+        QCOMPARE(historyRows().size(), 1);
+        fake->answer(MsgAnswer::Yes);
+        runCapture(*host);
+        QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), photo);
+
+        const QList<QVariantList> rows = historyRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1][0].toString(), QStringLiteral("储存至数据库"));
+        QCOMPARE(rows[1][1].toString(), db::maskedConnectionString(s.rDataBaseConnStr));
+        QVERIFY(!rows[1][1].toString().contains(QStringLiteral("secret")));
+        QCOMPARE(rows[1][2].toString(), QStringLiteral("[T: pupils].[F: photo].[V: S18]"));
+        QCOMPARE(rows[1][3].toDateTime(), fixedClock.now());
+    }
+
+    // The roster changed under the record set: the message, no history, and
+    // no edit left pending to be written again on the next move.
+    void databaseWriteFailure()
+    {
+        AppSettings& s = settings();
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kJpeg};
+        roster->run({QStringLiteral("DROP TABLE roster")});
+        runCapture(*host);
+        QCOMPARE(fake->texts(),
+                 QStringList{QStringLiteral("捕捉拍照未成功，数据库读取或写入错误。")});
+        QVERIFY(!records->editing());
+        QCOMPARE(historyRows().size(), 0);
+    }
+
+    void historyFailureKeepsPhoto()
+    {
+        const QString history = station->file(QStringLiteral("data/History.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(history).absolutePath()));
+        db::saveBinaryFile(history, QByteArray(4096, 'x'));
+        runCapture(*host);
+        QCOMPARE(fake->texts(), QStringList{QStringLiteral("历史记录数据库读取或写入错误。")});
+        QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fake->boxes[0].title, QStringLiteral("错误信息"));
+        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))),
+                 db::loadBinaryFile(result(QStringLiteral("jpg"))));
+    }
+
+    // Whatever fails, the earlier photo of the name stays whole and no
+    // history row is written.
+    void failedCaptureKeepsEarlierPhoto_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("sounds");
+        QTest::newRow("frame off the picture")
+            << Setup([](AppSettings&, TestHost& h) { h.geometry.frameRect.moveLeft(600); })
+            << QStringList{kPlacement} << 0;
+        QTest::newRow("no camera") << Setup([](AppSettings&, TestHost& h) {
+            h.grab = [](const QString&) { throw DeviceMissing(QStringLiteral("no camera")); };
+        }) << QStringList{kPlacement}
+                                   << 0;
+        QTest::newRow("grabbed frame unreadable") << Setup([](AppSettings&, TestHost& h) {
+            h.grab = [](const QString& path) { db::saveBinaryFile(path, "not a bitmap"); };
+        }) << QStringList{QStringLiteral("系统出错，请咨询开发人员。"), kPlacement}
+                                                  << 0;
+        QTest::newRow("unknown format") << Setup([](AppSettings& s, TestHost&) {
+            s.SaveFormat() = QStringLiteral("TIFF(*.tif)");
+        }) << QStringList{kPlacement} << 0;
+#ifdef Q_OS_UNIX
+        // The disk refuses the photo half-way (a file size limit stands in
+        // for a full disk; it binds root too).
+        QTest::newRow("photo write fails") << Setup([](AppSettings& s, TestHost& h) {
+            s.OptionCover = false;
+            h.onSound = [] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = 64;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            };
+        }) << QStringList{QStringLiteral("捕捉拍照未成功，文件读取或写入错误。")}
+                                           << 1;
+#endif
+    }
+    void failedCaptureKeepsEarlierPhoto()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QStringList, messages);
+        QFETCH(int, sounds);
+        QVERIFY(QDir().mkpath(photos()));
+        const QString earlier = QDir(photos()).filePath(QStringLiteral("AS17.jpg"));
+        db::saveBinaryFile(earlier, "earlier photo");
+        setup(settings(), *host);
+#ifdef Q_OS_UNIX
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        runCapture(*host);
+        setrlimit(RLIMIT_FSIZE, &before);
+#else
+        runCapture(*host);
+#endif
+        QCOMPARE(fake->texts(), messages);
+        QCOMPARE(host->sounds, sounds);
+        QCOMPARE(db::loadBinaryFile(earlier), QByteArray("earlier photo"));
+        QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17.jpg")});
+        QCOMPARE(historyRows().size(), 0);
+    }
+
+    // The real grab: the synthetic camera through the live picture control.
+    void syntheticCamera()
+    {
+        VideoCaptureControl control;
+        control.useCamera(CameraChoice::synthetic({640, 480, 30, 1}));
+        host->grab = [&](const QString& path) { control.saveFrame(path); };
+        runCapture(*host);
+        QCOMPARE(fake->texts(), QStringList());
+        const QImage photo = readPicture(QDir(photos()).filePath(QStringLiteral("AS17.jpg")));
+        QCOMPARE(photo.size(), QSize(102, 126));
+        QCOMPARE(readPicture(station->file(QStringLiteral("tmp/TmpSrcBMP.bmp"))).size(),
+                 QSize(640, 480));
+        QCOMPARE(historyRows().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPipeline)
+#include "tst_pipeline.moc"
