@@ -308,6 +308,35 @@ private slots:
         QCOMPARE(sound->played, QStringList{station->file("tmp/NextSoundTmp.wav")});
     }
 
+    void captureStoresAPhotoAndShowsIt()
+    {
+        AppSettings& s = settings();
+        s.ButtonsStat[1] = false; // direct naming
+        s.EndSaveFlag = true;
+        s.PhotoSaveFile = {station->file("photos"), QStringLiteral("JPEG 文件交换格式(*.jpg)"),
+                           QString(), QStringLiteral("A"), QString()};
+        s.PhotoWidthDPI = s.PhotoHeightDPI = 300;
+        s.OptionEzToPicTime = 50;
+        window->SetFrame4();
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Open"));
+        child<QLineEdit>("directName")->setText(QStringLiteral("S17"));
+        click("captureButton");
+        const QString photo = station->file("photos/AS17.jpg");
+        QVERIFY(QFileInfo(photo).isFile());
+        QCOMPARE(QImage(photo).size(), QSize(102, 126));
+        QVERIFY(child<QLineEdit>("directName")->text().isEmpty());
+        QVERIFY(child<QLabel>("previewPicture")->isVisible());
+        QVERIFY(!button("captureButton")->isEnabled());
+        QTRY_VERIFY(button("captureButton")->isEnabled());
+        QVERIFY(!child<QLabel>("previewPicture")->isVisible());
+        QVERIFY(window->alignmentFrame()->isVisible());
+        auto rs = RunSql(QStringLiteral("SELECT * FROM tab_history"), QStringLiteral("M"),
+                         db::historyConnectionString());
+        QCOMPARE(rs->recordCount(), 1);
+        QVERIFY(fake->boxes.isEmpty());
+    }
+
     void keysAreTakenWhileTheWindowIsOpen()
     {
         settings().CDown = 0x77; // F8
