@@ -252,9 +252,9 @@ QVariantList OdbcEngine::bindable(const QVariantList& values) const
     return out;
 }
 
-qint64 OdbcEngine::execute(const QString& sql, const QVariantList& values)
+// Runs one statement, prepared with its bound values when it has any.
+void OdbcEngine::run(QSqlQuery& q, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q(m_db);
     q.setForwardOnly(true);
     bool ok;
     if (values.isEmpty()) {
@@ -269,26 +269,19 @@ qint64 OdbcEngine::execute(const QString& sql, const QVariantList& values)
     }
     if (!ok)
         throw DatabaseError(statementErrors(q, connectionHandle()));
+}
+
+qint64 OdbcEngine::execute(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(m_db);
+    run(q, sql, values);
     return q.numRowsAffected();
 }
 
 ResultData OdbcEngine::query(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& v : bindable(values))
-                q.addBindValue(v);
-            ok = q.exec();
-        }
-    }
-    if (!ok)
-        throw DatabaseError(statementErrors(q, connectionHandle()));
+    run(q, sql, values);
     ResultData result;
     if (!q.isSelect())
         return result;

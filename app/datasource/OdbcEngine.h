@@ -6,6 +6,8 @@
 
 #include <QSqlDatabase>
 
+class QSqlQuery;
+
 namespace kelvora::db::detail {
 
 class OdbcEngine final : public Engine
@@ -32,6 +34,7 @@ private:
     void* connectionHandle() const;
     QString info(unsigned short type) const;
     QVariantList bindable(const QVariantList& values) const;
+    void run(QSqlQuery& q, const QString& sql, const QVariantList& values);
 
     QString m_name;
     QSqlDatabase m_db;
