@@ -101,6 +101,7 @@ DataLinkDialog::DataLinkDialog(QWidget* parent) : QDialog(parent), m_targets(lin
     auto* buttons = new QHBoxLayout;
     auto* test = button("linkTestButton", QStringLiteral("测试连接"), this);
     auto* ok = button("linkOkButton", QStringLiteral("确定"), this);
+    ok->setDefault(true);
     auto* cancel = button("linkCancelButton", QStringLiteral("取消"), this);
     buttons->addWidget(test);
     buttons->addStretch(1);

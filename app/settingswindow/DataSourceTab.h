@@ -39,11 +39,9 @@ class DropList : public QComboBox
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+    void showPopup() override;
 signals:
     void aboutToDrop();
-
-protected:
-    void showPopup() override;
 };
 
 // The tab "数据源设置": the connection group above (the roster database and
