@@ -2,6 +2,9 @@
 
 #include "ConnectionString.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kelvora {
 namespace {
 
@@ -41,25 +44,29 @@ QList<LinkTarget> linkTargets()
     for (const db::OdbcDataSource& source : db::odbcDataSources())
         targets.append({LinkKind::DataSource, source.name, source.driver, {}, {}});
 
-    bool sqliteListed = false;
-    bool accessListed = false;
     QList<LinkTarget> drivers;
     for (const db::OdbcDriver& driver : db::odbcDrivers()) {
         const QString description = db::attribute(driver.attributes, QStringLiteral("Description"));
         const QString usage = db::attribute(driver.attributes, QStringLiteral("FileUsage"));
-        if (isSqlite(driver.name) || (!usage.isEmpty() && usage != QLatin1String("0"))) {
+        if (isSqlite(driver.name) || (!usage.isEmpty() && usage != QLatin1String("0")))
             drivers.append(fileDriver(driver.name, description));
-        } else {
+        else
             drivers.append({LinkKind::ServerDriver, driver.name, description, {}, {}});
-        }
-        sqliteListed |= driver.name.compare(kSqliteDriver, Qt::CaseInsensitive) == 0;
-        accessListed |= driver.name.compare(kAccessDriver, Qt::CaseInsensitive) == 0;
     }
-    // The files the access layer opens itself come first among the drivers.
-    if (!accessListed)
-        drivers.prepend(fileDriver(kAccessDriver, QStringLiteral("Access 数据库文件（只读）")));
-    if (!sqliteListed)
-        drivers.prepend(fileDriver(kSqliteDriver, QStringLiteral("SQLite 数据库文件")));
+    // The files the access layer opens itself come first among the drivers,
+    // registered or not.
+    const std::pair<QString, QString> ownFiles[] = {
+        {kSqliteDriver, QStringLiteral("SQLite 数据库文件")},
+        {kAccessDriver, QStringLiteral("Access 数据库文件（只读）")}};
+    for (auto own = std::rbegin(ownFiles); own != std::rend(ownFiles); ++own) {
+        const auto at = std::find_if(drivers.begin(), drivers.end(), [&](const LinkTarget& t) {
+            return t.name.compare(own->first, Qt::CaseInsensitive) == 0;
+        });
+        LinkTarget first = at == drivers.end() ? fileDriver(own->first, own->second) : *at;
+        if (at != drivers.end())
+            drivers.erase(at);
+        drivers.prepend(first);
+    }
     targets.append(drivers);
     return targets;
 }

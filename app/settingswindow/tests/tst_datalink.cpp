@@ -154,6 +154,13 @@ private slots:
         QCOMPARE(dsn->kind, LinkKind::DataSource);
         QCOMPARE(dsn->detail, QStringLiteral("PostgreSQL Unicode"));
         QCOMPARE(all.first().kind, LinkKind::DataSource);
+        // The files the station reads itself lead the drivers.
+        const qsizetype firstDriver =
+            std::find_if(all.begin(), all.end(),
+                         [](const LinkTarget& t) { return t.kind != LinkKind::DataSource; }) -
+            all.begin();
+        QCOMPARE(all[firstDriver].name, QStringLiteral("SQLite3"));
+        QCOMPARE(all[firstDriver + 1].name, QStringLiteral("Microsoft Access Driver (*.mdb)"));
         for (const QString& file :
              {QStringLiteral("SQLite3"), QStringLiteral("Microsoft Access Driver (*.mdb)")}) {
             const LinkTarget* t = find(file);
