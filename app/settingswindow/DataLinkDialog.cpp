@@ -115,6 +115,8 @@ DataLinkDialog::DataLinkDialog(QWidget* parent) : QDialog(parent), m_targets(lin
     connect(m_list, &QListWidget::currentRowChanged, this, &DataLinkDialog::targetChanged);
     for (QLineEdit* e : {m_file, m_server, m_port, m_database, m_user, m_password})
         connect(e, &QLineEdit::textChanged, this, &DataLinkDialog::refreshPreview);
+    // Start from the first entry, so that OK alone binds something.
+    m_list->setCurrentRow(m_targets.isEmpty() ? -1 : 0);
     targetChanged();
 }
 

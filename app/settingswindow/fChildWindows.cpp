@@ -50,8 +50,14 @@ fChildWindows::fChildWindows(QWidget* console)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setGeometry(20, 35, 960, 550);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 70px; }"));
+    // Five characters must fit the 70 pixels of a tab.
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { width: 68px; padding: 4px 0px; font-size: 12px; border: 1px solid #b9b9b9;"
+        " border-bottom: none; background: #ececec; }"
+        " QTabBar::tab:selected { background: white; font-weight: bold; }"
+        " QTabBar::tab:disabled { color: #a8a8a8; }"));
     m_tabs->tabBar()->setExpanding(false);
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
     m_tabs->tabBar()->setObjectName(QStringLiteral("settingsTabStrip"));
     m_dataSource = new DataSourceTab;
     const QString captions[] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
