@@ -88,17 +88,19 @@ public:
     // is arranged before the button that opens it is pressed.
     static void whenLinkDialogShows(std::function<void(DataLinkDialog&)> drive)
     {
-        auto attempt = std::make_shared<std::function<void(int)>>();
-        *attempt = [drive, attempt](int left) {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        auto left = std::make_shared<int>(500);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, drive, left] {
             auto* dialog = qobject_cast<DataLinkDialog*>(QApplication::activeModalWidget());
-            if (dialog) {
-                drive(*dialog);
+            if (!dialog && --*left > 0)
                 return;
-            }
-            if (left > 0)
-                QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
-        };
-        QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+            poll->stop();
+            poll->deleteLater();
+            if (dialog)
+                drive(*dialog);
+        });
+        poll->start();
     }
     // Selects the target with that name in the dialog's list.
     static bool selectTarget(DataLinkDialog& dialog, const QString& name)
