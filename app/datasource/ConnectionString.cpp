@@ -1,6 +1,5 @@
 #include "ConnectionString.h"
 
-#include <QRegularExpression>
 
 #include "Database.h"
 
@@ -9,6 +8,8 @@
 #endif
 #include <sql.h>
 #include <sqlext.h>
+
+#include <algorithm>
 
 namespace kelvora::db {
 namespace {
@@ -24,32 +25,38 @@ QString unbrace(const QString& value)
     return value;
 }
 
-} // namespace
-
-ConnectionAttributes parseConnectionString(const QString& connectionString)
+// One key=value piece of a connection string: the trimmed key and where its
+// trimmed raw value (braces kept) lies in the text.
+struct Piece
 {
-    ConnectionAttributes attributes;
-    const qsizetype n = connectionString.size();
+    QString key;
+    qsizetype valueStart = 0;
+    qsizetype valueEnd = 0;
+};
+
+QList<Piece> scanConnectionString(const QString& text)
+{
+    QList<Piece> pieces;
+    const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        const qsizetype eq = connectionString.indexOf(QLatin1Char('='), i);
-        const qsizetype semi = connectionString.indexOf(QLatin1Char(';'), i);
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
         if (eq < 0 || (semi >= 0 && semi < eq)) {
             // A piece without "=": skip it.
             i = semi < 0 ? n : semi + 1;
             continue;
         }
-        const QString key = connectionString.mid(i, eq - i).trimmed();
+        Piece piece{text.mid(i, eq - i).trimmed(), 0, 0};
         qsizetype j = eq + 1;
-        while (j < n && connectionString.at(j) == QLatin1Char(' '))
+        while (j < n && text.at(j) == QLatin1Char(' '))
             ++j;
-        QString value;
-        if (j < n && connectionString.at(j) == QLatin1Char('{')) {
+        if (j < n && text.at(j) == QLatin1Char('{')) {
             // Braced value: runs to the first "}" that is not doubled.
             qsizetype k = j + 1;
             while (k < n) {
-                if (connectionString.at(k) == QLatin1Char('}')) {
-                    if (k + 1 < n && connectionString.at(k + 1) == QLatin1Char('}')) {
+                if (text.at(k) == QLatin1Char('}')) {
+                    if (k + 1 < n && text.at(k + 1) == QLatin1Char('}')) {
                         k += 2;
                         continue;
                     }
@@ -57,18 +64,61 @@ ConnectionAttributes parseConnectionString(const QString& connectionString)
                 }
                 ++k;
             }
-            value = connectionString.mid(j, qMin(k + 1, n) - j);
-            const qsizetype next = connectionString.indexOf(QLatin1Char(';'), k);
+            piece.valueStart = j;
+            piece.valueEnd = qMin(k + 1, n);
+            const qsizetype next = text.indexOf(QLatin1Char(';'), k);
             i = next < 0 ? n : next + 1;
         } else {
             const qsizetype end = semi < 0 ? n : semi;
-            value = connectionString.mid(eq + 1, end - eq - 1).trimmed();
+            qsizetype last = end;
+            while (last > j && text.at(last - 1).isSpace())
+                --last;
+            piece.valueStart = qMin(j, last);
+            piece.valueEnd = last;
             i = end + 1;
         }
-        if (!key.isEmpty())
-            attributes.append({key, value});
+        if (!piece.key.isEmpty())
+            pieces.append(piece);
     }
+    return pieces;
+}
+
+bool isSecretKey(const QString& key)
+{
+    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
+           key.endsWith(QLatin1String("Password"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+ConnectionAttributes parseConnectionString(const QString& connectionString)
+{
+    ConnectionAttributes attributes;
+    for (const Piece& p : scanConnectionString(connectionString))
+        attributes.append(
+            {p.key, connectionString.mid(p.valueStart, p.valueEnd - p.valueStart).trimmed()});
     return attributes;
+}
+
+QString maskedConnectionString(const QString& connectionString)
+{
+    QString shown = connectionString;
+    const QList<Piece> pieces = scanConnectionString(connectionString);
+    for (auto it = pieces.crbegin(); it != pieces.crend(); ++it) {
+        if (isSecretKey(it->key) && it->valueEnd > it->valueStart)
+            shown.replace(it->valueStart, it->valueEnd - it->valueStart, QStringLiteral("******"));
+    }
+    return shown;
+}
+
+QString connectionValue(const QString& value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
+        !value.contains(QLatin1Char('}')) && value == value.trimmed())
+        return value;
+    QString braced = value;
+    braced.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return QLatin1Char('{') + braced + QLatin1Char('}');
 }
 
 QString attribute(const ConnectionAttributes& attributes, const QString& key)
@@ -80,54 +130,86 @@ QString attribute(const ConnectionAttributes& attributes, const QString& key)
     return {};
 }
 
-QString maskedConnectionString(const QString& connectionString)
-{
-    // Keeps everything else exactly as written; a braced value may hold ";".
-    static const QRegularExpression secret(
-        QStringLiteral(R"((^|;)(\s*[^;=]*(?:pwd|password)[^;=]*=\s*)(\{(?:[^}]|\}\})*\}|[^;]*))"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out = connectionString;
-    QRegularExpressionMatchIterator it = secret.globalMatch(connectionString);
-    QList<QRegularExpressionMatch> found;
-    while (it.hasNext())
-        found.prepend(it.next());
-    for (const QRegularExpressionMatch& m : found)
-        if (m.capturedLength(3) > 0)
-            out.replace(m.capturedStart(3), m.capturedLength(3), QStringLiteral("****"));
-    return out;
-}
-
 QString sqliteConnectionString(const QString& file)
 {
-    QString value = file;
-    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
-        value.contains(QLatin1Char('}')) || value != value.trimmed())
-        value = QLatin1Char('{') + value.replace(QStringLiteral("}"), QStringLiteral("}}")) +
-                QLatin1Char('}');
-    return QStringLiteral("DRIVER={SQLite3};Database=") + value;
+    return QStringLiteral("DRIVER={SQLite3};Database=") + connectionValue(file);
+}
+
+namespace {
+
+// Runs fn with a fresh ODBC 3 environment of the driver manager.
+template <typename F> void withOdbcEnvironment(F&& fn)
+{
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    fn(env);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+QString fromOdbc(const SQLCHAR* text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+} // namespace
+
+QList<OdbcDataSource> odbcDataSources()
+{
+    QList<OdbcDataSource> sources;
+    withOdbcEnvironment([&](SQLHENV env) {
+        SQLUSMALLINT direction = SQL_FETCH_FIRST;
+        SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
+        SQLCHAR driver[512];
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT driverLength = 0;
+        while (SQL_SUCCEEDED(SQLDataSources(env, direction, name, sizeof name, &nameLength, driver,
+                                            sizeof driver, &driverLength))) {
+            direction = SQL_FETCH_NEXT;
+            sources.append({fromOdbc(name), fromOdbc(driver)});
+        }
+    });
+    return sources;
+}
+
+QList<OdbcDriver> odbcDrivers()
+{
+    QList<OdbcDriver> drivers;
+    withOdbcEnvironment([&](SQLHENV env) {
+        SQLUSMALLINT direction = SQL_FETCH_FIRST;
+        SQLCHAR description[512];
+        SQLCHAR attributes[2048];
+        SQLSMALLINT descriptionLength = 0;
+        SQLSMALLINT attributesLength = 0;
+        while (SQL_SUCCEEDED(SQLDrivers(env, direction, description, sizeof description,
+                                        &descriptionLength, attributes, sizeof attributes,
+                                        &attributesLength))) {
+            direction = SQL_FETCH_NEXT;
+            OdbcDriver driver{fromOdbc(description), {}};
+            // "key=value" pairs, each ended by a zero byte, the list by another.
+            const char* p = reinterpret_cast<const char*>(attributes);
+            const char* end = p + qBound(qsizetype(0), qsizetype(attributesLength),
+                                         qsizetype(sizeof attributes - 1));
+            while (p < end && *p != '\0') {
+                const QString pair = QString::fromUtf8(p);
+                const qsizetype eq = pair.indexOf(QLatin1Char('='));
+                if (eq > 0)
+                    driver.attributes.append({pair.left(eq), pair.mid(eq + 1)});
+                p += qstrlen(p) + 1;
+            }
+            drivers.append(driver);
+        }
+    });
+    return drivers;
 }
 
 bool odbcDriverRegistered(const QString& name)
 {
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return false;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    bool found = false;
-    SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    SQLCHAR description[512];
-    SQLCHAR attributes[2048];
-    SQLSMALLINT descriptionLength = 0;
-    SQLSMALLINT attributesLength = 0;
-    while (!found && SQL_SUCCEEDED(SQLDrivers(env, direction, description, sizeof description,
-                                              &descriptionLength, attributes, sizeof attributes,
-                                              &attributesLength))) {
-        direction = SQL_FETCH_NEXT;
-        found = QString::fromUtf8(reinterpret_cast<const char*>(description))
-                    .compare(name, Qt::CaseInsensitive) == 0;
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-    return found;
+    const QList<OdbcDriver> drivers = odbcDrivers();
+    return std::any_of(drivers.begin(), drivers.end(), [&](const OdbcDriver& d) {
+        return d.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 RoutePlan planRoute(const QString& connectionString)

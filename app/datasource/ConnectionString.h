@@ -14,9 +14,13 @@ ConnectionAttributes parseConnectionString(const QString& connectionString);
 // The value of a key (case-insensitive), without braces; empty when absent.
 QString attribute(const ConnectionAttributes& attributes, const QString& key);
 
-// The connection string with the values of its password keys (PWD, Password,
-// Jet OLEDB:Database Password …) replaced by "****", for showing or storing.
+// The text shown for a connection string: the values of its password keys
+// (PWD, Password, … Password) replaced by asterisks, everything else as it is.
 QString maskedConnectionString(const QString& connectionString);
+
+// A value as it must be written after "key=": in braces (inner "}" doubled)
+// when it holds ";", "{", "}" or outer blanks, otherwise unchanged.
+QString connectionValue(const QString& value);
 
 // "DRIVER={SQLite3};Database=<file>", the form of the program's own databases.
 QString sqliteConnectionString(const QString& file);
@@ -36,6 +40,22 @@ struct RoutePlan
     QString odbcString; // what ODBC receives for Route::Odbc
 };
 RoutePlan planRoute(const QString& connectionString);
+
+// What the ODBC driver manager knows: data sources (user and system) with
+// the name of their driver, and drivers with the attributes of their entry
+// (for example FileUsage).
+struct OdbcDataSource
+{
+    QString name;
+    QString driver;
+};
+struct OdbcDriver
+{
+    QString name;
+    ConnectionAttributes attributes;
+};
+QList<OdbcDataSource> odbcDataSources();
+QList<OdbcDriver> odbcDrivers();
 
 // True when the ODBC driver manager has a driver registered under this name.
 bool odbcDriverRegistered(const QString& name);

@@ -2,14 +2,32 @@
 
 #include "AppSettings.h"
 #include "ChildPlacement.h"
+#include "DataSourceTab.h"
+#include "StationFolder.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <snapwell/Snapwell.h>
 
 namespace kelvora {
+
+void InitVideoTab(fChildWindows& window)
+{
+    // The video tab's controls arrive with the video settings.
+    Q_UNUSED(window);
+}
+
+void InitPhotoTab(fChildWindows& window)
+{
+    // The photo tab's controls arrive with the storage settings.
+    Q_UNUSED(window);
+}
 
 fChildWindows::fChildWindows(QWidget* console)
     : QWidget(console, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -26,21 +44,82 @@ fChildWindows::fChildWindows(QWidget* console)
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     placeBesideConsole(this, console);
+    // Every opening starts every tab afresh.
+    settings().SettingsTabPrepared = {};
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setGeometry(20, 35, 960, 550);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 70px; }"));
+    // Five characters must fit the 70 pixels of a tab.
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { width: 68px; padding: 4px 0px; font-size: 12px; border: 1px solid #b9b9b9;"
+        " border-bottom: none; background: #ececec; }"
+        " QTabBar::tab:selected { background: white; font-weight: bold; }"
+        " QTabBar::tab:disabled { color: #a8a8a8; }"));
     m_tabs->tabBar()->setExpanding(false);
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
+    m_tabs->tabBar()->setObjectName(QStringLiteral("settingsTabStrip"));
+    m_dataSource = new DataSourceTab;
     const QString captions[] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
                                 QStringLiteral("照片管理"), QStringLiteral("数据报表"),
                                 QStringLiteral("关于本系统")};
-    for (const QString& c : captions) {
-        auto* page = new QWidget;
-        m_tabs->addTab(page, c);
+    for (int i = 0; i < 5; ++i) {
+        QWidget* group = i == 1 ? m_dataSource : new QWidget;
+        group->setObjectName(QStringLiteral("pageGroup%1").arg(i + 1));
+        m_tabs->addTab(group, captions[i]);
     }
+    buildAboutTab(page(5));
+    setFocusRing(2, m_dataSource->firstControl(), m_dataSource->lastControl());
+
+    // The console selects the tab after showing the window.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) { tabSelected(i + 1); });
     SetXPTabStar();
+}
+
+QWidget* fChildWindows::page(int tab) const
+{
+    return m_tabs->widget(tab - 1);
+}
+
+void fChildWindows::buildAboutTab(QWidget* about)
+{
+    auto* licence = new QGroupBox(QStringLiteral("许可协议栏"), about);
+    licence->setObjectName(QStringLiteral("licenceGroup"));
+    licence->setGeometry(0, 2, 600, 500);
+    m_licence = new QTextBrowser(licence);
+    m_licence->setObjectName(QStringLiteral("licenceBrowser"));
+    m_licence->setGeometry(10, 24, 580, 466);
+    m_licence->setOpenLinks(false);
+
+    // Importing and exporting profiles arrive with the profile settings.
+    auto* profiles = new QGroupBox(QStringLiteral("配置文件管理栏"), about);
+    profiles->setObjectName(QStringLiteral("profileGroup"));
+    profiles->setGeometry(612, 2, 328, 150);
+    (new QLabel(QStringLiteral("导入导出配置文件"), profiles))->setGeometry(12, 24, 300, 22);
+
+    auto* product = new QLabel(QStringLiteral("Tarnivel系统"), about);
+    product->setObjectName(QStringLiteral("productLabel"));
+    QFont big = product->font();
+    big.setPixelSize(24);
+    big.setBold(true);
+    product->setFont(big);
+    product->setGeometry(612, 160, 328, 34);
+    (new QLabel(QStringLiteral("版本：1.0"), about))->setGeometry(612, 200, 328, 22);
+    (new QLabel(QStringLiteral("Build版本：1.0.0.0"), about))->setGeometry(612, 224, 328, 22);
+
+    auto* notes = new QGroupBox(QStringLiteral("备注栏"), about);
+    notes->setObjectName(QStringLiteral("notesGroup"));
+    notes->setGeometry(612, 256, 328, 246);
+    const QString lines[] = {
+        QStringLiteral("本系统使用如下控件"),      QStringLiteral("Qt 6 界面组件库"),
+        QStringLiteral("GStreamer 视频捕捉框架"),  QStringLiteral("unixODBC 数据库连接库"),
+        QStringLiteral("SQLite 数据库引擎"),       QStringLiteral("MDB Tools Access文件读取库"),
+        QStringLiteral("shapelib dBASE文件读取库")};
+    int y = 26;
+    for (const QString& line : lines) {
+        (new QLabel(line, notes))->setGeometry(16, y, 300, 22);
+        y += 30;
+    }
 }
 
 void fChildWindows::selectTab(int tab)
@@ -58,8 +137,41 @@ int fChildWindows::currentTab() const
 
 void fChildWindows::tabSelected(int tab)
 {
-    // The tabs' first set-up and refresh arrive with their contents.
-    Q_UNUSED(tab);
+    std::array<bool, 5>& prepared = settings().SettingsTabPrepared;
+    switch (tab) {
+    case 1:
+        if (!prepared[0])
+            InitVideoTab(*this);
+        prepared[0] = true;
+        break;
+    case 2:
+        if (!prepared[1])
+            m_dataSource->InitConnectionPanel();
+        prepared[1] = true;
+        m_dataSource->ShowDataSourceTab();
+        break;
+    case 3:
+        if (!prepared[2])
+            InitPhotoTab(*this);
+        prepared[2] = true;
+        // The stamp limits, photo size, field lists and storage settings
+        // are refreshed here once the photo tab has them.
+        break;
+    case 4:
+        // The report tab refreshes itself here once it exists.
+        break;
+    case 5:
+        ShowAboutPage();
+        break;
+    default:
+        break;
+    }
+}
+
+void fChildWindows::ShowAboutPage()
+{
+    m_licence->setSource(
+        QUrl::fromLocalFile(StationFolder::tmp() + QStringLiteral("/Protocol.html")));
 }
 
 void fChildWindows::SetXPTabStar()
@@ -70,6 +182,44 @@ void fChildWindows::SetXPTabStar()
         m_tabs->setTabEnabled(i - 1, enabled);
         m_tabs->widget(i - 1)->setEnabled(enabled);
     }
+    m_dataSource->SetDataSourceTabEnabled(s.ButtonsStat[1]);
+    // The photo tab and the roster reports grey their database parts here
+    // once they exist.
+}
+
+void fChildWindows::setFocusRing(int tab, QWidget* first, QWidget* last)
+{
+    m_rings[size_t(tab - 1)] = {first, last};
+}
+
+void fChildWindows::tabStripLeft()
+{
+    const int tab = currentTab();
+    if (tab == 2 && !settings().ButtonsStat[1]) {
+        selectTab(3);
+        return;
+    }
+    QWidget* first = m_rings[size_t(tab - 1)].first;
+    if (first && first->isEnabled() && first->isVisibleTo(this))
+        first->setFocus(Qt::TabFocusReason);
+    else
+        QWidget::focusNextPrevChild(true);
+}
+
+bool fChildWindows::focusNextPrevChild(bool next)
+{
+    if (next) {
+        QWidget* focus = focusWidget();
+        if (focus == m_tabs->tabBar()) {
+            tabStripLeft();
+            return true;
+        }
+        if (focus && focus == m_rings[size_t(currentTab() - 1)].last) {
+            m_tabs->tabBar()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void fChildWindows::showEvent(QShowEvent* event)

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+#include <array>
+
 class QTabWidget;
+class QTextBrowser;
 
 namespace kelvora {
+
+class DataSourceTab;
 
 // The tabbed settings window; tabs are numbered 1 to 5.
 class fChildWindows : public QWidget
@@ -18,14 +24,42 @@ public:
     // Enables the tabs after the capture mode or the settings changed.
     void SetXPTabStar();
 
+    // The page group of a tab, where its content lives.
+    QWidget* page(int tab) const;
+    DataSourceTab* dataSourceTab() const { return m_dataSource; }
+
+    // The first and last control of a tab's keyboard focus ring: leaving the
+    // tab strip forward goes to the first, leaving the last goes back to the
+    // strip. Tabs without a ring use the ordinary focus order.
+    void setFocusRing(int tab, QWidget* first, QWidget* last);
+
+    // Loads the licence-agreement page into the about tab.
+    void ShowAboutPage();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void tabSelected(int tab);
+    void tabStripLeft();
+    void buildAboutTab(QWidget* page);
 
     QTabWidget* m_tabs;
+    DataSourceTab* m_dataSource;
+    QTextBrowser* m_licence = nullptr;
+    struct Ring
+    {
+        QPointer<QWidget> first;
+        QPointer<QWidget> last;
+    };
+    std::array<Ring, 5> m_rings;
 };
+
+// First set-up of the video tab and the photo tab; their contents come with
+// those tabs.
+void InitVideoTab(fChildWindows& window);
+void InitPhotoTab(fChildWindows& window);
 
 } // namespace kelvora

@@ -42,21 +42,17 @@ QString pgTestDatabase()
     return name;
 }
 
-struct PgDropper
+// Drops the test program's database while the application is still alive
+// (Qt's database drivers are gone by the time static objects die).
+void dropPgTestDatabase()
 {
-    ~PgDropper()
-    {
-        if (name.isEmpty())
-            return;
-        try {
-            db::Connection admin;
-            admin.open(pgConnStr(pgAttribute("KELVORA_PG_DB", "postgres")));
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-        } catch (const std::exception&) {
-        }
+    try {
+        db::Connection admin;
+        admin.open(pgConnStr(pgAttribute("KELVORA_PG_DB", "postgres")));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS ") + pgTestDatabase());
+    } catch (const std::exception&) {
     }
-    QString name;
-};
+}
 
 } // namespace
 
@@ -90,11 +86,15 @@ std::optional<TestSource> freshSource(Engine engine, QString* skipReason)
                                          "test against (scripts/test.sh starts one)");
             return std::nullopt;
         }
-        static PgDropper dropper;
         try {
-            dropper.name = pgTestDatabase();
+            static const bool dropAtExit = [] {
+                pgTestDatabase();
+                qAddPostRoutine(dropPgTestDatabase);
+                return true;
+            }();
+            Q_UNUSED(dropAtExit);
             TestSource s{engine,
-                         pgConnStr(dropper.name),
+                         pgConnStr(pgTestDatabase()),
                          {},
                          QStringLiteral("BYTEA"),
                          QStringLiteral("TIMESTAMP")};

@@ -231,15 +231,15 @@ private slots:
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
         QTest::addRow("odbc") << "DRIVER={PostgreSQL Unicode};Server=h;UID=u;PWD=s3cret;Port=1"
-                              << "DRIVER={PostgreSQL Unicode};Server=h;UID=u;PWD=****;Port=1";
+                              << "DRIVER={PostgreSQL Unicode};Server=h;UID=u;PWD=******;Port=1";
         QTest::addRow("braced with semicolon") << "DSN=x;Pwd={a;b}}c};UID=u"
-                                               << "DSN=x;Pwd=****;UID=u";
+                                               << "DSN=x;Pwd=******;UID=u";
         QTest::addRow("spaced key, last")
             << "DBQ=C:\\h.mdb;User Id = admin;Password = qojm"
-            << "DBQ=C:\\h.mdb;User Id = admin;Password = ****";
+            << "DBQ=C:\\h.mdb;User Id = admin;Password = ******";
         QTest::addRow("jet password")
             << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x;Data Source=a"
-            << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=****;Data Source=a";
+            << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=******;Data Source=a";
         QTest::addRow("none") << "DRIVER={SQLite3};Database=/a/b.db" << "DRIVER={SQLite3};Database=/a/b.db";
         QTest::addRow("empty password stays empty") << "DSN=x;PWD=" << "DSN=x;PWD=";
     }

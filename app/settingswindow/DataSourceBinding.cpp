@@ -1,0 +1,254 @@
+#include "DataSourceBinding.h"
+
+#include "ConnectionString.h"
+#include "Database.h"
+#include "InputChecks.h"
+#include "OperatorDialogs.h"
+#include "RecordSet.h"
+#include "RunSql.h"
+
+#include <QDir>
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace kelvora {
+
+QString duplicateIndexMessage(const QString& table, const QString& field)
+{
+    return QStringLiteral("请确认数据表“%1”中索引字段“%2”所有记录是否有重复。").arg(table, field);
+}
+
+QString emptyIndexMessage(const QString& table, const QString& field)
+{
+    return QStringLiteral("请确认数据表“%1”中索引字段“%2”所有记录是否有空值或为NULL。")
+        .arg(table, field);
+}
+
+QString indexTypeMessage(const QString& table, const QString& field)
+{
+    return QStringLiteral("请确认数据表“%1”中索引字段“%2”字段类型应为字符型。").arg(table, field);
+}
+
+QString databaseFileFilter(int classIndex)
+{
+    // File names on Linux keep their case; old rosters are often upper case.
+    return classIndex == 0 ? kDbaseClass + QStringLiteral("文件(*.dbf *.DBF)")
+                           : kAccessClass + QStringLiteral("文件(*.mdb *.MDB)");
+}
+
+QString databaseFileDialogTitle(const QString& className)
+{
+    return QStringLiteral("请选择数据库类别为【") + className + QStringLiteral("】的库文件");
+}
+
+QString dbaseConnectionString(const QString& folder)
+{
+    return QStringLiteral("Provider=MSDASQL.1;Driver=Microsoft Visual Foxpro "
+                          "Driver;SourceType=DBF;SourceDB=") +
+           db::connectionValue(folder);
+}
+
+QString accessConnectionString(const QString& file, const QString& user, const QString& password)
+{
+    return QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=") +
+           db::connectionValue(file) + QStringLiteral(";User Id = ") +
+           db::connectionValue(user.trimmed()) + QStringLiteral(";Password = ") +
+           db::connectionValue(password.trimmed());
+}
+
+DbfChoice splitDbfPath(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const qsizetype cut = native.lastIndexOf(QDir::separator());
+    DbfChoice choice;
+    choice.folder = cut < 0 ? QString() : native.left(cut);
+    // The folder of a file at the root is the root itself.
+    if (cut == 0)
+        choice.folder = QDir::separator();
+    const QString name = native.mid(cut + 1);
+    choice.table = name.size() > 4 ? name.chopped(4) : QString();
+    return choice;
+}
+
+void clearRosterBinding(AppSettings& s)
+{
+    s.rDataBaseClass.clear();
+    s.rDataBaseFile.clear();
+    s.rDataBaseTableName.clear();
+    s.rDataBaseConnStr.clear();
+    s.rDataBaseConnFlag.clear();
+    s.CheckStat = 0;
+    s.DataFieldTable = {DataField{}};
+}
+
+std::optional<QStringList> bindRoster(const ConnectionChoice& choice)
+{
+    AppSettings& s = settings();
+    const QString table = choice.table.trimmed();
+    if (choice.direct) {
+        s.rDataBaseClass = choice.className;
+        s.rDataBaseFile = choice.file;
+    }
+    s.rDataBaseTableName = table;
+    s.rDataBaseConnFlag = s.PendingConnFlag;
+    s.rDataBaseConnStr = s.PendingConnStr;
+    try {
+        if (s.PendingConnStr.trimmed().isEmpty() || table.isEmpty())
+            throw Failure(QStringLiteral("no connection or table chosen"));
+        db::Connection connection;
+        connection.open(s.PendingConnStr);
+        const QStringList columns = connection.columns(table);
+        s.DataFieldTable = {DataField{}};
+        return columns;
+    } catch (const std::exception&) {
+        clearRosterBinding(s);
+        showError(kConnectionCleared);
+        return std::nullopt;
+    }
+}
+
+std::optional<QStringList> boundColumns()
+{
+    const AppSettings& s = settings();
+    if (s.rDataBaseConnFlag.isEmpty())
+        return std::nullopt;
+    try {
+        db::Connection connection;
+        connection.open(s.rDataBaseConnStr);
+        return connection.columns(s.rDataBaseTableName);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool fieldsChosen(const AppSettings& s)
+{
+    return s.DataFieldTable.size() > 1 ||
+           (!s.DataFieldTable.isEmpty() && !s.DataFieldTable.front().field.isEmpty());
+}
+
+qint16 checkStatFrom(bool firstChecked, bool secondChecked)
+{
+    return qint16((firstChecked ? 0 : 1) + (secondChecked ? 0 : 2));
+}
+
+namespace {
+
+const QString kLabelNames[4] = {
+    QStringLiteral("索引字段显示标签"), QStringLiteral("主题字段显示标签"),
+    QStringLiteral("参考字段显示标签"), QStringLiteral("参考字段显示标签")};
+
+// A field list must name a field; its label must be 1 to 6 characters.
+bool checkRow(const FieldChoice& choice, int row, const QString& emptyListMessage,
+              FieldConfirmation& result)
+{
+    if (choice.fields[size_t(row)].isEmpty()) {
+        showError(emptyListMessage);
+        return false;
+    }
+    if (!CheckTextLength(choice.labels[size_t(row)], 6, kLabelNames[row], LengthMode::AtMost)) {
+        result.emptyLabel = row;
+        return false;
+    }
+    return true;
+}
+
+// The index column must hold text: photo files and searches are named by it.
+// Sources that compare any column with '' without complaint still report
+// the column's type.
+bool textColumn(const db::RecordSet& records, const QString& field)
+{
+    const int i = records.fieldIndex(field);
+    if (i < 0)
+        return true;
+    const QMetaType type = records.fieldType(i);
+    return !type.isValid() || type.id() == QMetaType::QString;
+}
+
+} // namespace
+
+FieldConfirmation confirmDataFields(const FieldChoice& choice)
+{
+    FieldConfirmation result;
+    if (!checkRow(choice, 0, kChooseIndexField, result) ||
+        !checkRow(choice, 1, kChooseSubjectField, result))
+        return result;
+    for (int r = 0; r < 2; ++r) {
+        if (choice.referenceChecked[size_t(r)] &&
+            !checkRow(choice, 2 + r, kChooseReferenceField, result))
+            return result;
+    }
+
+    AppSettings& s = settings();
+    s.CheckStat = checkStatFrom(choice.referenceChecked[0], choice.referenceChecked[1]);
+    QList<DataField> table;
+    for (int row = 0; row < 4; ++row) {
+        if (row >= 2 && !choice.referenceChecked[size_t(row - 2)])
+            continue;
+        table.append({choice.fields[size_t(row)].trimmed(), choice.labels[size_t(row)].trimmed()});
+    }
+
+    for (int row = 0; row < 4; ++row) {
+        if (!choice.listEnabled[size_t(row)])
+            continue;
+        const QString name = choice.fields[size_t(row)].trimmed();
+        const auto uses = std::count_if(table.begin(), table.end(),
+                                        [&](const DataField& f) { return f.field == name; });
+        if (uses > 1) {
+            showError(kDuplicateFieldChoice);
+            return result;
+        }
+    }
+
+    const QString t = s.rDataBaseTableName;
+    const QString f = table[0].field;
+    db::SqlStatement duplicates;
+    duplicates.text(QStringLiteral("Select * From "))
+        .name(t)
+        .text(QStringLiteral(" Where "))
+        .name(f)
+        .text(QStringLiteral(" In (Select "))
+        .name(f)
+        .text(QStringLiteral(" From "))
+        .name(t)
+        .text(QStringLiteral(" Group By "))
+        .name(f)
+        .text(QStringLiteral(" Having Count(*) > 1)"));
+    const auto duplicateRows = RunSql(duplicates, s.rDataBaseConnFlag, s.rDataBaseConnStr);
+    if (duplicateRows && duplicateRows->recordCount() > 0) {
+        showError(duplicateIndexMessage(t, f));
+        return result;
+    }
+    db::SqlStatement empties;
+    empties.text(QStringLiteral("Select * From "))
+        .name(t)
+        .text(QStringLiteral(" Where "))
+        .name(f)
+        .text(QStringLiteral(" is null or "))
+        .name(f)
+        .text(QStringLiteral("="))
+        .value(QStringLiteral(""));
+    const auto emptyRows = RunSql(empties, s.rDataBaseConnFlag, s.rDataBaseConnStr);
+    if (emptyRows && emptyRows->recordCount() > 0) {
+        showError(emptyIndexMessage(t, f));
+        return result;
+    }
+    if (!duplicateRows || !emptyRows || !textColumn(*duplicateRows, f)) {
+        showError(indexTypeMessage(t, f));
+        return result;
+    }
+
+    table.append(DataField{});
+    s.DataFieldTable = table;
+    result.ok = true;
+    return result;
+}
+
+QString fieldStatusLine(const DataField& field)
+{
+    return QStringLiteral("数据字段为[") + field.field + QStringLiteral("]；显示标签为[") +
+           field.label + QStringLiteral("]。");
+}
+
+} // namespace kelvora

@@ -1,0 +1,158 @@
+// The settings window's frame: tabs, first set-up once per opening, the
+// greying of the data-source tab in direct-naming mode, the focus ring and
+// the about tab.
+
+#include "SettingsWindowFixture.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+using namespace kelvora;
+using test::SettingsWindowFixture;
+
+class SettingsWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SettingsWindowFixture> f;
+    QTabWidget* tabWidget() const { return f->find<QTabWidget>("settingsTabs"); }
+
+private slots:
+    void init() { f = std::make_unique<SettingsWindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void tabs()
+    {
+        QCOMPARE(tabWidget()->geometry(), QRect(20, 35, 960, 550));
+        const QStringList captions{"视频源设置", "数据源设置", "照片管理", "数据报表",
+                                   "关于本系统"};
+        QCOMPARE(tabWidget()->count(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(tabWidget()->tabText(i), captions[i]);
+            QCOMPARE(tabWidget()->tabBar()->tabRect(i).width(), 70);
+            QCOMPARE(f->window->page(i + 1)->objectName(),
+                     QStringLiteral("pageGroup%1").arg(i + 1));
+        }
+        f->window->selectTab(4);
+        QCOMPARE(f->window->currentTab(), 4);
+        QVERIFY(!f->window->page(2)->isVisible() && f->window->page(4)->isVisible());
+    }
+
+    // The connection panel is set up once per opening: its state survives
+    // switching tabs, a new opening starts afresh.
+    void firstSetUpOncePerOpening()
+    {
+        f->window->selectTab(2);
+        QCOMPARE(f->items("classList"),
+                 (QStringList{"dBASE 系列数据库", "Microsoft Access数据库"}));
+        QCOMPARE(settings().SettingsTabPrepared,
+                 (std::array<bool, 5>{false, true, false, false, false}));
+        f->pressPanelOption("odbcOption");
+        f->window->selectTab(3);
+        f->window->selectTab(1);
+        f->window->selectTab(2);
+        QVERIFY(f->find<QWidget>("odbcPanel")->isVisible());
+        QCOMPARE(f->list("classList")->count(), 2);
+        QCOMPARE(settings().SettingsTabPrepared,
+                 (std::array<bool, 5>{true, true, true, false, false}));
+
+        f->window->close();
+        QCOMPARE(settings().SettingsTabPrepared, (std::array<bool, 5>{}));
+        QCOMPARE(settings().OpenChildWindow, qint16(kNoChildWindow));
+        QTRY_VERIFY(f->window.isNull());
+        f->window = new fChildWindows(nullptr);
+        f->window->show();
+        f->window->selectTab(2);
+        QVERIFY(f->find<QWidget>("directPanel")->isVisible());
+        QVERIFY(!f->find<QWidget>("odbcPanel")->isVisible());
+    }
+
+    // Direct naming greys the data-source tab: grey decorations, the grey
+    // explanation pages, reference state read from the boxes; roster mode
+    // brings the colours back.
+    void directNamingGreysTheTab()
+    {
+        f->window->selectTab(2);
+        QTest::mouseClick(f->find<QCheckBox>("reference1Check"), Qt::LeftButton);
+        auto colour = [&](const char* name) { return !f->find<QLabel>(name)->isHidden(); };
+        auto page = [&](const char* name) {
+            return f->find<QTextBrowser>(name)->source().fileName();
+        };
+        QVERIFY(colour("sideArtColour") && colour("connIconColour") && colour("fieldIconColour"));
+        QCOMPARE(page("connPage"), QStringLiteral("ReadLabel1TTmp.html"));
+        QVERIFY(
+            f->find<QTextBrowser>("fieldPage")->toPlainText().contains(QStringLiteral("索引字段")));
+
+        settings().ButtonsStat[1] = false;
+        f->window->SetXPTabStar();
+        QVERIFY(!tabWidget()->isTabEnabled(1));
+        // Qt leaves a disabled tab: the selection moved on to the photo tab.
+        QCOMPARE(f->window->currentTab(), 3);
+        QCOMPARE(settings().CheckStat, qint16(1));
+        QVERIFY(!colour("sideArtColour") && colour("sideArtGrey"));
+        QVERIFY(!colour("connIconColour") && colour("connIconGrey"));
+        QVERIFY(!colour("fieldIconColour") && colour("fieldIconGrey"));
+        QCOMPARE(page("connPage"), QStringLiteral("ReadLabel1FTmp.html"));
+        QCOMPARE(page("fieldPage"), QStringLiteral("ReadLabel2FTmp.html"));
+        for (const char* name : {"classList", "reference1Check", "connConfirmButton",
+                                 "fieldConfirmButton", "odbcConnectButton", "connStatusButton"})
+            QVERIFY2(!f->find<QWidget>(name)->isEnabled(), name);
+
+        settings().ButtonsStat[1] = true;
+        settings().CheckStat = 2;
+        f->window->SetXPTabStar();
+        QVERIFY(tabWidget()->isTabEnabled(1));
+        QVERIFY(colour("sideArtColour") && !colour("sideArtGrey"));
+        QCOMPARE(page("fieldPage"), QStringLiteral("ReadLabel2TTmp.html"));
+        QVERIFY(f->list("reference1FieldList")->isEnabled());
+        QVERIFY(!f->list("reference2FieldList")->isEnabled());
+        QVERIFY(f->find<QWidget>("fieldConfirmButton")->isEnabled());
+    }
+
+    // Tab leaves the strip for the tab's first control and the last control
+    // for the strip; on tab 2 in direct naming the strip moves to tab 3.
+    void focusRing()
+    {
+        QApplication::setActiveWindow(f->window);
+        QVERIFY(QTest::qWaitForWindowActive(f->window));
+        f->window->selectTab(2);
+        QTabBar* strip = tabWidget()->tabBar();
+        strip->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(strip, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->find<QWidget>("connIntroButton"));
+        f->find<QWidget>("fieldConfirmButton")->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), strip);
+
+        f->pressPanelOption("odbcOption");
+        f->list("odbcTableList")->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->find<QWidget>("connConfirmButton"));
+
+        // Without a ring the ordinary order goes on from the strip.
+        f->window->selectTab(5);
+        strip->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(strip, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != strip);
+    }
+
+    void aboutTab()
+    {
+        f->window->selectTab(5);
+        auto* licence = f->find<QTextBrowser>("licenceBrowser");
+        QCOMPARE(licence->source(),
+                 QUrl::fromLocalFile(f->station->file(QStringLiteral("tmp/Protocol.html"))));
+        QVERIFY(
+            licence->toPlainText().contains(QStringLiteral("请在使用本系统之前仔细阅读本协议")));
+        QCOMPARE(f->find<QLabel>("productLabel")->text(), QStringLiteral("Tarnivel系统"));
+        QCOMPARE(f->find<QWidget>("licenceGroup")->property("title").toString(),
+                 QStringLiteral("许可协议栏"));
+        QCOMPARE(f->find<QWidget>("notesGroup")->findChildren<QLabel*>().size(), 7);
+        QVERIFY(f->fake->boxes.isEmpty());
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "tst_settingswindow.moc"
