@@ -4,9 +4,11 @@
 
 #include "ConnectionString.h"
 #include "DataSourceBinding.h"
+#include "RosterColumn.h"
 #include "RunSql.h"
 #include "SettingsWindowFixture.h"
 #include "TestSources.h"
+#include "fChildCatch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <shapefil.h>
 
@@ -578,6 +581,21 @@ private slots:
         QVERIFY(rows->recordCount() >= 200 && rows->recordCount() <= 1000);
         QVERIFY(rows->isNull(rows->fieldIndex(QStringLiteral("照片"))));
         QVERIFY(rows->isNull(rows->fieldIndex(QStringLiteral("扩展名"))));
+
+        // The capture window's data column then walks the bound roster.
+        settings().PhotoSaveFlag = QStringLiteral("F");
+        f->fake->boxes.clear();
+        fChildCatch capture(nullptr);
+        QTreeWidgetItem* current =
+            capture.findChild<QTreeWidget*>(QStringLiteral("recordPanel"))->topLevelItem(0);
+        QVERIFY(current);
+        QCOMPARE(current->childCount(), 4);
+        QCOMPARE(current->child(0)->text(0), QStringLiteral("学号"));
+        QCOMPARE(current->child(0)->text(1), rows->value(QStringLiteral("学号")).toString());
+        capture.rosterColumn()->navigate(2);
+        rows->moveNext();
+        QCOMPARE(current->child(1)->text(1), rows->value(QStringLiteral("姓名")).toString());
+        QVERIFY(f->fake->boxes.isEmpty());
     }
 };
 
