@@ -26,31 +26,17 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "MouseButtons.h"
+
 namespace kelvora {
 
 // ---- PanelOption, DropList ----
-
-namespace {
-int buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-} // namespace
 
 void PanelOption::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
     setFocus(Qt::MouseFocusReason);
-    emit pressedWith(buttonCode(e->button()));
+    emit pressedWith(mouseButtonCode(e->button()));
 }
 
 void PanelOption::mouseReleaseEvent(QMouseEvent* e)

@@ -21,25 +21,11 @@
 #include <shapekit/Shapekit.h>
 #include <snapwell/Snapwell.h>
 
+#include "MouseButtons.h"
+
 namespace kelvora {
 
 // ---- ModeOption ----
-
-namespace {
-int buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-} // namespace
 
 void ModeOption::mousePressEvent(QMouseEvent* e)
 {
@@ -51,7 +37,7 @@ void ModeOption::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
     if (rect().contains(e->position().toPoint()))
-        emit chosen(buttonCode(e->button()));
+        emit chosen(mouseButtonCode(e->button()));
 }
 
 void ModeOption::mouseMoveEvent(QMouseEvent* e)
