@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kelvora {
@@ -462,7 +463,34 @@ QList<std::pair<int, int>> ratesOf(const GstStructure* s)
 
 } // namespace
 
+namespace {
+
+ScopedCameraFactory::Factory& cameraFactory()
+{
+    static ScopedCameraFactory::Factory f;
+    return f;
+}
+
+} // namespace
+
+ScopedCameraFactory::ScopedCameraFactory(Factory factory)
+    : m_previous(std::exchange(cameraFactory(), std::move(factory)))
+{
+}
+
+ScopedCameraFactory::~ScopedCameraFactory()
+{
+    cameraFactory() = std::move(m_previous);
+}
+
 std::unique_ptr<CaptureDevice> openCamera(const CameraChoice& choice)
+{
+    if (cameraFactory())
+        return cameraFactory()(choice);
+    return openSystemCamera(choice);
+}
+
+std::unique_ptr<CaptureDevice> openSystemCamera(const CameraChoice& choice)
 {
     if (choice.kind == CameraChoice::Kind::None)
         return std::make_unique<NoCaptureDevice>();

@@ -47,8 +47,25 @@ public:
 };
 
 // The device for a choice; never null (a choice of none gives a device that
-// always throws DeviceMissing).
+// always throws DeviceMissing). Opens through the factory in force.
 std::unique_ptr<CaptureDevice> openCamera(const CameraChoice& choice);
+// The station's own devices: GStreamer sources, or none.
+std::unique_ptr<CaptureDevice> openSystemCamera(const CameraChoice& choice);
+
+// While it lives, openCamera hands out what `factory` makes (tests put
+// devices that fail on demand behind the live picture).
+class ScopedCameraFactory
+{
+public:
+    using Factory = std::function<std::unique_ptr<CaptureDevice>(const CameraChoice&)>;
+    explicit ScopedCameraFactory(Factory factory);
+    ~ScopedCameraFactory();
+    ScopedCameraFactory(const ScopedCameraFactory&) = delete;
+    ScopedCameraFactory& operator=(const ScopedCameraFactory&) = delete;
+
+private:
+    Factory m_previous;
+};
 
 // The cameras present now (V4L2 on Linux), in device order.
 QList<CameraChoice> findCameras();

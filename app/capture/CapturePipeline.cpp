@@ -8,6 +8,7 @@
 #include "Failure.h"
 #include "ImageFiles.h"
 #include "InputChecks.h"
+#include "LivePicture.h"
 #include "Numbers.h"
 #include "OperatorDialogs.h"
 #include "OwnDatabases.h"
@@ -30,6 +31,8 @@ const QString kSystemError = QStringLiteral("系统出错，请咨询开发人�
 const QString kFileStoreFailed = QStringLiteral("捕捉拍照未成功，文件读取或写入错误。");
 const QString kDatabaseStoreFailed = QStringLiteral("捕捉拍照未成功，数据库读取或写入错误。");
 const QString kHistoryFailed = QStringLiteral("历史记录数据库读取或写入错误。");
+const QString kBackupFailed =
+    QStringLiteral("照片已储存，但备份照片未成功储存，文件读取或写入错误。");
 
 bool fileStorage()
 {
@@ -65,6 +68,32 @@ db::RecordSet& currentRecord(CaptureHost& host)
     return *record;
 }
 
+bool liesDirectlyIn(const QString& folder, const QString& fileName)
+{
+    const QFileInfo target(QDir::cleanPath(QDir(folder).absoluteFilePath(fileName)));
+    return target.fileName() == fileName &&
+           target.absolutePath() == QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// The whole name a photo is stored under: prefix, main name, suffix and
+// extension, checked as one (prefix and suffix come from settings and
+// profiles, the main name from the roster), staying directly in the storage
+// and backup folders. Nothing when refused; the character check has then
+// said why.
+std::optional<QString> storedFileName(const AppSettings& s, const QString& mainName,
+                                      const QString& extension)
+{
+    const QString name = s.SavePrefix().trimmed() + mainName + s.SaveSuffix().trimmed() +
+                         QLatin1Char('.') + extension;
+    if (!CheckFileNameChars(name, kFileNameLabel) || name.contains(QChar(0)))
+        return std::nullopt;
+    const QString backup = s.SaveCatalogueBackup().trimmed();
+    if (!liesDirectlyIn(s.SaveCatalogue().trimmed(), name) ||
+        (!backup.isEmpty() && !liesDirectlyIn(backup, name)))
+        return std::nullopt;
+    return name;
+}
+
 // The message of the first failing check, or nothing when the input may be used.
 std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, CaptureRequest& out)
 {
@@ -83,6 +112,14 @@ std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, Cap
             return QStringLiteral("请确认文件主名填写是否正确。");
         }
         out.fileMainName = name;
+        if (fileStorage()) {
+            std::optional<QString> whole = storedFileName(s, name, out.extension);
+            if (!whole) {
+                host.clearDirectName();
+                return QStringLiteral("请确认文件主名填写是否正确。");
+            }
+            out.fileName = *whole;
+        }
         if (stampOn()) {
             out.stampText = in.directText.trimmed();
             if (out.stampText.isEmpty()) {
@@ -102,9 +139,13 @@ std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, Cap
             name += textOf(record.value(fieldOfLabel(part.trimmed())));
         if (name.trimmed().isEmpty())
             return QStringLiteral("文件主名为空请对数据库中数据进行确认。");
-        if (!CheckFileNameChars(name, kFileNameLabel))
+        std::optional<QString> whole;
+        if (CheckFileNameChars(name, kFileNameLabel))
+            whole = storedFileName(s, name, out.extension);
+        if (!whole)
             return QStringLiteral("文件主名填写有误请对数据库中数据进行确认。");
         out.fileMainName = name;
+        out.fileName = *whole;
     } else {
         for (const QString& setting : s.PhotoSaveData) {
             if (setting.trimmed().isEmpty())
@@ -135,70 +176,6 @@ std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, Cap
     return std::nullopt;
 }
 
-// ---- crop arithmetic ----
-//
-// The layout is kept in pixels. Measured in twips every position is a whole
-// number of pixels times the twips-per-pixel factor, and the conversion back
-// divides by the same factor, so whole pixels come back unchanged at any
-// screen resolution. The one fraction is the half pixel left by centring a
-// picture whose size differs from the area's by an odd number: it is kept
-// (the sums below run in half pixels) and rounded half to even, as the
-// conversion rounds.
-
-// The nearest whole pixel to a length in half pixels, halves to even.
-int halvesToPixels(int halves)
-{
-    const int below = (halves - (halves & 1)) / 2;
-    if ((halves & 1) == 0)
-        return below;
-    return below % 2 == 0 ? below : below + 1;
-}
-
-// Positions of the photo are held in 16 bits.
-bool fits16(int v)
-{
-    return v >= -32768 && v <= 32767;
-}
-
-struct AxisPlan
-{
-    bool cut = false; // the grabbed picture is larger than the live picture
-    int cutStart = 0;
-    int cutLength = 0;
-    int photoStart = 0;
-    int photoLength = 0;
-};
-
-// One axis. The grabbed picture is taken as centred in the video area; the
-// working picture lies under the live picture when it is at least as large,
-// otherwise centred in the area.
-std::optional<AxisPlan> planAxis(int area, int liveStart, int liveLength, int picture,
-                                 int frameStart, int frameLength, int gap)
-{
-    AxisPlan a;
-    const int pictureStart2 = area - picture; // twice the centred picture's start
-    a.cut = picture > liveLength;
-    if (a.cut) {
-        a.cutStart = halvesToPixels(2 * liveStart - pictureStart2);
-        a.cutLength = liveLength;
-        // The clip fails like the photo's when it reaches outside the picture.
-        if (a.cutStart < 0 || a.cutStart + a.cutLength > picture)
-            return std::nullopt;
-    } else {
-        a.cutLength = picture;
-    }
-    const bool smaller = picture < liveLength;
-    const int workStart2 = smaller ? pictureStart2 : 2 * liveStart;
-    const int workLength = smaller ? picture : liveLength;
-    a.photoStart = halvesToPixels(2 * (frameStart + gap) - workStart2);
-    a.photoLength = frameLength - 2 * gap;
-    if (!fits16(a.photoStart) || !fits16(a.photoLength))
-        return std::nullopt;
-    if (a.photoStart < 0 || a.photoLength <= 0 || a.photoStart + a.photoLength > workLength)
-        return std::nullopt;
-    return a;
-}
-
 // ---- making the photo ----
 
 QString tmpFile(const QString& name)
@@ -206,24 +183,24 @@ QString tmpFile(const QString& name)
     return StationFolder::tmp() + QLatin1Char('/') + name;
 }
 
-// The stored photo's path, or empty when the failure has been shown.
-QString makePhoto(CaptureHost& host, const QString& extension, const QString& stampText)
+// The photo's bytes, or nothing when the failure has been shown.
+std::optional<QByteArray> makePhoto(CaptureHost& host, const AppSettings& s,
+                                    const CaptureRequest& request)
 {
-    const AppSettings& s = settings();
     const QString grabbedPath = tmpFile(kGrabbedFrameName);
     try {
         host.saveFrame(grabbedPath);
-    } catch (...) {
+    } catch (const Failure&) {
         showError(kPlacementFailed);
-        return {};
+        return std::nullopt;
     }
     QImage grabbed;
     try {
         grabbed = readPicture(grabbedPath);
-    } catch (...) {
+    } catch (const Failure&) {
         showError(kSystemError);
         showError(kPlacementFailed);
-        return {};
+        return std::nullopt;
     }
     try {
         const std::optional<CropPlan> plan = planCrop(host.captureGeometry(), grabbed.size());
@@ -243,11 +220,11 @@ QString makePhoto(CaptureHost& host, const QString& extension, const QString& st
         c.setSourceFormat(QStringLiteral("bmp"));
         c.setTargetFolder(c.SourceFolder());
         c.setTargetName(kPhotoResultName);
-        c.setTargetFormat(extension);
+        c.setTargetFormat(request.extension);
         c.setDpiX(s.PhotoWidthDPI);
         c.setDpiY(s.PhotoHeightDPI);
         if (s.PhotoTextFlag == QLatin1String("T")) {
-            c.setStampText(stampText);
+            c.setStampText(request.stampText);
             c.setStampFontName(s.PhotoTextFontName);
             c.setStampFontSize(QString::number(s.PhotoTextFontSize));
             c.setStampBold(s.PhotoTextFontBold);
@@ -261,12 +238,15 @@ QString makePhoto(CaptureHost& host, const QString& extension, const QString& st
             c.DrawStamp();
         }
         c.ConvertPhoto();
+        // What is stored is these bytes, read once: nothing that happens to
+        // the working file while a question is open can change them.
         const QString result = c.targetPath();
+        QByteArray bytes = db::loadBinaryFile(result);
         host.showPreview(result);
-        return result;
-    } catch (...) {
+        return bytes;
+    } catch (const Failure&) {
         showError(kPlacementFailed);
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -277,12 +257,13 @@ struct HistoryRow
     QString kind;
     QString place;
     QString name;
+    bool backupFailed = false; // the main copy is stored, its backup is not
 };
 
-void clearDirectBoxes(CaptureHost& host)
+void clearDirectBoxes(CaptureHost& host, const AppSettings& s)
 {
     host.clearDirectName();
-    if (settings().PhotoTextFlag == QLatin1String("T"))
+    if (s.PhotoTextFlag == QLatin1String("T"))
         host.clearDirectText();
 }
 
@@ -293,55 +274,55 @@ void ensureFolder(const QString& folder)
         throw Failure(QStringLiteral("Path/File access error: ") + folder, 75);
 }
 
-std::optional<HistoryRow> storeAsFile(CaptureHost& host, const QString& photo,
-                                      const QString& mainName, const QString& extension)
+std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
+                                      const QByteArray& photo, const QString& fileName)
 {
-    AppSettings& s = settings();
     const QString folder = s.SaveCatalogue().trimmed();
     const QString backup = s.SaveCatalogueBackup().trimmed();
     try {
         ensureFolder(folder);
-        if (!backup.isEmpty())
-            ensureFolder(backup);
-    } catch (...) {
+    } catch (const Failure&) {
         showError(kFileStoreFailed);
         return std::nullopt;
     }
 
-    const QString fileName = s.SavePrefix().trimmed() + mainName + s.SaveSuffix().trimmed() +
-                             QLatin1Char('.') + extension;
     const QString target = QDir(folder).filePath(fileName);
     if (s.OptionCover && QFileInfo::exists(target) &&
         !askYesNo(MsgIcon::Information, kNoticeTitle,
                   QStringLiteral("文件名为") + fileName +
                       QStringLiteral("的文件已存在，是否覆盖？"))) {
-        clearDirectBoxes(host);
+        clearDirectBoxes(host, s);
         return std::nullopt;
     }
 
     // Each copy replaces its file only once it is complete, so a failure
     // keeps the earlier photo of that name.
     try {
-        const QByteArray bytes = db::loadBinaryFile(photo);
-        db::saveBinaryFile(target, bytes);
-        if (!backup.isEmpty())
-            db::saveBinaryFile(QDir(backup).filePath(fileName), bytes);
-    } catch (...) {
+        db::saveBinaryFile(target, photo);
+    } catch (const Failure&) {
         showError(kFileStoreFailed);
         return std::nullopt;
     }
-    clearDirectBoxes(host);
+    HistoryRow row{QStringLiteral("储存为文件"), QString(), fileName};
+    if (!backup.isEmpty()) {
+        try {
+            ensureFolder(backup);
+            db::saveBinaryFile(QDir(backup).filePath(fileName), photo);
+        } catch (const Failure&) {
+            row.backupFailed = true;
+        }
+    }
+    clearDirectBoxes(host, s);
 
-    QString place = QDir::toNativeSeparators(QDir(folder).path());
-    if (!place.endsWith(QDir::separator()))
-        place += QDir::separator();
-    return HistoryRow{QStringLiteral("储存为文件"), place, fileName};
+    row.place = QDir::toNativeSeparators(QDir(folder).path());
+    if (!row.place.endsWith(QDir::separator()))
+        row.place += QDir::separator();
+    return row;
 }
 
 // True when the record already holds a photo.
-bool holdsPhoto(const db::RecordSet& record)
+bool holdsPhoto(const AppSettings& s, const db::RecordSet& record)
 {
-    const AppSettings& s = settings();
     if (s.rDataBaseConnFlag == QLatin1String("D"))
         return !textOf(record.value(s.PhotoSaveData[1].trimmed())).trimmed().isEmpty();
     const QVariant v = record.value(s.PhotoSaveData[0].trimmed());
@@ -352,18 +333,44 @@ bool holdsPhoto(const db::RecordSet& record)
     return !v.toString().trimmed().isEmpty();
 }
 
-std::optional<HistoryRow> storeInDatabase(CaptureHost& host, const QString& photo,
-                                          const QString& extension)
+// The pinned record alone, with its photo fields: one record read, by key.
+std::unique_ptr<db::RecordSet> openPinnedRecord(db::Connection& connection, const AppSettings& s,
+                                                const db::RecordKey& key)
 {
-    const AppSettings& s = settings();
-    db::RecordSet* record = nullptr;
-    QByteArray bytes;
+    QStringList names = key.fields;
+    for (const QString& f : {s.PhotoSaveData[0].trimmed(), s.PhotoSaveData[1].trimmed()}) {
+        if (!names.contains(f, Qt::CaseInsensitive))
+            names << f;
+    }
+    db::SqlStatement sql(QStringLiteral("SELECT "));
+    sql.names(names).text(QStringLiteral(" FROM ")).name(s.rDataBaseTableName);
+    for (int i = 0; i < key.fields.size(); ++i) {
+        sql.text(i == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")).name(key.fields[i]);
+        if (key.values[i].isNull())
+            sql.text(QStringLiteral(" IS NULL"));
+        else
+            sql.text(QStringLiteral(" = ")).value(key.values[i]);
+    }
+    std::unique_ptr<db::RecordSet> one = connection.openRecordSet(sql);
+    if (one->recordCount() != 1)
+        throw db::DatabaseError(QStringLiteral("The record was changed or removed since it was "
+                                               "read, or it is not the only one with its values."),
+                                QStringLiteral("Kelvora"));
+    one->moveFirst();
+    return one;
+}
+
+std::optional<HistoryRow> storeInDatabase(const AppSettings& s, const QByteArray& photo,
+                                          const CaptureRequest& request)
+{
+    db::Connection connection;
+    std::unique_ptr<db::RecordSet> record;
     bool occupied = false;
     try {
-        bytes = db::loadBinaryFile(photo);
-        record = &currentRecord(host);
-        occupied = s.OptionCover && holdsPhoto(*record);
-    } catch (...) {
+        connection.open(s.rDataBaseConnStr);
+        record = openPinnedRecord(connection, s, *request.record);
+        occupied = s.OptionCover && holdsPhoto(s, *record);
+    } catch (const Failure&) {
         showError(kDatabaseStoreFailed);
         return std::nullopt;
     }
@@ -371,24 +378,20 @@ std::optional<HistoryRow> storeInDatabase(CaptureHost& host, const QString& phot
                               QStringLiteral("存放照片的数据记录已存在，是否覆盖？")))
         return std::nullopt;
 
-    QString firstValue;
     try {
-        record->setValue(s.PhotoSaveData[0].trimmed(), bytes);
-        record->setValue(s.PhotoSaveData[1].trimmed(), extension);
+        record->setValue(s.PhotoSaveData[0].trimmed(), photo);
+        record->setValue(s.PhotoSaveData[1].trimmed(), request.extension);
         record->update();
-        firstValue = textOf(record->value(0));
-    } catch (...) {
-        // A refused edit must not stay pending: moving on would write it again.
-        if (record->editing())
-            record->cancelUpdate();
+    } catch (const Failure&) {
         showError(kDatabaseStoreFailed);
         return std::nullopt;
     }
     // The history keeps where the roster is, never its password.
-    return HistoryRow{
-        QStringLiteral("储存至数据库"), db::maskedConnectionString(s.rDataBaseConnStr),
-        QStringLiteral("[T: ") + s.rDataBaseTableName + QStringLiteral("].[F: ") +
-            s.PhotoSaveData[0] + QStringLiteral("].[V: ") + firstValue + QStringLiteral("]")};
+    return HistoryRow{QStringLiteral("储存至数据库"),
+                      db::maskedConnectionString(s.rDataBaseConnStr),
+                      QStringLiteral("[T: ") + s.rDataBaseTableName + QStringLiteral("].[F: ") +
+                          s.PhotoSaveData[0] + QStringLiteral("].[V: ") + request.recordLabel +
+                          QStringLiteral("]")};
 }
 
 bool appendHistory(const HistoryRow& row)
@@ -409,7 +412,7 @@ bool appendHistory(const HistoryRow& row)
             .text(QStringLiteral(")"));
         connection.execute(insert);
         return true;
-    } catch (...) {
+    } catch (const Failure&) {
         return false;
     }
 }
@@ -418,29 +421,34 @@ bool appendHistory(const HistoryRow& row)
 
 std::optional<CropPlan> planCrop(const CaptureGeometry& g, QSize grabbed)
 {
-    const QRect& v = g.liveRect;
-    const QRect& f = g.frameRect;
-    const auto x = planAxis(g.videoArea.width(), v.left(), v.width(), grabbed.width(), f.left(),
-                            f.width(), g.gap);
-    const auto y = planAxis(g.videoArea.height(), v.top(), v.height(), grabbed.height(), f.top(),
-                            f.height(), g.gap);
-    if (!x || !y)
+    // Everything in video-area pixels: where the control draws the grabbed
+    // picture, the part of it the operator can see, and the frame's hole.
+    const QRect drawn =
+        livePicturePlace(g.liveRect.size(), grabbed).translated(g.liveRect.topLeft());
+    const QRect visible = drawn & g.liveRect;
+    const QRect hole = g.frameRect.adjusted(g.gap, g.gap, -g.gap, -g.gap);
+    if (hole.isEmpty() || !visible.contains(hole))
         return std::nullopt;
     CropPlan plan;
-    plan.pretreat = x->cut || y->cut;
-    if (plan.pretreat)
-        plan.pretreatRect = QRect(x->cutStart, y->cutStart, x->cutLength, y->cutLength);
-    plan.photoRect = QRect(x->photoStart, y->photoStart, x->photoLength, y->photoLength);
+    plan.pretreat = grabbed.width() > g.liveRect.width() || grabbed.height() > g.liveRect.height();
+    QPoint workingOrigin = drawn.topLeft();
+    if (plan.pretreat) {
+        plan.pretreatRect = visible.translated(-drawn.topLeft());
+        workingOrigin = visible.topLeft();
+    }
+    plan.photoRect = hole.translated(-workingOrigin);
     return plan;
 }
 
 CaptureRequest checkCaptureInput(CaptureHost& host)
 {
+    const AppSettings& s = settings();
     CaptureRequest request;
+    request.extension = formatExtension(fileStorage() ? s.SaveFormat() : s.PhotoSaveData[2]);
     std::optional<QString> message;
     try {
         message = checkInput(host, host.captureInput(), request);
-    } catch (...) {
+    } catch (const Failure&) {
         // Not one of the anticipated failures: the capture ends silently.
         return {};
     }
@@ -454,22 +462,37 @@ CaptureRequest checkCaptureInput(CaptureHost& host)
 
 void runCapture(CaptureHost& host)
 {
-    const CaptureRequest request = checkCaptureInput(host);
+    CaptureRequest request = checkCaptureInput(host);
     if (!request.ok)
         return;
-    AppSettings& s = settings();
+    const AppSettings& s = settings();
     const bool toFile = fileStorage();
-    const QString extension = formatExtension(toFile ? s.SaveFormat() : s.PhotoSaveData[2]);
-    const QString photo = makePhoto(host, extension, request.stampText);
-    if (photo.isEmpty())
+    if (!toFile) {
+        // The record the photo is for is the one current at the press,
+        // whatever happens to the roster's position afterwards.
+        try {
+            const db::RecordSet& record = currentRecord(host);
+            request.record = record.currentKey();
+            request.recordLabel = textOf(record.value(0));
+        } catch (const Failure&) {
+            showError(kDatabaseStoreFailed);
+            return;
+        }
+    }
+    const std::optional<QByteArray> photo = makePhoto(host, s, request);
+    if (!photo)
         return;
     host.playCaptureSound();
 
     // The history row follows only a stored photo.
-    const std::optional<HistoryRow> row =
-        toFile ? storeAsFile(host, photo, request.fileMainName, extension)
-               : storeInDatabase(host, photo, extension);
-    if (row && !appendHistory(*row))
+    const std::optional<HistoryRow> row = toFile ? storeAsFile(host, s, *photo, request.fileName)
+                                                 : storeInDatabase(s, *photo, request);
+    if (!row)
+        return;
+    const bool logged = appendHistory(*row);
+    if (row->backupFailed)
+        showError(kBackupFailed);
+    if (!logged)
         showError(kHistoryFailed);
 }
 

@@ -5,12 +5,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "RecordSet.h"
+
 #include <optional>
 
 namespace kelvora {
-namespace db {
-class RecordSet;
-}
 
 // What the capture window's data column holds at the moment of a capture.
 struct CaptureInput
@@ -61,22 +60,28 @@ public:
     virtual void playCaptureSound() = 0;
 };
 
-// Where the hole of the frame lies in the grabbed picture (pure arithmetic).
+// Where the hole of the frame lies in the grabbed picture, the picture being
+// placed where the live picture control draws it.
 struct CropPlan
 {
     bool pretreat = false; // the grabbed picture was larger than the live picture
-    QRect pretreatRect;    // cut from the grabbed picture first (when pretreat)
+    QRect pretreatRect;    // the part shown in the live picture (when pretreat)
     QRect photoRect;       // cut from the working picture: the photo
 };
-// nullopt when the photo rectangle does not lie wholly inside the working picture.
+// nullopt when the hole does not lie wholly over the picture as shown.
 std::optional<CropPlan> planCrop(const CaptureGeometry& g, QSize grabbed);
 
-// The file main name and stamp text, or the failure already shown to the operator.
+// What one press captures, fixed at the press: the names and text, or the
+// failure already shown to the operator; in database storage the record.
 struct CaptureRequest
 {
     bool ok = false;
     QString fileMainName;
+    QString fileName;  // the whole stored name (file storage)
+    QString extension; // without the dot
     QString stampText;
+    std::optional<db::RecordKey> record; // database storage
+    QString recordLabel;                 // the record's first field, for the history
 };
 CaptureRequest checkCaptureInput(CaptureHost& host);
 

@@ -66,14 +66,26 @@ QString modeText(bool search)
 
 // The fields a query selects: the data fields, then in database storage the
 // photo and extension fields.
-QStringList selectedFields()
+// The chosen fields, then the table's primary key where they do not hold it,
+// so that a photo can be written to its record by key. Photos themselves are
+// never read with the roster.
+QStringList selectedFields(const AppSettings& s)
 {
     QStringList fields;
-    for (const DataField& f : settings().chosenDataFields())
+    for (const DataField& f : s.chosenDataFields())
         fields << f.field;
-    const AppSettings& s = settings();
-    if (s.PhotoSaveFlag != QLatin1String("F"))
-        fields << s.PhotoSaveData[0].trimmed() << s.PhotoSaveData[1].trimmed();
+    QStringList key;
+    try {
+        db::Connection c;
+        c.open(s.rDataBaseConnStr);
+        key = c.primaryKey(s.rDataBaseTableName);
+    } catch (const db::DatabaseError&) {
+        // The roster query that follows reports what is wrong.
+    }
+    for (const QString& k : key) {
+        if (!fields.contains(k, Qt::CaseInsensitive))
+            fields << k;
+    }
     return fields;
 }
 
@@ -319,7 +331,7 @@ void RosterColumn::runQuery(bool search)
     const AppSettings& s = settings();
     const QList<DataField> fields = s.chosenDataFields();
     db::SqlStatement sql(QStringLiteral("SELECT "));
-    sql.names(selectedFields()).text(QStringLiteral(" FROM ")).name(s.rDataBaseTableName);
+    sql.names(selectedFields(s)).text(QStringLiteral(" FROM ")).name(s.rDataBaseTableName);
     if (search) {
         // Names are quoted and the value is bound, never spliced into the text;
         // the operator comes only from the fixed list.

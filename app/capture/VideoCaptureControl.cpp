@@ -2,6 +2,7 @@
 
 #include "CaptureDevice.h"
 #include "ImageFiles.h"
+#include "LivePicture.h"
 #include "VideoDialogs.h"
 
 #include <QPainter>
@@ -37,12 +38,6 @@ VideoCaptureControl::~VideoCaptureControl()
 void VideoCaptureControl::setAutoSize(bool on)
 {
     m_autoSize = on;
-    update();
-}
-
-void VideoCaptureControl::setStretchPicture(bool on)
-{
-    m_stretch = on;
     update();
 }
 
@@ -143,15 +138,6 @@ void VideoCaptureControl::showFormatDialog()
     switchTo(current, true);
 }
 
-QRect VideoCaptureControl::pictureRect(QSize area, QSize picture, bool stretch)
-{
-    if (stretch)
-        return QRect(QPoint(0, 0), area);
-    return QRect(
-        QPoint((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2),
-        picture);
-}
-
 void VideoCaptureControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -164,17 +150,12 @@ void VideoCaptureControl::paintEvent(QPaintEvent*)
         resize(frame.size());
         return;
     }
-    const QRect target = pictureRect(size(), frame.size(), m_stretch);
+    const QRect target = livePicturePlace(size(), frame.size());
     // Only the uncovered border gets the background.
     const QRegion border = QRegion(rect()) - QRegion(target);
     for (const QRect& r : border)
         painter.fillRect(r, m_background);
-    if (m_stretch) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, frame);
-    } else {
-        painter.drawImage(target.topLeft(), frame);
-    }
+    painter.drawImage(target.topLeft(), frame);
     ++m_painted;
     emit framePainted();
 }

@@ -28,9 +28,6 @@ public:
     // Resize to the picture's size whenever it changes (off by default).
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
-    // Scale the picture to the rectangle instead of showing it unscaled.
-    bool stretchPicture() const { return m_stretch; }
-    void setStretchPicture(bool on);
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor& colour);
 
@@ -48,9 +45,6 @@ public:
     CameraChoice camera();
     // Switches to another source without keeping the choice.
     void useCamera(const CameraChoice& choice);
-
-    // Where a picture of `picture` size is drawn in a rectangle of `area` size.
-    static QRect pictureRect(QSize area, QSize picture, bool stretch);
 
     // Pictures painted since the control was made (for measurements).
     qint64 paintedFrames() const { return m_painted; }
@@ -72,7 +66,6 @@ private:
     bool m_choiceKnown = false;
     std::unique_ptr<CaptureDevice> m_device;
     bool m_autoSize = false;
-    bool m_stretch = false;
     QColor m_background{33, 33, 33};
     // A hidden control keeps its camera open a little while, so that showing
     // the picture right after a grab needs no new start.

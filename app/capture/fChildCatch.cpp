@@ -25,6 +25,7 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -39,6 +40,11 @@ const QString kStatusClosed = QStringLiteral("· 提示信息：视频为关闭�
 const QString kStatusOpening = QStringLiteral("· 提示信息：视频正在打开请稍后......");
 const QString kStatusOpen = QStringLiteral("· 提示信息：视频为打开状态，可以捕捉拍照。");
 const QString kStatusClosing = QStringLiteral("· 提示信息：视频正在关闭请稍后......");
+// The camera stopped answering while the video was on: it closes all the same.
+const QString kStatusClosingLost =
+    QStringLiteral("· 提示信息：未检测到视频设备，视频正在关闭请稍后......");
+const QString kStatusClosedLost =
+    QStringLiteral("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。");
 const QString kOptionsFailed = QStringLiteral("选项设置失败");
 
 // The frame's cursors: ready to drag, and dragging.
@@ -212,22 +218,24 @@ void fChildCatch::SetFrame4()
 
 // ---- video switch ----
 
-bool fChildCatch::deviceTest()
+bool fChildCatch::deviceAnswers()
 {
     try {
         m_video->saveFrame(workingFile(QStringLiteral("TestVideo.bmp")));
         return true;
-    } catch (const std::exception&) {
-        showError(kNoVideoDevice);
+    } catch (const Failure&) {
         return false;
     }
 }
 
 void fChildCatch::videoSwitchClicked()
 {
-    if (!deviceTest())
-        return;
     if (m_videoTag == QLatin1String("Close")) {
+        if (!deviceAnswers()) {
+            showError(kNoVideoDevice);
+            return;
+        }
+        m_deviceLost = false;
         PlayCueSound(workingFile(QStringLiteral("OpenSoundTmp.wav")), m_soundTag);
         m_videoTag = QStringLiteral("Open");
         m_videoSwitch->setText(QStringLiteral("关闭视频"));
@@ -236,7 +244,11 @@ void fChildCatch::videoSwitchClicked()
         m_movie->start();
         setStatus(kStatusOpening);
     } else {
+        // A camera that went away must not keep the video, and so the
+        // window, open: the test only decides what the hint line says.
+        m_deviceLost = !deviceAnswers();
         PlayCueSound(workingFile(QStringLiteral("CloseSoundTmp.wav")), m_soundTag);
+        endPreview();
         m_frame->hide();
         m_capture->setEnabled(false);
         m_videoTag = QStringLiteral("Close");
@@ -246,7 +258,7 @@ void fChildCatch::videoSwitchClicked()
         m_animation->show();
         m_animation->raise();
         m_movie->start();
-        setStatus(kStatusClosing);
+        setStatus(m_deviceLost ? kStatusClosingLost : kStatusClosing);
         m_closingTimer->start(captureTimings().closing);
     }
 }
@@ -266,7 +278,7 @@ void fChildCatch::openingDone()
 void fChildCatch::closingDone()
 {
     loadAnimation(QStringLiteral("OpenFlashTmp.gif"));
-    setStatus(kStatusClosed);
+    setStatus(m_deviceLost ? kStatusClosedLost : kStatusClosed);
     m_videoSwitch->setEnabled(true);
 }
 
@@ -428,10 +440,17 @@ void fChildCatch::applyOptions()
 
 // ---- shortcuts ----
 
+bool fChildCatch::busy() const
+{
+    return m_capturing || m_previewTimer->isActive() || operatorPromptOpen();
+}
+
 void fChildCatch::ExecutionQuick(int action, int direction)
 {
     const AppSettings& s = settings();
-    if (!s.OptionQuick)
+    // A shortcut under a question or during a capture would act on a record
+    // or a photo the operator is not looking at.
+    if (!s.OptionQuick || busy())
         return;
     if (action == 2) {
         if (m_capture->isEnabled())
@@ -466,6 +485,9 @@ void fChildCatch::ExecutionQuick(int action, int direction)
 
 void fChildCatch::captureClicked()
 {
+    if (m_capturing || operatorPromptOpen())
+        return;
+    const QScopedValueRollback<bool> capturing(m_capturing, true);
     runCapture(*this);
 }
 
@@ -493,6 +515,10 @@ db::RecordSet* fChildCatch::currentRecord()
 
 void fChildCatch::showPreview(const QString& photoPath)
 {
+    // Loaded first: a photo that cannot be shown leaves the live picture.
+    const QPixmap photo(photoPath);
+    if (photo.isNull())
+        throw Failure(QStringLiteral("The photo could not be shown: ") + photoPath);
     const QRect f = m_frame->geometry();
     m_preview->setGeometry((m_area->width() - f.width()) / 2, (m_area->height() - f.height()) / 2,
                            f.width(), f.height());
@@ -501,17 +527,22 @@ void fChildCatch::showPreview(const QString& photoPath)
     m_video->hide();
     m_frame->hide();
     m_capture->setEnabled(false);
-    const QPixmap photo(photoPath);
-    if (photo.isNull())
-        throw Failure(QStringLiteral("请确认捕捉对校框所处位置。"));
     m_preview->setPixmap(photo);
     m_preview->resize(photo.size()); // the top-left corner stays
     m_previewTimer->start(settings().OptionEzToPicTime);
 }
 
+void fChildCatch::endPreview()
+{
+    m_previewTimer->stop();
+    m_preview->hide();
+}
+
 void fChildCatch::previewDone()
 {
     m_preview->hide();
+    if (m_videoTag != QLatin1String("Open"))
+        return;
     m_video->show();
     m_frame->show();
     m_frame->raise();

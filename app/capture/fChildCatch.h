@@ -43,7 +43,7 @@ inline const QString kNoVideoDevice =
 inline const QString kCloseVideoFirst = QStringLiteral("请点击“关闭视频”后，再次尝试退出系统。");
 
 // The capture window: video area on the left, the data column on the right.
-class fChildCatch : public QWidget, private CaptureHost
+class fChildCatch : public QWidget, public CaptureHost
 {
     Q_OBJECT
 public:
@@ -73,7 +73,8 @@ private:
     void buildOptionsPanel();
     void placeVideoControl();
     void shapeAlignmentFrame();
-    bool deviceTest();
+    bool deviceAnswers();
+    bool busy() const;
     void videoSwitchClicked();
     void openingDone();
     void closingDone();
@@ -89,6 +90,7 @@ private:
 
     void captureClicked();
     void previewDone();
+    void endPreview();
 
     // What a capture asks of the window.
     CaptureInput captureInput() override;
@@ -134,6 +136,8 @@ private:
     QString m_videoTag = QStringLiteral("Close");
     QString m_soundTag = QStringLiteral("Close");
     QString m_savedStatus;
+    bool m_deviceLost = false; // the last closing found no camera
+    bool m_capturing = false;
     std::unique_ptr<KeyHook> m_keyHook;
 };
 

@@ -172,6 +172,14 @@ QStringList Connection::columns(const QString& table)
     });
 }
 
+QStringList Connection::primaryKey(const QString& table)
+{
+    return guarded([&] {
+        requireOpen();
+        return m_engine->primaryKey(table);
+    });
+}
+
 SqlDialect Connection::dialect() const
 {
     return m_engine ? m_engine->dialect() : SqlDialect{};

@@ -105,6 +105,8 @@ public:
     // when the catalog has no table of that name.
     QStringList tables();
     QStringList columns(const QString& table);
+    // The table's primary key columns; empty when it has none.
+    QStringList primaryKey(const QString& table);
 
     SqlDialect dialect() const;
     // True for the Access and dBASE readers: every write fails.

@@ -270,36 +270,22 @@ void RecordSet::insertRow()
     m_engine->execute(sql, values);
 }
 
-void RecordSet::updateRow()
+std::vector<int> RecordSet::keyColumns(const std::vector<QVariant>& record) const
 {
-    const SqlDialect dialect = m_engine->dialect();
-    QStringList sets;
-    QVariantList values;
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        if (!m_changed[i])
-            continue;
-        sets.append(dialect.quote(m_columns[i].name) + QStringLiteral(" = ?"));
-        values.append(cell(m_position, int(i)));
-    }
-    if (sets.isEmpty())
-        return;
-
     // The record is found by its primary key when the record set holds all of
     // it, otherwise by every comparable value it had when it was read.
     std::vector<int> where;
     QStringList key;
-    try {
-        key = m_engine->primaryKey(bareName(*m_baseTable));
-    } catch (const DatabaseError&) {
-        key.clear();
+    if (m_baseTable) {
+        try {
+            key = m_engine->primaryKey(bareName(*m_baseTable));
+        } catch (const DatabaseError&) {
+            key.clear();
+        }
     }
     for (const QString& k : key) {
-        int found = -1;
-        for (size_t i = 0; i < m_columns.size(); ++i) {
-            if (m_columns[i].name.compare(k, Qt::CaseInsensitive) == 0)
-                found = int(i);
-        }
-        if (found < 0 || m_original[size_t(found)].isNull()) {
+        const int found = fieldIndex(k);
+        if (found < 0 || record[size_t(found)].isNull()) {
             where.clear();
             break;
         }
@@ -315,6 +301,38 @@ void RecordSet::updateRow()
         throw DatabaseError(QStringLiteral("This record set cannot be written back: none of its "
                                            "fields identifies the record."),
                             kLayer);
+    return where;
+}
+
+RecordKey RecordSet::currentKey() const
+{
+    requireRecord();
+    std::vector<QVariant> record;
+    for (int i = 0; i < fieldCount(); ++i)
+        record.push_back(cell(m_position, i));
+    RecordKey key;
+    for (int i : keyColumns(record)) {
+        key.fields.append(m_columns[size_t(i)].name);
+        key.values.append(record[size_t(i)]);
+    }
+    return key;
+}
+
+void RecordSet::updateRow()
+{
+    const SqlDialect dialect = m_engine->dialect();
+    QStringList sets;
+    QVariantList values;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (!m_changed[i])
+            continue;
+        sets.append(dialect.quote(m_columns[i].name) + QStringLiteral(" = ?"));
+        values.append(cell(m_position, int(i)));
+    }
+    if (sets.isEmpty())
+        return;
+
+    const std::vector<int> where = keyColumns(m_original);
     QStringList conditions;
     QVariantList keyValues;
     for (int i : where) {

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -15,6 +16,14 @@ namespace kelvora::db {
 namespace detail {
 struct ResultData;
 }
+
+// What finds one record of a table again: field names and the values they
+// held (a null value is matched with IS NULL).
+struct RecordKey
+{
+    QStringList fields;
+    QVariantList values;
+};
 
 // All rows of one query, held in memory, with a current position. The count
 // is exact and moving to any record costs nothing. The connection the rows
@@ -76,6 +85,11 @@ public:
     void cancelUpdate();
     bool editing() const { return m_edit != Edit::None; }
 
+    // The current record's key: its primary key when the record set holds
+    // it, otherwise every comparable field. Throws like update() when
+    // nothing identifies it.
+    RecordKey currentKey() const;
+
 private:
     enum class Edit
     {
@@ -90,6 +104,7 @@ private:
     void leaveRecord();
     QVariant& cell(qsizetype row, int field);
     const QVariant& cell(qsizetype row, int field) const;
+    std::vector<int> keyColumns(const std::vector<QVariant>& record) const;
     void insertRow();
     void updateRow();
 

@@ -120,10 +120,15 @@ public:
 
     // Named views of the storage sets.
     QString& SaveCatalogue() { return PhotoSaveFile[0]; }
+    const QString& SaveCatalogue() const { return PhotoSaveFile[0]; }
     QString& SaveFormat() { return PhotoSaveFile[1]; }
+    const QString& SaveFormat() const { return PhotoSaveFile[1]; }
     QString& SaveCatalogueBackup() { return PhotoSaveFile[2]; }
+    const QString& SaveCatalogueBackup() const { return PhotoSaveFile[2]; }
     QString& SavePrefix() { return PhotoSaveFile[3]; }
+    const QString& SavePrefix() const { return PhotoSaveFile[3]; }
     QString& SaveSuffix() { return PhotoSaveFile[4]; }
+    const QString& SaveSuffix() const { return PhotoSaveFile[4]; }
 
     bool rosterMode() const { return ButtonsStat[1]; }
     // The chosen data fields: every row but the last, which is always empty.

@@ -96,12 +96,76 @@ OperatorDialogs*& current()
     return d;
 }
 
+int& openPrompts()
+{
+    static int n = 0;
+    return n;
+}
+
+// Counts the boxes and dialogs in progress, whoever answers them, so that
+// shortcuts can stay still while the operator is being asked something.
+class CountingDialogs final : public OperatorDialogs
+{
+public:
+    MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
+                      MsgButtons buttons) override
+    {
+        const Open open;
+        return target().message(icon, title, text, buttons);
+    }
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override
+    {
+        const Open open;
+        return target().openFile(title, folder, filter);
+    }
+    QString saveFile(const QString& title, const QString& folder, const QString& filter) override
+    {
+        const Open open;
+        return target().saveFile(title, folder, filter);
+    }
+    QString folder(const QString& title, const QString& start) override
+    {
+        const Open open;
+        return target().folder(title, start);
+    }
+    std::optional<QFont> font(const QFont& initial) override
+    {
+        const Open open;
+        return target().font(initial);
+    }
+    std::optional<QColor> colour(const QColor& initial) override
+    {
+        const Open open;
+        return target().colour(initial);
+    }
+
+private:
+    struct Open
+    {
+        Open() { ++openPrompts(); }
+        ~Open() { --openPrompts(); }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
+    };
+    static OperatorDialogs& target()
+    {
+        static QtOperatorDialogs real;
+        return current() ? *current() : real;
+    }
+};
+
 } // namespace
 
 OperatorDialogs& dialogs()
 {
-    static QtOperatorDialogs real;
-    return current() ? *current() : real;
+    static CountingDialogs counting;
+    return counting;
+}
+
+bool operatorPromptOpen()
+{
+    return openPrompts() > 0 || (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+                                 QApplication::activeModalWidget() != nullptr);
 }
 
 void setDialogs(OperatorDialogs* replacement)

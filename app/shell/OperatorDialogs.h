@@ -59,6 +59,9 @@ public:
 OperatorDialogs& dialogs();
 void setDialogs(OperatorDialogs* replacement);
 
+// True while a box or dialog waits for the operator (ours or any modal window).
+bool operatorPromptOpen();
+
 // The program's standard boxes.
 void showError(const QString& text);  // critical-stop icon, "错误信息"
 void showNotice(const QString& text); // information icon, "系统信息"

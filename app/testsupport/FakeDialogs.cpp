@@ -26,6 +26,8 @@ MsgAnswer FakeDialogs::message(MsgIcon icon, const QString& title, const QString
                                MsgButtons buttons)
 {
     boxes.append({icon, title, text, buttons});
+    if (!m_meanwhile.isEmpty())
+        m_meanwhile.dequeue()();
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
     if (m_answers.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 
 namespace kelvora::test {
@@ -36,10 +37,16 @@ public:
     void chooseFolder(const QString& path) { m_choices.enqueue(path); } // "" = cancel
     void chooseFont(std::optional<QFont> f) { m_choices.enqueue(f); }
     void chooseColour(std::optional<QColor> c) { m_choices.enqueue(c); }
+    // What the operator does while the next box is open, before answering it
+    // (pressing keys, clicking): actions pile up one per box.
+    void meanwhile(std::function<void()> action) { m_meanwhile.enqueue(std::move(action)); }
 
     QList<RecordedBox> boxes;
     QStringList dialogTitles; // titles of file and folder dialogs asked for
-    bool scriptUsedUp() const { return m_answers.isEmpty() && m_choices.isEmpty(); }
+    bool scriptUsedUp() const
+    {
+        return m_answers.isEmpty() && m_choices.isEmpty() && m_meanwhile.isEmpty();
+    }
     // The texts of the recorded boxes, for short assertions.
     QStringList texts() const;
 
@@ -58,6 +65,7 @@ private:
 
     QQueue<MsgAnswer> m_answers;
     QQueue<Choice> m_choices;
+    QQueue<std::function<void()>> m_meanwhile;
 };
 
 } // namespace kelvora::test

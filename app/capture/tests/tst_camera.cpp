@@ -150,31 +150,6 @@ private slots:
         QCOMPARE(QImage(tmpFile(station, QStringLiteral("TestVideo.bmp"))).size(), QSize(320, 240));
     }
 
-    void pictureRect_data()
-    {
-        QTest::addColumn<QSize>("area");
-        QTest::addColumn<QSize>("picture");
-        QTest::addColumn<bool>("stretch");
-        QTest::addColumn<QRect>("expected");
-        QTest::newRow("smaller, centred")
-            << QSize(650, 490) << QSize(640, 480) << false << QRect(5, 5, 640, 480);
-        QTest::newRow("odd margin")
-            << QSize(641, 481) << QSize(320, 240) << false << QRect(160, 120, 320, 240);
-        QTest::newRow("larger, cut")
-            << QSize(640, 480) << QSize(1280, 720) << false << QRect(-320, -120, 1280, 720);
-        QTest::newRow("stretched")
-            << QSize(320, 240) << QSize(640, 480) << true << QRect(0, 0, 320, 240);
-    }
-
-    void pictureRect()
-    {
-        QFETCH(QSize, area);
-        QFETCH(QSize, picture);
-        QFETCH(bool, stretch);
-        QFETCH(QRect, expected);
-        QCOMPARE(VideoCaptureControl::pictureRect(area, picture, stretch), expected);
-    }
-
     void pictureFileIsAStillCamera()
     {
         test::TempStation station;

@@ -1,11 +1,16 @@
 #include <QtTest>
 
 #include "AppSettings.h"
+#include "BinaryFile.h"
 #include "CameraChoice.h"
+#include "CaptureDevice.h"
+#include "Failure.h"
 #include "FakeDialogs.h"
 #include "FakeSound.h"
+#include "ImageFiles.h"
 #include "OwnDatabases.h"
 #include "RecordSet.h"
+#include "RosterColumn.h"
 #include "RunSql.h"
 #include "TempStation.h"
 #include "TestRoster.h"
@@ -14,6 +19,7 @@
 #include "fChildCatch.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +37,76 @@ const QString kClosed = QStringLiteral("· 提示信息：视频为关闭状态�
 const QString kOpening = QStringLiteral("· 提示信息：视频正在打开请稍后......");
 const QString kOpen = QStringLiteral("· 提示信息：视频为打开状态，可以捕捉拍照。");
 const QString kClosing = QStringLiteral("· 提示信息：视频正在关闭请稍后......");
+const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
+
+// A picture whose pixels tell where they lie.
+QImage markedPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, 40 * (x / 256) + 120 * (y / 256)));
+    return picture;
+}
+
+// A camera that works until it is told to stop answering, like one that is
+// unplugged while the video is on.
+class UnpluggableCamera final : public CaptureDevice
+{
+public:
+    explicit UnpluggableCamera(const CameraChoice& choice) : m_inner(openSystemCamera(choice)) {}
+    static inline bool unplugged = false;
+
+    void start() override
+    {
+        check();
+        m_inner->start();
+    }
+    void stop() override { m_inner->stop(); }
+    bool running() const override { return !unplugged && m_inner->running(); }
+    QImage grabFrame() override
+    {
+        check();
+        return m_inner->grabFrame();
+    }
+    QImage latestFrame() const override { return unplugged ? QImage() : m_inner->latestFrame(); }
+    void setFrameListener(std::function<void()> listener) override
+    {
+        m_inner->setFrameListener(std::move(listener));
+    }
+
+private:
+    static void check()
+    {
+        if (unplugged)
+            throw DeviceMissing(QStringLiteral("unplugged"));
+    }
+    std::unique_ptr<CaptureDevice> m_inner;
+};
+
+// The window as the pipeline sees it, but the photo it is asked to show is
+// one that cannot be loaded.
+class UnreadablePreview final : public CaptureHost
+{
+public:
+    UnreadablePreview(CaptureHost& window, QString broken)
+        : m_window(window), m_broken(std::move(broken))
+    {
+    }
+    CaptureInput captureInput() override { return m_window.captureInput(); }
+    CaptureGeometry captureGeometry() override { return m_window.captureGeometry(); }
+    void saveFrame(const QString& path) override { m_window.saveFrame(path); }
+    db::RecordSet* currentRecord() override { return m_window.currentRecord(); }
+    void showPreview(const QString&) override { m_window.showPreview(m_broken); }
+    void clearDirectName() override { m_window.clearDirectName(); }
+    void clearDirectText() override { m_window.clearDirectText(); }
+    void clearCustomStampText() override { m_window.clearCustomStampText(); }
+    void playCaptureSound() override { m_window.playCaptureSound(); }
+
+private:
+    CaptureHost& m_window;
+    QString m_broken;
+};
 
 } // namespace
 
@@ -58,6 +134,40 @@ class TestCaptureWindow : public QObject
         if (open)
             return switchOn ? QStringLiteral("Open") : QStringLiteral("Opening");
         return switchOn ? QStringLiteral("Closed") : QStringLiteral("Closing");
+    }
+
+    // Video open, photos stored as files under `photos`.
+    void openVideoForFiles(const QString& format = QStringLiteral("JPEG 文件交换格式(*.jpg)"))
+    {
+        AppSettings& s = settings();
+        s.EndSaveFlag = true;
+        s.PhotoSaveFile = {station->file("photos"), format, QString(), QString(), QString()};
+        s.PhotoWidthDPI = s.PhotoHeightDPI = 300;
+        window->SetFrame4();
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Open"));
+    }
+    QList<QVariantList> history()
+    {
+        auto rs = RunSql(QStringLiteral("SELECT * FROM tab_history"), QStringLiteral("M"),
+                         db::historyConnectionString());
+        QList<QVariantList> rows;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            rows << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
+        return rows;
+    }
+    QByteArray rosterPhoto(const QString& no)
+    {
+        auto rs = RunSql(QStringLiteral("SELECT photo FROM people WHERE no = '%1'").arg(no),
+                         QStringLiteral("O"), settings().rDataBaseConnStr);
+        return rs->value(0).toByteArray();
+    }
+    QString currentNo() { return window->rosterColumn()->currentRecord()->value(0).toString(); }
+    bool liveAgain()
+    {
+        return window->videoControl()->isVisible() && window->alignmentFrame()->isVisible() &&
+               button("captureButton")->isEnabled() &&
+               !child<QLabel>("previewPicture")->isVisible();
     }
 
     void openWindow()
@@ -356,6 +466,220 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QTest::keyClick(&other, Qt::Key_F8);
         QCOMPARE(sound->played.size(), 1);
+    }
+
+    // ---- nothing starts under a question or a running capture ----
+
+    // F7 while "overwrite the record's photo?" is open must not move the
+    // roster: Yes then writes into the record that was captured.
+    void moveKeyUnderTheDatabaseQuestion()
+    {
+        AppSettings& s = settings();
+        s.CRight = 0x76; // F7: next record
+        s.OptionCover = true;
+        s.OptionEzToPicTime = 10;
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"),
+                           QStringLiteral("JPEG 文件交换格式(*.jpg)")};
+        RunSql(QStringLiteral("UPDATE people SET photo = X'0102', ext = 'jpg'"),
+               QStringLiteral("O"), s.rDataBaseConnStr);
+        openVideoForFiles();
+        QCOMPARE(currentNo(), QStringLiteral("S1"));
+        fake->meanwhile([&] {
+            QTest::qWait(50); // a real box runs the event loop: the preview ends
+            QTest::keyClick(window, Qt::Key_F7);
+        });
+        fake->answer(MsgAnswer::Yes);
+        click("captureButton");
+        QCOMPARE(fake->texts(), QStringList{"存放照片的数据记录已存在，是否覆盖？"});
+        QCOMPARE(currentNo(), QStringLiteral("S1"));
+        QCOMPARE(rosterPhoto(QStringLiteral("S1")),
+                 db::loadBinaryFile(station->file("tmp/TmpPhotoResult.jpg")));
+        QCOMPARE(rosterPhoto(QStringLiteral("S2")), QByteArray("\x01\x02"));
+        QCOMPARE(history().size(), 1);
+        QCOMPARE(history()[0][2].toString(), QStringLiteral("[T: people].[F: photo].[V: S1]"));
+    }
+
+    // F9 while "overwrite the file?" is open must not capture again, and
+    // what is stored is the photo of the press even if the working file
+    // changes meanwhile.
+    void captureKeyUnderTheFileQuestion()
+    {
+        settings().CExec = 0x78; // F9
+        settings().OptionCover = true;
+        settings().OptionEzToPicTime = 10;
+        openVideoForFiles();
+        QVERIFY(QDir().mkpath(station->file("photos")));
+        db::saveBinaryFile(station->file("photos/S1.jpg"), "earlier photo");
+        const QString working = station->file("tmp/TmpPhotoResult.jpg");
+        QByteArray captured;
+        fake->meanwhile([&] {
+            QTest::qWait(50); // a real box runs the event loop: the preview ends
+            captured = db::loadBinaryFile(working);
+            QTest::keyClick(window, Qt::Key_F9);
+            QCOMPARE(db::loadBinaryFile(working), captured);
+            db::saveBinaryFile(working, "somebody else");
+        });
+        fake->answer(MsgAnswer::Yes);
+        click("captureButton");
+        QCOMPARE(fake->texts(), QStringList{"文件名为S1.jpg的文件已存在，是否覆盖？"});
+        QCOMPARE(db::loadBinaryFile(station->file("photos/S1.jpg")), captured);
+        QCOMPARE(history().size(), 1);
+    }
+
+    // Shortcuts wait for the end-of-list notice and for the preview hold.
+    void shortcutsWaitForNoticesAndPreviews()
+    {
+        settings().CExec = 0x78;
+        settings().CRight = 0x76;
+        settings().OptionEzToPicTime = 60000;
+        openVideoForFiles();
+        QTest::keyClick(window, Qt::Key_F7);
+        QCOMPARE(currentNo(), QStringLiteral("S2"));
+        fake->meanwhile([&] {
+            QTest::keyClick(window, Qt::Key_F9);
+            QTest::keyClick(window, Qt::Key_F7);
+        });
+        QTest::keyClick(window, Qt::Key_F7); // past the last: the notice
+        QCOMPARE(fake->texts(), QStringList{"当前数据记录即最后一条数据记录。"});
+        QVERIFY(!QFileInfo::exists(station->file("photos")));
+        QTest::keyClick(window, Qt::Key_F9);
+        QVERIFY(QFileInfo::exists(station->file("photos/S2.jpg")));
+        QTest::keyClick(window, Qt::Key_F9); // the preview is still showing
+        QTest::keyClick(window, Qt::Key_F7);
+        QCOMPARE(history().size(), 1);
+        QCOMPARE(fake->boxes.size(), 1);
+    }
+
+    // The picture day's rhythm: capture, next, capture.
+    void captureNextCapture()
+    {
+        settings().CExec = 0x78;
+        settings().CRight = 0x76;
+        settings().OptionEzToPicTime = 30;
+        openVideoForFiles();
+        QTest::keyClick(window, Qt::Key_F9);
+        QTRY_VERIFY(liveAgain());
+        QTest::keyClick(window, Qt::Key_F7);
+        QTest::keyClick(window, Qt::Key_F9);
+        QTRY_VERIFY(liveAgain());
+        QCOMPARE(QDir(station->file("photos")).entryList(QDir::Files),
+                 (QStringList{"S1.jpg", "S2.jpg"}));
+        QCOMPARE(history().size(), 2);
+        QVERIFY(fake->boxes.isEmpty());
+    }
+
+    // ---- what is stored is what was shown under the frame ----
+
+    void storedPhotoIsWhatTheFrameShowed_data()
+    {
+        QTest::addColumn<QSize>("camera");
+        for (QSize size : {QSize(320, 240), QSize(640, 480), QSize(642, 482), QSize(643, 481),
+                           QSize(800, 600), QSize(1280, 720)})
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+    }
+    void storedPhotoIsWhatTheFrameShowed()
+    {
+        QFETCH(QSize, camera);
+        const QString still = station->file("still.png");
+        QVERIFY(markedPicture(camera).save(still));
+        window->videoControl()->useCamera(CameraChoice::file(still));
+        settings().ButtonsStat[1] = false; // direct naming
+        settings().OptionEzToPicTime = 10;
+        openVideoForFiles(kBitmap);
+        QTRY_VERIFY(window->videoControl()->paintedFrames() > 0);
+
+        // The part of the video area that shows the picture.
+        const QRect live = window->videoControl()->geometry();
+        const QRect shown =
+            camera.width() >= live.width() && camera.height() >= live.height()
+                ? live
+                : QRect(live.topLeft() + QPoint((live.width() - camera.width()) / 2,
+                                                (live.height() - camera.height()) / 2),
+                        camera);
+        const int gap = settings().ProofreadFrameGap;
+        const QSize hole(settings().ProofreadFrameWidth, settings().ProofreadFrameHeight);
+        const QList<QPoint> holes{
+            window->alignmentFrame()->pos() + QPoint(gap, gap), // where it opened
+            shown.topLeft(), shown.bottomRight() - QPoint(hole.width() - 1, hole.height() - 1)};
+        auto* area = child<QWidget>("videoArea");
+        auto* name = child<QLineEdit>("directName");
+        for (int i = 0; i < holes.size(); ++i) {
+            window->alignmentFrame()->move(holes[i] - QPoint(gap, gap));
+            const QImage seen =
+                area->grab(QRect(holes[i], hole)).toImage().convertToFormat(QImage::Format_RGB32);
+            name->setText(QStringLiteral("p%1").arg(i));
+            click("captureButton");
+            QCOMPARE(fake->texts(), QStringList());
+            const QImage stored =
+                readPicture(station->file(QStringLiteral("photos/p%1.bmp").arg(i)))
+                    .convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(stored.size(), hole);
+            QVERIFY2(
+                stored == seen,
+                qPrintable(QStringLiteral("hole at %1,%2").arg(holes[i].x()).arg(holes[i].y())));
+            QTRY_VERIFY(liveAgain());
+        }
+    }
+
+    // ---- the window always comes back ----
+
+    void closingTheVideoDuringThePreview()
+    {
+        settings().ButtonsStat[1] = false;
+        settings().OptionEzToPicTime = 100;
+        openVideoForFiles();
+        child<QLineEdit>("directName")->setText(QStringLiteral("S17"));
+        click("captureButton");
+        QVERIFY(child<QLabel>("previewPicture")->isVisible());
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Closed"));
+        QTest::qWait(200); // past the hold
+        QCOMPARE(state(), QStringLiteral("Closed"));
+        QCOMPARE(window->statusText(), kClosed);
+        QVERIFY(!button("captureButton")->isEnabled());
+        QVERIFY(!window->videoControl()->isVisible());
+        QVERIFY(!window->alignmentFrame()->isVisible());
+        QVERIFY(!child<QLabel>("previewPicture")->isVisible());
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Open"));
+        QVERIFY(liveAgain());
+    }
+
+    void aPreviewThatCannotBeShown()
+    {
+        settings().ButtonsStat[1] = false;
+        openVideoForFiles();
+        child<QLineEdit>("directName")->setText(QStringLiteral("S17"));
+        const QString broken = station->file("broken.jpg");
+        db::saveBinaryFile(broken, "not a picture");
+        UnreadablePreview host(*window, broken);
+        runCapture(host);
+        QCOMPARE(fake->texts(), QStringList{"请确认捕捉对校框所处位置。"});
+        QVERIFY(liveAgain());
+        QVERIFY(!QFileInfo::exists(station->file("photos/S17.jpg")));
+    }
+
+    void aCameraUnpluggedWhileTheVideoIsOn()
+    {
+        UnpluggableCamera::unplugged = false;
+        const ScopedCameraFactory factory(
+            [](const CameraChoice& c) { return std::make_unique<UnpluggableCamera>(c); });
+        window->videoControl()->useCamera(CameraChoice::synthetic({640, 480, 30, 1}));
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Open"));
+        UnpluggableCamera::unplugged = true;
+        click("videoSwitch");
+        QCOMPARE(state(), QStringLiteral("Closing"));
+        QCOMPARE(window->statusText(),
+                 QStringLiteral("· 提示信息：未检测到视频设备，视频正在关闭请稍后......"));
+        QTRY_COMPARE(state(), QStringLiteral("Closed"));
+        QCOMPARE(
+            window->statusText(),
+            QStringLiteral("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。"));
+        QVERIFY(fake->boxes.isEmpty());
+        QVERIFY(window->close());
+        UnpluggableCamera::unplugged = false;
     }
 };
 

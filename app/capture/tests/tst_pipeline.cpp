@@ -226,54 +226,38 @@ private slots:
 
     // ---- where the hole lies ----
 
+    // Where the hole may lie: wholly over the picture as the live control
+    // shows it (what it shows under the frame is compared in the capture
+    // window's tests).
     void cropPlan_data()
     {
         QTest::addColumn<QSize>("grabbed");
         QTest::addColumn<QPoint>("frameAt");
-        QTest::addColumn<QRect>("pretreat"); // null: none
-        QTest::addColumn<QRect>("photo");    // null: refused
+        QTest::addColumn<bool>("taken");
 
         // The live picture lies at (2, 2); the frame window is 110 × 134.
-        QTest::newRow("same size, frame centred")
-            << QSize(640, 480) << QPoint(270, 178) << QRect() << QRect(272, 180, 102, 126);
-        QTest::newRow("wider only: cut across, kept whole down")
-            << QSize(800, 480) << QPoint(270, 178) << QRect(77, 0, 640, 480)
-            << QRect(272, 180, 102, 126);
-        QTest::newRow("taller only: cut down, kept whole across")
-            << QSize(640, 600) << QPoint(270, 178) << QRect(0, 57, 640, 480)
-            << QRect(272, 180, 102, 126);
-        QTest::newRow("smaller: placed centred in the area")
-            << QSize(320, 240) << QPoint(270, 178) << QRect() << QRect(109, 57, 102, 126);
-        QTest::newRow("odd difference: half a pixel, to even")
-            << QSize(639, 480) << QPoint(271, 178) << QRect() << QRect(270, 180, 102, 126);
-        QTest::newRow("hole on the left edge")
-            << QSize(640, 480) << QPoint(-2, 178) << QRect() << QRect(0, 180, 102, 126);
-        QTest::newRow("hole on the right edge")
-            << QSize(640, 480) << QPoint(536, 178) << QRect() << QRect(538, 180, 102, 126);
-        QTest::newRow("one pixel off the left")
-            << QSize(640, 480) << QPoint(-3, 178) << QRect() << QRect();
-        QTest::newRow("one pixel off the right")
-            << QSize(640, 480) << QPoint(537, 178) << QRect() << QRect();
-        QTest::newRow("below the picture")
-            << QSize(640, 480) << QPoint(270, 400) << QRect() << QRect();
-        QTest::newRow("off a smaller picture")
-            << QSize(320, 240) << QPoint(270, 300) << QRect() << QRect();
+        QTest::newRow("hole on the left edge") << QSize(640, 480) << QPoint(-2, 178) << true;
+        QTest::newRow("one pixel off the left") << QSize(640, 480) << QPoint(-3, 178) << false;
+        QTest::newRow("hole on the right edge") << QSize(640, 480) << QPoint(536, 178) << true;
+        QTest::newRow("one pixel off the right") << QSize(640, 480) << QPoint(537, 178) << false;
+        QTest::newRow("below the picture") << QSize(640, 480) << QPoint(270, 400) << false;
+        QTest::newRow("off a smaller picture") << QSize(320, 240) << QPoint(270, 300) << false;
+        QTest::newRow("a larger picture is cut to the control")
+            << QSize(642, 482) << QPoint(-3, -2) << false;
+        QTest::newRow("a larger picture, at the control's corner")
+            << QSize(642, 482) << QPoint(-2, -2) << true;
     }
     void cropPlan()
     {
         QFETCH(QSize, grabbed);
         QFETCH(QPoint, frameAt);
-        QFETCH(QRect, pretreat);
-        QFETCH(QRect, photo);
+        QFETCH(bool, taken);
         CaptureGeometry g = host->geometry;
         g.frameRect.moveTopLeft(frameAt);
         const std::optional<CropPlan> plan = planCrop(g, grabbed);
-        QCOMPARE(plan.has_value(), !photo.isNull());
-        if (!plan)
-            return;
-        QCOMPARE(plan->pretreat, !pretreat.isNull());
-        QCOMPARE(plan->pretreatRect, pretreat);
-        QCOMPARE(plan->photoRect, photo);
+        QCOMPARE(plan.has_value(), taken);
+        if (plan)
+            QCOMPARE(plan->photoRect.size(), QSize(102, 126));
     }
 
     // The photo is exactly the hole's pixels, at the print resolution, and
@@ -283,8 +267,8 @@ private slots:
         QTest::addColumn<QSize>("grabbed");
         QTest::addColumn<QPoint>("source"); // top-left of the photo in the grabbed picture
         QTest::newRow("same size") << QSize(640, 480) << QPoint(272, 180);
-        QTest::newRow("wider") << QSize(800, 480) << QPoint(77 + 272, 180);
-        QTest::newRow("taller") << QSize(640, 600) << QPoint(272, 57 + 180);
+        QTest::newRow("wider") << QSize(800, 480) << QPoint(80 + 272, 180);
+        QTest::newRow("taller") << QSize(640, 600) << QPoint(272, 60 + 180);
     }
     void captureToFile()
     {
@@ -389,6 +373,31 @@ private slots:
             << msgs("文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |",
                     "文件主名填写有误请对数据库中数据进行确认。")
             << none;
+        const QString charsMessage =
+            QStringLiteral("文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |");
+        QTest::newRow("prefix that leaves the folder")
+            << Setup([](AppSettings& s, TestHost&) { s.SavePrefix() = QStringLiteral("../"); })
+            << QStringList{charsMessage,
+                           QStringLiteral("文件主名填写有误请对数据库中数据进行确认。")}
+            << none;
+        QTest::newRow("suffix with a star, direct naming")
+            << Setup([=](AppSettings& s, TestHost& h) {
+                   direct(s, h);
+                   s.SaveSuffix() = QStringLiteral("*");
+               })
+            << QStringList{charsMessage, QStringLiteral("请确认文件主名填写是否正确。")}
+            << QStringList{QStringLiteral("name")};
+        QTest::newRow("a NUL in the name") << Setup([=](AppSettings& s, TestHost& h) {
+            direct(s, h);
+            h.input.directName = QStringLiteral("S17") + QChar(0) + QStringLiteral("x");
+        }) << msgs("请确认文件主名填写是否正确。")
+                                           << QStringList{QStringLiteral("name")};
+        QTest::newRow("a name the folder cannot hold") << Setup([=](AppSettings& s, TestHost& h) {
+            direct(s, h);
+            s.SavePrefix().clear();
+            s.SaveFormat() = QStringLiteral("无扩展名   )"); // no extension: ".."
+            h.input.directName = QStringLiteral(".");
+        }) << msgs("请确认文件主名填写是否正确。") << QStringList{QStringLiteral("name")};
         QTest::newRow("database storage not complete") << Setup([](AppSettings& s, TestHost&) {
             s.PhotoSaveFlag = QStringLiteral("D");
             s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral(" "), kJpeg};
@@ -535,6 +544,21 @@ private slots:
         QTest::addColumn<bool>("backup");
         QTest::newRow("backup folder, made when missing") << true;
         QTest::newRow("no backup folder: one copy") << false;
+    }
+    // The main copy is stored: it is logged, and the operator learns that
+    // the backup is missing.
+    void backupCopyFails()
+    {
+        const QString backupFolder = station->file(QStringLiteral("backup"));
+        settings().SaveCatalogueBackup() = backupFolder;
+        QVERIFY(QDir().mkpath(backupFolder + QStringLiteral("/AS17.jpg"))); // a folder in the way
+        runCapture(*host);
+        QCOMPARE(fake->texts(), QStringList{QStringLiteral(
+                                    "照片已储存，但备份照片未成功储存，文件读取或写入错误。")});
+        QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))),
+                 db::loadBinaryFile(result(QStringLiteral("jpg"))));
+        QCOMPARE(historyRows().size(), 1);
     }
     void backupCopy()
     {

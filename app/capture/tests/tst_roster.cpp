@@ -114,14 +114,17 @@ private slots:
         QVERIFY(fake->boxes.isEmpty());
     }
 
-    void databaseStorageSelectsThePhotoFields()
+    // The roster holds what the column shows and the key; photos are read
+    // one record at a time when they are needed.
+    void databaseStorageNeverReadsPhotos()
     {
         settings().PhotoSaveFlag = QStringLiteral("D");
         settings().PhotoSaveData = {QStringLiteral(" photo "), QStringLiteral("ext"),
                                     QStringLiteral("JPEG 文件交换格式(*.jpg)")};
         window->SetFrame4();
         QCOMPARE(category()->text(0), QStringLiteral("当前数据[照片储存至数据库][正常模式]"));
-        QCOMPARE(window->rosterColumn()->currentRecord()->fieldCount(), 5);
+        QCOMPARE(window->rosterColumn()->currentRecord()->fieldCount(), 3);
+        QCOMPARE(window->rosterColumn()->currentRecord()->fieldIndex(QStringLiteral("photo")), -1);
         QCOMPARE(shown().size(), 3);
         QVERIFY(!child<QComboBox>("fileNameList")->isEnabled());
     }
