@@ -1,0 +1,244 @@
+// A roster that keeps its photos in the database: 20,000 SQLite rows with a
+// 30 KB photo in each, against the same roster without photos. The capture
+// window opens on it (the roster query runs) and refreshes it. Goal: opening
+// and refreshing within 1.5 times the time without photos, and the peak
+// memory of the process within 50 MB of it.
+//
+// Each case runs in a process of its own (the peak memory is the process's),
+// three times; the medians are compared. PostgreSQL through ODBC is measured
+// too when KELVORA_PG_PORT names a server (also read: KELVORA_PG_HOST,
+// KELVORA_PG_USER, KELVORA_PG_DB); scripts/test.sh starts one.
+//
+//   bench_roster_photos [--rows N]
+
+#include "AppSettings.h"
+#include "ConnectionString.h"
+#include "Database.h"
+#include "FakeDialogs.h"
+#include "RosterColumn.h"
+#include "StationFolder.h"
+#include "WorkingFiles.h"
+#include "fChildCatch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kelvora;
+
+namespace {
+
+constexpr int kPhotoBytes = 30 * 1024;
+constexpr int kRefreshes = 5;
+constexpr int kRuns = 3;
+
+void makeRoster(const QString& file, int rows, bool photos)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    const QByteArray sql =
+        QStringLiteral(
+            "CREATE TABLE 学生名单 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
+            "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BLOB, 扩展名 VARCHAR(10));"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO 学生名单 SELECT printf('S%06d', i), '张三' || i, '班' || (i % 50), "
+            "'男', %2, %3 FROM n;")
+            .arg(rows)
+            .arg(photos ? QStringLiteral("randomblob(%1)").arg(kPhotoBytes)
+                        : QStringLiteral("NULL"),
+                 photos ? QStringLiteral("'jpg'") : QStringLiteral("NULL"))
+            .toUtf8();
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot make the roster: %s\n", error);
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+}
+
+const QString kTable = QStringLiteral("学生名单");
+
+QString makePostgresRoster(const QString& table, int rows, bool photos)
+{
+    const auto env = [](const char* name, const char* fallback) {
+        const QString v = qEnvironmentVariable(name);
+        return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+    };
+    const QString cs =
+        QStringLiteral("DRIVER={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;")
+            .arg(env("KELVORA_PG_HOST", "127.0.0.1"), qEnvironmentVariable("KELVORA_PG_PORT"),
+                 env("KELVORA_PG_DB", "postgres"), env("KELVORA_PG_USER", "kelvora"));
+    db::Connection c;
+    c.open(cs);
+    c.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+    c.execute(QStringLiteral("CREATE TABLE %1 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
+                             "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BYTEA, 扩展名 VARCHAR(10))")
+                  .arg(table));
+    // Random bytes, as a JPEG is: nothing to compress.
+    c.execute(QStringLiteral("INSERT INTO %1 SELECT 'S' || lpad(i::text, 6, '0'), '张三' || i, "
+                             "'班' || (i %% 50), '男', %2, %3 FROM generate_series(1, %4) i")
+                  .arg(table,
+                       photos ? QStringLiteral("(SELECT string_agg(decode(md5(random()::text || "
+                                               "i::text || g::text), 'hex'), '') FROM "
+                                               "generate_series(1, %1) g)")
+                                    .arg(kPhotoBytes / 16)
+                              : QStringLiteral("NULL"),
+                       photos ? QStringLiteral("'jpg'") : QStringLiteral("NULL"))
+                  .arg(rows)
+                  .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    return cs;
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// One measurement: prints "open_ms refresh_ms peak_kb".
+int measure(const QString& connStr, const QString& table)
+{
+    QTemporaryDir station;
+    StationFolder::setPath(station.path());
+    UnpackWorkingFiles();
+    qputenv("KELVORA_CAMERA", "none");
+    test::FakeDialogs quiet;
+
+    AppSettings& s = settings();
+    s.ButtonsStat[1] = true;
+    s.rDataBaseConnStr = connStr;
+    s.rDataBaseConnFlag = QStringLiteral("O");
+    s.rDataBaseTableName = table;
+    s.DataFieldTable = {{QStringLiteral("学号"), QStringLiteral("学号")},
+                        {QStringLiteral("姓名"), QStringLiteral("姓名")},
+                        {QStringLiteral("班级"), QStringLiteral("班级")},
+                        {QStringLiteral("性别"), QStringLiteral("性别")},
+                        {}};
+    s.PhotoSaveFlag = QStringLiteral("D");
+    s.PhotoSaveData = {QStringLiteral("照片"), QStringLiteral("扩展名"),
+                       QStringLiteral("JPEG 文件交换格式(*.jpg)")};
+
+    QElapsedTimer timer;
+    timer.start();
+    auto* window = new fChildCatch(nullptr);
+    const double openMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!window->rosterColumn()->currentRecord()) {
+        std::fprintf(stderr, "the roster did not open\n");
+        return 1;
+    }
+    timer.restart();
+    for (int i = 0; i < kRefreshes; ++i)
+        window->rosterColumn()->navigate(4);
+    const double refreshMs = double(timer.nsecsElapsed()) / 1e6 / kRefreshes;
+    std::printf("%.1f %.1f %ld\n", openMs, refreshMs, peakKilobytes());
+    delete window;
+    return 0;
+}
+
+struct Result
+{
+    double openMs = 0;
+    double refreshMs = 0;
+    long peakKb = 0;
+};
+
+Result median(QList<Result> runs)
+{
+    const auto mid = [&](auto member) {
+        QList<double> v;
+        for (const Result& r : runs)
+            v << double(r.*member);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {mid(&Result::openMs), mid(&Result::refreshMs), long(mid(&Result::peakKb))};
+}
+
+Result runCase(const QString& connStr, const QString& table)
+{
+    QList<Result> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--measure"), connStr, table});
+        child.waitForFinished(-1);
+        const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitCode() != 0 || f.size() != 3) {
+            std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+            return {};
+        }
+        runs << Result{f[0].toDouble(), f[1].toDouble(), f[2].toLong()};
+    }
+    return median(runs);
+}
+
+void compare(const char* source, const Result& a, const Result& b)
+{
+    std::printf("%-28s %10s %12s %10s\n", source, "open ms", "refresh ms", "peak MB");
+    std::printf("%-28s %10.1f %12.1f %10.1f\n", "  without photos", a.openMs, a.refreshMs,
+                double(a.peakKb) / 1024);
+    std::printf("%-28s %10.1f %12.1f %10.1f\n", "  with photos", b.openMs, b.refreshMs,
+                double(b.peakKb) / 1024);
+    const double openRatio = b.openMs / a.openMs;
+    const double refreshRatio = b.refreshMs / a.refreshMs;
+    const double extraMb = double(b.peakKb - a.peakKb) / 1024;
+    const bool met = openRatio <= 1.5 && refreshRatio <= 1.5 && extraMb <= 50;
+    std::printf("  open x%.2f, refresh x%.2f (goal 1.5), memory %+.1f MB (goal 50): %s\n",
+                openRatio, refreshRatio, extraMb, met ? "met" : "NOT met");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--measure"))
+        return measure(args.value(2), args.value(3));
+
+    int rows = 20000;
+    if (args.value(1) == QLatin1String("--rows"))
+        rows = args.value(2).toInt();
+    std::printf("%d rows, a photo of %d bytes in each\n", rows, kPhotoBytes);
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.db"));
+    const QString photos = dir.filePath(QStringLiteral("photos.db"));
+    makeRoster(plain, rows, false);
+    makeRoster(photos, rows, true);
+    compare("SQLite", runCase(db::sqliteConnectionString(plain), kTable),
+            runCase(db::sqliteConnectionString(photos), kTable));
+
+    if (qEnvironmentVariableIsEmpty("KELVORA_PG_PORT")) {
+        std::fprintf(stderr, "PostgreSQL skipped: KELVORA_PG_PORT is not set\n");
+        return 0;
+    }
+    const QString plainTable = QStringLiteral("kelvora_bench_plain");
+    const QString photoTable = QStringLiteral("kelvora_bench_photos");
+    try {
+        const QString pg = makePostgresRoster(plainTable, rows, false);
+        makePostgresRoster(photoTable, rows, true);
+        compare("PostgreSQL through ODBC", runCase(pg, plainTable), runCase(pg, photoTable));
+        db::Connection c;
+        c.open(pg);
+        c.execute(QStringLiteral("DROP TABLE ") + plainTable);
+        c.execute(QStringLiteral("DROP TABLE ") + photoTable);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "PostgreSQL skipped: %s\n", e.what());
+    }
+    return 0;
+}
