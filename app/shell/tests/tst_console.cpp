@@ -3,14 +3,19 @@
 #include "AppSettings.h"
 #include "Failure.h"
 #include "FakeDialogs.h"
+#include "OwnDatabases.h"
+#include "RecordSet.h"
+#include "RunSql.h"
 #include "StationFolder.h"
 #include "TempStation.h"
 #include "TestRoster.h"
+#include "VideoCaptureControl.h"
 #include "fChildCatch.h"
 #include "fChildWindows.h"
 #include "fMain.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -247,6 +252,32 @@ private slots:
         QCOMPARE(fake->boxes.size(), 1);
         QCOMPARE(fake->boxes[0].icon, MsgIcon::None);
         QCOMPARE(fake->boxes[0].text, QStringLiteral("Disk full"));
+    }
+
+    // The newcomer's path: direct naming, open the video, type a name, capture.
+    void directNamingCaptureFromTheConsole()
+    {
+        captureTimings() = {0, 0, 0};
+        qputenv("KELVORA_CAMERA", "synthetic");
+        QTest::mouseClick(option(1), Qt::LeftButton);
+        press(4);
+        fChildCatch* w = console->captureWindow();
+        QVERIFY(w);
+        QTest::mouseClick(w->findChild<QPushButton*>("videoSwitch"), Qt::LeftButton);
+        QTRY_VERIFY(w->findChild<QPushButton*>("captureButton")->isEnabled());
+        QTest::keyClicks(w->findChild<QLineEdit*>("directName"), QStringLiteral("S17"));
+        QTest::mouseClick(w->findChild<QPushButton*>("captureButton"), Qt::LeftButton);
+        QCOMPARE(fake->texts(), QStringList());
+        const QStringList stored =
+            QDir(settings().SaveCatalogue()).entryList({QStringLiteral("*S17*")}, QDir::Files);
+        QCOMPARE(stored.size(), 1);
+        auto history = RunSql(QStringLiteral("SELECT * FROM tab_history"), QStringLiteral("M"),
+                              db::historyConnectionString());
+        QCOMPARE(history->recordCount(), 1);
+        QCOMPARE(history->value(2).toString(), stored.first());
+        QTest::mouseClick(w->findChild<QPushButton*>("videoSwitch"), Qt::LeftButton);
+        QTRY_VERIFY(w->close());
+        qunsetenv("KELVORA_CAMERA");
     }
 };
 
