@@ -22,41 +22,18 @@ struct GstObjectDeleter
 };
 using Pipeline = std::unique_ptr<GstElement, GstObjectDeleter>;
 
-// Each cue gets its own playbin; a timer reaps the finished ones.
-class GstSoundPlayer final : public SoundPlayer
-{
-public:
-    void play(const QString& wavePath) override
-    {
-        if (!QFileInfo(wavePath).isFile())
-            return;
-        if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr))
-            return;
-        GstElement* bin = gst_element_factory_make("playbin", nullptr);
-        if (!bin)
-            return;
-        Pipeline p(bin);
-        const QByteArray uri =
-            QUrl::fromLocalFile(QFileInfo(wavePath).absoluteFilePath()).toEncoded();
-        g_object_set(bin, "uri", uri.constData(), nullptr);
-        if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-            return;
-        // Never let cues pile up: the oldest gives way.
-        if (m_playing.size() >= 8)
-            m_playing.erase(m_playing.begin());
-        m_playing.push_back(std::move(p));
-        if (!m_reaper) {
-            m_reaper = std::make_unique<QTimer>();
-            m_reaper->setInterval(250);
-            QObject::connect(m_reaper.get(), &QTimer::timeout, [this] { reap(); });
-        }
-        m_reaper->start();
-    }
+SoundPlayer* g_player = nullptr;
 
-private:
+} // namespace
+
+struct CuePlayer::Cues
+{
+    std::vector<Pipeline> playing;
+    std::unique_ptr<QTimer> reaper;
+
     void reap()
     {
-        std::erase_if(m_playing, [](const Pipeline& p) {
+        std::erase_if(playing, [](const Pipeline& p) {
             GstBus* bus = gst_element_get_bus(p.get());
             GstMessage* m = gst_bus_pop_filtered(
                 bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
@@ -66,21 +43,50 @@ private:
             gst_message_unref(m);
             return true;
         });
-        if (m_playing.empty())
-            m_reaper->stop();
+        if (playing.empty())
+            reaper->stop();
     }
-
-    std::vector<Pipeline> m_playing;
-    std::unique_ptr<QTimer> m_reaper;
 };
 
-SoundPlayer* g_player = nullptr;
+CuePlayer::CuePlayer() : m_cues(std::make_unique<Cues>()) {}
 
-} // namespace
+CuePlayer::~CuePlayer() = default;
+
+void CuePlayer::play(const QString& wavePath)
+{
+    if (!QFileInfo(wavePath).isFile())
+        return;
+    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr))
+        return;
+    GstElement* bin = gst_element_factory_make("playbin", nullptr);
+    if (!bin)
+        return;
+    Pipeline p(bin);
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(wavePath).absoluteFilePath()).toEncoded();
+    g_object_set(bin, "uri", uri.constData(), nullptr);
+    if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return;
+    // Never let cues pile up: the oldest gives way.
+    std::vector<Pipeline>& playing = m_cues->playing;
+    if (playing.size() >= static_cast<size_t>(kMaxCues))
+        playing.erase(playing.begin());
+    playing.push_back(std::move(p));
+    if (!m_cues->reaper) {
+        m_cues->reaper = std::make_unique<QTimer>();
+        m_cues->reaper->setInterval(250);
+        QObject::connect(m_cues->reaper.get(), &QTimer::timeout, [c = m_cues.get()] { c->reap(); });
+    }
+    m_cues->reaper->start();
+}
+
+int CuePlayer::playing() const
+{
+    return static_cast<int>(m_cues->playing.size());
+}
 
 SoundPlayer& soundPlayer()
 {
-    static GstSoundPlayer real;
+    static CuePlayer real;
     return g_player ? *g_player : real;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kelvora {
 
 // Plays short wave files. The real player never blocks and stays silent when
@@ -11,6 +13,26 @@ class SoundPlayer
 public:
     virtual ~SoundPlayer() = default;
     virtual void play(const QString& wavePath) = 0;
+};
+
+// The real player: every cue gets its own GStreamer pipeline and play()
+// returns while it sounds; the event loop reaps the cues that have ended.
+class CuePlayer final : public SoundPlayer
+{
+public:
+    CuePlayer();
+    ~CuePlayer() override;
+    CuePlayer(const CuePlayer&) = delete;
+    CuePlayer& operator=(const CuePlayer&) = delete;
+
+    void play(const QString& wavePath) override;
+    // Cues started and not reaped yet; never more than kMaxCues.
+    int playing() const;
+    static constexpr int kMaxCues = 8;
+
+private:
+    struct Cues;
+    std::unique_ptr<Cues> m_cues;
 };
 
 SoundPlayer& soundPlayer();

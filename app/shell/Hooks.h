@@ -15,8 +15,23 @@ namespace kelvora {
 // 2 left/previous, 3 down/last).
 using QuickAction = std::function<void(int action, int direction)>;
 
-// The Windows virtual-key code the configuration stores for a key press, or 0.
-qint32 virtualKeyOf(const QKeyEvent& event);
+// The native code a platform's key events carry for the physical key.
+enum class NativeKeys
+{
+    None,              // only Qt's key
+    WindowsVirtualKey, // nativeVirtualKey() is the configuration's code already
+    XkbKeycode,        // nativeScanCode() is the X keycode (evdev code + 8), X11 and Wayland
+};
+NativeKeys platformNativeKeys();
+
+// The Windows virtual-key code the configuration stores for the key pressed,
+// or 0. Without a native code (synthesized events) Qt's key stands in, read
+// as on a US layout.
+qint32 virtualKeyOf(const QKeyEvent& event, NativeKeys native);
+inline qint32 virtualKeyOf(const QKeyEvent& event)
+{
+    return virtualKeyOf(event, platformNativeKeys());
+}
 
 // Right-button stroke: the latest direction of a move of more than 5 pixels.
 class GestureTracker

@@ -11,12 +11,6 @@ namespace {
 constexpr int kOverflow = 6;
 constexpr int kTypeMismatch = 13;
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-           c == QLatin1Char('\r');
-}
-
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -70,6 +64,12 @@ qint32 checkedRange(double v, double lo, double hi)
 
 } // namespace
 
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QChar(0x3000);
+}
+
 double roundHalfEven(double v)
 {
     return std::nearbyint(v); // default rounding mode: to nearest, ties to even
@@ -87,7 +87,12 @@ double leadingNumber(const QString& text)
 
 bool isNumber(const QString& text)
 {
-    const QString t = text.trimmed();
+    qsizetype first = 0, end = text.size();
+    while (first < end && isBlank(text[first]))
+        ++first;
+    while (end > first && isBlank(text[end - 1]))
+        --end;
+    const QString t = text.mid(first, end - first);
     double v = 0;
     return !t.isEmpty() && scanNumber(t, &v) == t.size();
 }

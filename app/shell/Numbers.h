@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QtGlobal>
 
 namespace kelvora {
+
+// The blanks a number may carry, in a settings file or typed by the operator:
+// space, tab, CR, LF and the full-width space of a Chinese input method.
+bool isBlank(QChar c);
 
 // Nearest whole number, halves to even (as the settings files expect).
 double roundHalfEven(double v);
@@ -12,8 +17,8 @@ double roundHalfEven(double v);
 // sign, digits, a decimal point and an exponent; no number at all gives 0.
 double leadingNumber(const QString& text);
 
-// True when the whole text is one number (surrounding blanks, sign, decimal
-// point and exponent allowed).
+// True when the whole text is one number (sign, decimal point and exponent
+// allowed, blanks only around it).
 bool isNumber(const QString& text);
 
 // Settings-file conversions: the leading number rounded halves to even; a value

@@ -80,17 +80,18 @@ int runStation(QApplication& app)
     QElapsedTimer started;
     started.start();
     connectLibraryMessages();
-    try {
-        StationFolder::initialise();
-    } catch (...) {
-        showPlain(currentFailureDescription());
-        return 1;
-    }
-
+    // Nothing is written into the station before the instance check.
+    StationFolder::locate();
     SingleInstance instance(StationFolder::path());
     if (!instance.acquire()) {
         showNotice(kSecondInstance);
         return 0;
+    }
+    try {
+        StationFolder::seed(StationFolder::path());
+    } catch (const Failure& f) {
+        showPlain(f.description());
+        return 1;
     }
 
     fMain console;

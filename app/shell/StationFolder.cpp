@@ -37,9 +37,9 @@ QString StationFolder::resolve()
         .filePath(QStringLiteral("kelvora"));
 }
 
-void StationFolder::initialise()
+void StationFolder::locate()
 {
-    setPath(resolve());
+    stored() = resolve();
 }
 
 void StationFolder::setPath(const QString& folder)
@@ -51,7 +51,7 @@ void StationFolder::setPath(const QString& folder)
 QString StationFolder::path()
 {
     if (stored().isEmpty())
-        initialise();
+        locate();
     return stored();
 }
 
@@ -60,15 +60,31 @@ QString StationFolder::file(const QString& relative)
     return path() + QLatin1Char('/') + relative;
 }
 
+bool StationFolder::isNew(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const char* entry : {"tmp", "conf", "data", "res"})
+        if (dir.exists(QLatin1String(entry)))
+            return false;
+    return true;
+}
+
 void StationFolder::seed(const QString& folder)
 {
+    const bool fresh = isNew(folder);
     if (!QDir().mkpath(folder))
         throw Failure(QStringLiteral("Path/File access error: ") + folder, 75);
     const QString root = QStringLiteral(":/factory");
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
-        const QString target = folder + source.mid(root.size());
+        const QString relative = source.mid(root.size() + 1);
+        // An existing station owns its configuration and data; only the
+        // factory's pages come back. A lost configuration must end start-up,
+        // not return as the factory's with another password.
+        if (!fresh && !relative.startsWith(QLatin1String("res/")))
+            continue;
+        const QString target = folder + QLatin1Char('/') + relative;
         if (QFileInfo::exists(target))
             continue;
         QDir().mkpath(QFileInfo(target).absolutePath());

@@ -10,18 +10,25 @@ namespace kelvora {
 class StationFolder
 {
 public:
-    // Works out the folder once and seeds it with the factory content.
-    static void initialise();
-    // For tests: use this folder (seeded the same way).
+    // Works out the folder; writes nothing, so a second instance can still
+    // be turned away before it touches the station.
+    static void locate();
+    // For tests: use this folder, seeded.
     static void setPath(const QString& folder);
 
+    // Locates the folder on first use.
     static QString path();
     // A path inside the station folder, written with "/" separators ("tmp/x").
     static QString file(const QString& relative);
     static QString tmp() { return file(QStringLiteral("tmp")); }
 
-    // Copies every factory file (compiled in under :/factory/) that the folder lacks.
+    // Creates the folder and copies in the factory files (compiled in under
+    // :/factory/) that it lacks. A folder that is not new gets back only the
+    // pages under res/, never a configuration or data of the factory's.
     static void seed(const QString& folder);
+    // New: no folder yet, or none of tmp, conf, data and res in it (an
+    // executable's folder on its first run).
+    static bool isNew(const QString& folder);
 
 private:
     static QString resolve();

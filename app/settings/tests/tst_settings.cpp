@@ -5,6 +5,8 @@
 #include "Environment.h"
 #include "Failure.h"
 #include "FakeDialogs.h"
+#include "InputChecks.h"
+#include "Numbers.h"
 #include "SettingKeys.h"
 #include "StationFolder.h"
 #include "SystemConfig.h"
@@ -169,6 +171,49 @@ private slots:
         QCOMPARE(fileValue(s, *k), stored);
     }
 
+    // One set of blanks for the operator's input and the settings files,
+    // including the full-width space a Chinese input method types.
+    void blanksReadAlike_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value"); // the leading number
+        QTest::addColumn<bool>("whole");   // the whole text is one number
+        QTest::addRow("plain") << "50" << 50.0 << true;
+        QTest::addRow("full-width space before") << "\u300050" << 50.0 << true;
+        QTest::addRow("full-width space after") << "50\u3000" << 50.0 << true;
+        QTest::addRow("tab, CR and LF around") << "\t50\r\n" << 50.0 << true;
+        QTest::addRow("every blank before a sign") << " \t\r\n\u3000-7.5" << -7.5 << true;
+        QTest::addRow("full-width space inside") << "5\u30000" << 50.0 << false;
+        QTest::addRow("no-break space is no blank") << "\u00a050" << 0.0 << false;
+    }
+    void blanksReadAlike()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(bool, whole);
+        QCOMPARE(leadingNumber(text), value);
+
+        test::FakeDialogs fake;
+        QCOMPARE(CheckNumberRange(text, 100, -100, QStringLiteral("框距")), whole);
+        QCOMPARE(fake.texts(),
+                 whole ? QStringList() : QStringList{QStringLiteral("框距应为数字型数据。")});
+
+        AppSettings s;
+        const auto rounded = static_cast<qint32>(roundHalfEven(value));
+        applyFileValue(s, *findSettingKey(u"CapWidth"), text);
+        QCOMPARE(s.CapWidth, qint16(rounded));
+        applyFileValue(s, *findSettingKey(u"ProofreadFrameColor"), text);
+        QCOMPARE(s.ProofreadFrameColor, rounded);
+        const SettingKey& strict = *findSettingKey(u"OptionEzToPicTime");
+        if (whole) {
+            applyFileValue(s, strict, text, NumberReading::Strict);
+            QCOMPARE(s.OptionEzToPicTime, rounded);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Failure,
+                                     applyFileValue(s, strict, text, NumberReading::Strict));
+        }
+    }
+
     void aliasesShareTheirMember()
     {
         AppSettings s;
@@ -221,13 +266,16 @@ private slots:
         QDir().mkpath(station.file("tmp"));
         writeConfig(station, QStringLiteral("[Variable Value]\nProofreadFrameGap=5.5\n"
                                             "ProofreadFrameWidth=4.5\nCapWidth=abc\n"
-                                            "OptionEzToPicTime=2000\nOptionQuick=yes\n"
-                                            "SysPassWord=abc\n"));
+                                            "CapHeight=\u3000480\n"
+                                            "OptionEzToPicTime=\u30002000\u3000\n"
+                                            "OptionQuick=yes\nSysPassWord=abc\n"));
         LoadSystemConfig();
         const AppSettings& s = settings();
         QCOMPARE(s.ProofreadFrameGap, qint16(6));
         QCOMPARE(s.ProofreadFrameWidth, qint16(4));
         QCOMPARE(s.CapWidth, qint16(0));
+        QCOMPARE(s.CapHeight, qint16(480));
+        QCOMPARE(s.OptionEzToPicTime, 2000);
         QVERIFY(!s.OptionQuick);
         QVERIFY(!s.OptionCover); // no line at all
         QCOMPARE(s.ProfileKey, configurationKey() + QStringLiteral("abc"));

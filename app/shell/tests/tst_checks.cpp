@@ -6,8 +6,6 @@
 #include "InputChecks.h"
 #include "Numbers.h"
 
-#include <QElapsedTimer>
-
 using namespace kelvora;
 
 class TestChecks : public QObject
@@ -192,19 +190,22 @@ private slots:
         QCOMPARE(sound.played, (QStringList{"/x/a.wav", "/x/b.wav"}));
     }
 
-    void realPlayerNeverBlocks()
+    void realPlayerPlaysInTheBackground()
     {
-        // A missing file and a real cue, with or without an audio device.
+        // With or without an audio device: a cue that cannot sound ends with an error.
         QTemporaryDir dir;
         const QString wav = dir.filePath("cue.wav");
         QVERIFY(QFile::copy(QStringLiteral(":/assets/CatchSoundTmp.wav"), wav));
-        QElapsedTimer t;
-        t.start();
-        PlayCueSound(dir.filePath("missing.wav"), QStringLiteral("Open"));
-        for (int i = 0; i < 10; ++i)
-            PlayCueSound(wav, QStringLiteral("Open"));
-        QTest::qWait(600); // lets the player reap finished cues
-        QVERIFY(t.isValid());
+        CuePlayer player;
+        player.play(dir.filePath("missing.wav"));
+        QCOMPARE(player.playing(), 0);
+        // Each cue is still held when play returns; the oldest gives way at the limit.
+        for (int i = 1; i <= CuePlayer::kMaxCues + 2; ++i) {
+            player.play(wav);
+            QCOMPARE(player.playing(), qMin(i, CuePlayer::kMaxCues));
+        }
+        // Ended cues are reaped from the event loop.
+        QTRY_COMPARE(player.playing(), 0);
     }
 };
 

@@ -95,20 +95,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, UnpackWorkingFiles());
     }
 
-    void stationIsSeededWithFactoryContent()
-    {
-        test::TempStation station;
-        QVERIFY(QFileInfo(station.file("res/help/index.html")).isFile());
-        // An edited copy survives the next seeding.
-        QFile page(station.file("res/help/index.html"));
-        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        page.write("mine");
-        page.close();
-        StationFolder::seed(station.path());
-        QVERIFY(page.open(QIODevice::ReadOnly));
-        QCOMPARE(page.readAll(), QByteArray("mine"));
-    }
-
     void singleInstance()
     {
         QTemporaryDir a, b;

@@ -1,0 +1,136 @@
+#include <QtTest>
+
+#include "AppSettings.h"
+#include "FakeDialogs.h"
+#include "SingleInstance.h"
+#include "Startup.h"
+#include "StationFolder.h"
+#include "TempStation.h"
+
+using namespace kelvora;
+
+// The station folder at start-up, and the start-up as the program runs it on
+// the folder KELVORA_HOME names.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { resetSettings(); }
+    void cleanup() { qunsetenv("KELVORA_HOME"); }
+
+    // What seeding copies into a folder, by the state it is in. Steps: "*"
+    // seeds, "-x" removes x, anything else is written as an empty file.
+    void seeding_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QString config = "conf/Config.ini", help = "res/help/index.html",
+                      roster = "data/DemoRoster.db";
+        QTest::addRow("no folder yet")
+            << QStringList{} << QStringList{config, help, roster} << QStringList{};
+        QTest::addRow("executable's own folder")
+            << QStringList{"kelvora"} << QStringList{config, help, roster} << QStringList{};
+        QTest::addRow("station lost its configuration")
+            << QStringList{"*", "-" + config} << QStringList{help, roster} << QStringList{config};
+        QTest::addRow("station lost its conf folder")
+            << QStringList{"*", "-conf"} << QStringList{help, roster} << QStringList{config};
+        QTest::addRow("station lost a help page and its roster")
+            << QStringList{"*", "-" + help, "-" + roster} << QStringList{config, help}
+            << QStringList{roster};
+        QTest::addRow("only a tmp folder")
+            << QStringList{"tmp/x"} << QStringList{help} << QStringList{config, roster};
+    }
+    void seeding()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        QTemporaryDir dir;
+        const QDir folder(dir.filePath("station"));
+        for (const QString& step : steps) {
+            if (step == QLatin1String("*")) {
+                StationFolder::seed(folder.path());
+            } else if (step.startsWith(QLatin1Char('-'))) {
+                const QString path = folder.filePath(step.mid(1));
+                if (QFileInfo(path).isDir())
+                    QDir(path).removeRecursively();
+                else
+                    QFile::remove(path);
+                QVERIFY(!QFileInfo::exists(path));
+            } else {
+                QVERIFY(folder.mkpath(QFileInfo(step).path()));
+                QFile f(folder.filePath(step));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
+        StationFolder::seed(folder.path());
+        for (const QString& name : present)
+            QVERIFY2(QFileInfo(folder.filePath(name)).isFile(), qPrintable(name));
+        for (const QString& name : absent)
+            QVERIFY2(!QFileInfo::exists(folder.filePath(name)), qPrintable(name));
+    }
+
+    void seedingKeepsTheStationsCopies()
+    {
+        test::TempStation station;
+        const char* names[] = {"conf/Config.ini", "res/help/index.html", "data/DemoRoster.db"};
+        for (const char* name : names) {
+            QFile f(station.file(name));
+            QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), name);
+            f.write("mine");
+        }
+        StationFolder::seed(station.path());
+        for (const char* name : names) {
+            QFile f(station.file(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("mine"));
+        }
+    }
+
+    void lostConfigurationEndsStartup()
+    {
+        test::TempStation station;
+        QVERIFY(QFile::remove(station.file("conf/Config.ini")));
+        QVERIFY(QFile::remove(station.file("res/help/index.html")));
+        qputenv("KELVORA_HOME", station.path().toUtf8());
+        test::FakeDialogs fake;
+        QCOMPARE(runStation(*qApp), 1);
+        QCOMPARE(fake.texts(), QStringList{QStringLiteral("系统重要文件丢失。")});
+        QCOMPARE(fake.boxes[0].icon, MsgIcon::Critical);
+        QVERIFY(!QFileInfo::exists(station.file("conf/Config.ini")));
+        // The help pages are the factory's and may come back.
+        QVERIFY(QFileInfo(station.file("res/help/index.html")).isFile());
+    }
+
+    void secondInstanceWritesNothing_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::addRow("no station folder yet") << false;
+        QTest::addRow("empty station folder") << true;
+    }
+    void secondInstanceWritesNothing()
+    {
+        QFETCH(bool, folderExists);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("station");
+        if (folderExists)
+            QVERIFY(QDir().mkpath(home));
+        qputenv("KELVORA_HOME", home.toUtf8());
+        SingleInstance first(home);
+        QVERIFY(first.acquire());
+        test::FakeDialogs fake;
+        QCOMPARE(runStation(*qApp), 0);
+        QCOMPARE(fake.texts(),
+                 QStringList{QStringLiteral("你正在试图打开本系统的副本，系统禁止本次操作。")});
+        QCOMPARE(fake.boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(QFileInfo::exists(home), folderExists);
+        if (folderExists)
+            QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
