@@ -1,4 +1,4 @@
-#include "Startup.h"
+#include "console/Startup.h"
 
 #include <QApplication>
 

@@ -5,8 +5,8 @@
 //
 //   bench_camera_live [seconds] [source]    e.g. bench_camera_live 10 device:/dev/video0
 
-#include "CaptureDevice.h"
-#include "VideoCaptureControl.h"
+#include "capture/CaptureDevice.h"
+#include "capture/VideoCaptureControl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,13 +4,13 @@
 // stamp), load it for the preview (the hold itself is not timed), store it
 // with a backup copy and append the history row. Goal: under 100 ms.
 
-#include "AppSettings.h"
-#include "CameraChoice.h"
-#include "CapturePipeline.h"
-#include "FakeDialogs.h"
-#include "ImageFiles.h"
-#include "TempStation.h"
-#include "VideoCaptureControl.h"
+#include "capture/CameraChoice.h"
+#include "capture/CapturePipeline.h"
+#include "capture/ImageFiles.h"
+#include "capture/VideoCaptureControl.h"
+#include "settings/AppSettings.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
 
 #include <QApplication>
 #include <QDir>

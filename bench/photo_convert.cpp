@@ -2,8 +2,8 @@
 // 295 × 413 JPEG at 300 dpi, in process and with ImageMagick's convert, in
 // one run; prints how many times faster the in-process path is.
 
-#include "ImageFiles.h"
-#include "PhotoConverter.h"
+#include "capture/ImageFiles.h"
+#include "capture/PhotoConverter.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -5,8 +5,8 @@
 // PostgreSQL is measured when KELVORA_PG_PORT names a server (also read:
 // KELVORA_PG_HOST, KELVORA_PG_USER, KELVORA_PG_DB); scripts/test.sh starts one.
 
-#include "FakeDialogs.h"
-#include "RunSql.h"
+#include "datasource/RunSql.h"
+#include "testsupport/FakeDialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -11,14 +11,14 @@
 //
 //   bench_roster_photos [--rows N]
 
-#include "AppSettings.h"
-#include "ConnectionString.h"
-#include "Database.h"
-#include "FakeDialogs.h"
-#include "RosterColumn.h"
-#include "StationFolder.h"
-#include "WorkingFiles.h"
-#include "fChildCatch.h"
+#include "base/StationFolder.h"
+#include "capture/RosterColumn.h"
+#include "capture/fChildCatch.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/Database.h"
+#include "settings/AppSettings.h"
+#include "testsupport/FakeDialogs.h"
+#include "ui/WorkingFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

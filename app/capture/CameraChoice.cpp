@@ -1,8 +1,8 @@
-#include "CameraChoice.h"
+#include "capture/CameraChoice.h"
 
-#include "CaptureDevice.h"
-#include "Failure.h"
-#include "StationFolder.h"
+#include "base/Failure.h"
+#include "base/StationFolder.h"
+#include "capture/CaptureDevice.h"
 
 #include <QDir>
 #include <QFileInfo>

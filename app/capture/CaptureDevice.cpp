@@ -1,6 +1,6 @@
-#include "CaptureDevice.h"
+#include "capture/CaptureDevice.h"
 
-#include "Gst.h"
+#include "capture/Gst.h"
 
 #include <QFile>
 #include <QImageReader>

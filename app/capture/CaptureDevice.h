@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CameraChoice.h"
-#include "Failure.h"
+#include "base/Failure.h"
+#include "capture/CameraChoice.h"
 
 #include <QImage>
 #include <QList>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "RecordSet.h"
+#include "datasource/RecordSet.h"
 
 #include <optional>
 

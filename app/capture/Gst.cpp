@@ -1,6 +1,6 @@
-#include "Gst.h"
+#include "capture/Gst.h"
 
-#include "Failure.h"
+#include "base/Failure.h"
 
 #include <mutex>
 

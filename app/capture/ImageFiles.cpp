@@ -1,6 +1,6 @@
-#include "ImageFiles.h"
+#include "capture/ImageFiles.h"
 
-#include "Failure.h"
+#include "base/Failure.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "PhotoConverter.h"
+#include "capture/PhotoConverter.h"
 
-#include "Failure.h"
-#include "ImageFiles.h"
+#include "base/Failure.h"
+#include "capture/ImageFiles.h"
 
 #include <QDir>
 #include <QFontMetricsF>

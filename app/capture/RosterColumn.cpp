@@ -1,12 +1,12 @@
-#include "RosterColumn.h"
+#include "capture/RosterColumn.h"
 
-#include "AppSettings.h"
-#include "InputChecks.h"
-#include "OperatorDialogs.h"
-#include "RecordSet.h"
-#include "RunSql.h"
-#include "SafeSql.h"
-#include "StationFolder.h"
+#include "base/InputChecks.h"
+#include "base/Messages.h"
+#include "base/StationFolder.h"
+#include "datasource/RecordSet.h"
+#include "datasource/RunSql.h"
+#include "datasource/SafeSql.h"
+#include "settings/AppSettings.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CapturePipeline.h"
+#include "capture/CapturePipeline.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "VideoCaptureControl.h"
+#include "capture/VideoCaptureControl.h"
 
-#include "CaptureDevice.h"
-#include "ImageFiles.h"
-#include "LivePicture.h"
-#include "VideoDialogs.h"
+#include "capture/CaptureDevice.h"
+#include "capture/ImageFiles.h"
+#include "capture/LivePicture.h"
+#include "capture/VideoDialogs.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "VideoDialogs.h"
+#include "capture/VideoDialogs.h"
 
-#include "OperatorDialogs.h"
+#include "ui/OperatorDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CameraChoice.h"
+#include "capture/CameraChoice.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "BinaryFile.h"
+#include "datasource/BinaryFile.h"
 
-#include "Failure.h"
+#include "base/Failure.h"
 
 #include <QFile>
 #include <QFileInfo>

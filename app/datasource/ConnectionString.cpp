@@ -1,7 +1,6 @@
-#include "ConnectionString.h"
+#include "datasource/ConnectionString.h"
 
-
-#include "Database.h"
+#include "datasource/Database.h"
 
 #ifdef _WIN32
 #include <windows.h> // the ODBC headers need it there

@@ -1,12 +1,12 @@
-#include "Database.h"
+#include "datasource/Database.h"
 
-#include "ConnectionString.h"
-#include "Engine.h"
-#include "FileSnapshots.h"
-#include "OdbcEngine.h"
-#include "RecordSet.h"
-#include "SqlScan.h"
-#include "SqliteEngine.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/Engine.h"
+#include "datasource/FileSnapshots.h"
+#include "datasource/OdbcEngine.h"
+#include "datasource/RecordSet.h"
+#include "datasource/SqlScan.h"
+#include "datasource/SqliteEngine.h"
 
 namespace kelvora::db {
 namespace {

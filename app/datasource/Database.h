@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Failure.h"
-#include "SafeSql.h"
+#include "base/Failure.h"
+#include "datasource/SafeSql.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 // Internal: the engines behind Connection. Not for use outside this folder.
 
-#include "Database.h"
+#include "datasource/Database.h"
 
 #include <QMetaType>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "FileSnapshots.h"
+#include "datasource/FileSnapshots.h"
 
-#include "Database.h"
+#include "datasource/Database.h"
 
 #include <QDateTime>
 #include <QDir>

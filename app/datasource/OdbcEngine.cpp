@@ -1,6 +1,6 @@
-#include "OdbcEngine.h"
+#include "datasource/OdbcEngine.h"
 
-#include "SqliteEngine.h"
+#include "datasource/SqliteEngine.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

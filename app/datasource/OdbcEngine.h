@@ -2,7 +2,7 @@
 
 // Internal: any ODBC source, through Qt's ODBC driver and the driver manager.
 
-#include "Engine.h"
+#include "datasource/Engine.h"
 
 #include <QSqlDatabase>
 

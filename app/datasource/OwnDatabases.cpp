@@ -1,9 +1,9 @@
-#include "OwnDatabases.h"
+#include "datasource/OwnDatabases.h"
 
-#include "ConnectionString.h"
-#include "Database.h"
-#include "SqliteEngine.h"
-#include "StationFolder.h"
+#include "base/StationFolder.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/Database.h"
+#include "datasource/SqliteEngine.h"
 
 #include <QDir>
 #include <QFileInfo>

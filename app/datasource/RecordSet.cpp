@@ -1,6 +1,6 @@
-#include "RecordSet.h"
+#include "datasource/RecordSet.h"
 
-#include "Engine.h"
+#include "datasource/Engine.h"
 
 namespace kelvora::db {
 namespace {

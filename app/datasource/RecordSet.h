@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database.h"
+#include "datasource/Database.h"
 
 #include <QMetaType>
 #include <QString>

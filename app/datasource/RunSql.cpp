@@ -1,6 +1,6 @@
-#include "RunSql.h"
+#include "datasource/RunSql.h"
 
-#include "OperatorDialogs.h"
+#include "base/Messages.h"
 
 namespace kelvora {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database.h"
-#include "RecordSet.h"
-#include "SafeSql.h"
+#include "datasource/Database.h"
+#include "datasource/RecordSet.h"
+#include "datasource/SafeSql.h"
 
 #include <QString>
 

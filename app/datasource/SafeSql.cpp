@@ -1,4 +1,4 @@
-#include "SafeSql.h"
+#include "datasource/SafeSql.h"
 
 namespace kelvora::db {
 

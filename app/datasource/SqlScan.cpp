@@ -1,4 +1,4 @@
-#include "SqlScan.h"
+#include "datasource/SqlScan.h"
 
 #include <QList>
 

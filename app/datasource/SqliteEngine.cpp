@@ -1,4 +1,4 @@
-#include "SqliteEngine.h"
+#include "datasource/SqliteEngine.h"
 
 #include <QDateTime>
 

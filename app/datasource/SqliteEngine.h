@@ -2,7 +2,7 @@
 
 // Internal: SQLite files through the SQLite library itself.
 
-#include "Engine.h"
+#include "datasource/Engine.h"
 
 struct sqlite3;
 

@@ -1,4 +1,4 @@
-#include "CryptFile.h"
+#include "settings/CryptFile.h"
 
 #include <cardex/CodePage.h>
 

@@ -1,6 +1,6 @@
-#include "SettingKeys.h"
+#include "settings/SettingKeys.h"
 
-#include "Numbers.h"
+#include "base/Numbers.h"
 
 namespace kelvora {
 namespace {

@@ -1,13 +1,13 @@
-#include "SystemConfig.h"
+#include "settings/SystemConfig.h"
 
-#include "AppSettings.h"
-#include "CryptFile.h"
-#include "Environment.h"
-#include "Failure.h"
-#include "Numbers.h"
-#include "OperatorDialogs.h"
-#include "SettingKeys.h"
-#include "StationFolder.h"
+#include "base/Environment.h"
+#include "base/Failure.h"
+#include "base/Messages.h"
+#include "base/Numbers.h"
+#include "base/StationFolder.h"
+#include "settings/AppSettings.h"
+#include "settings/CryptFile.h"
+#include "settings/SettingKeys.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "DataLink.h"
+#include "settingswindow/DataLink.h"
 
-#include "ConnectionString.h"
+#include "datasource/ConnectionString.h"
 
 #include <algorithm>
 #include <iterator>

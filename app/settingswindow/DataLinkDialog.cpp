@@ -1,10 +1,10 @@
-#include "DataLinkDialog.h"
+#include "settingswindow/DataLinkDialog.h"
 
-#include "ConnectionString.h"
-#include "Database.h"
-#include "OperatorDialogs.h"
-#include "RunSql.h"
-#include "StationFolder.h"
+#include "base/StationFolder.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/Database.h"
+#include "datasource/RunSql.h"
+#include "ui/OperatorDialogs.h"
 
 #include <QFileInfo>
 #include <QFormLayout>

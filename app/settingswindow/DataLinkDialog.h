@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataLink.h"
+#include "settingswindow/DataLink.h"
 
 #include <QDialog>
 

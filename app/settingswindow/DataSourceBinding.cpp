@@ -1,11 +1,11 @@
-#include "DataSourceBinding.h"
+#include "settingswindow/DataSourceBinding.h"
 
-#include "ConnectionString.h"
-#include "Database.h"
-#include "InputChecks.h"
-#include "OperatorDialogs.h"
-#include "RecordSet.h"
-#include "RunSql.h"
+#include "base/InputChecks.h"
+#include "base/Messages.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/Database.h"
+#include "datasource/RecordSet.h"
+#include "datasource/RunSql.h"
 
 #include <QDir>
 

@@ -1,15 +1,15 @@
-#include "DataSourceTab.h"
+#include "settingswindow/DataSourceTab.h"
 
-#include "AppSettings.h"
-#include "ConnectionString.h"
-#include "DataLinkDialog.h"
-#include "DataSourceBinding.h"
-#include "Database.h"
-#include "Failure.h"
-#include "OdbcAdministrator.h"
-#include "OperatorDialogs.h"
-#include "RunSql.h"
-#include "StationFolder.h"
+#include "base/Failure.h"
+#include "base/StationFolder.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/Database.h"
+#include "datasource/RunSql.h"
+#include "settings/AppSettings.h"
+#include "settingswindow/DataLinkDialog.h"
+#include "settingswindow/DataSourceBinding.h"
+#include "settingswindow/OdbcAdministrator.h"
+#include "ui/OperatorDialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -26,7 +26,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "MouseButtons.h"
+#include "ui/MouseButtons.h"
 
 namespace kelvora {
 

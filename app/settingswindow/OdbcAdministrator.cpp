@@ -1,6 +1,6 @@
-#include "OdbcAdministrator.h"
+#include "settingswindow/OdbcAdministrator.h"
 
-#include "OperatorDialogs.h"
+#include "base/Messages.h"
 
 #include <QProcess>
 #include <QStandardPaths>

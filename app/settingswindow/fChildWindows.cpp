@@ -1,9 +1,9 @@
-#include "fChildWindows.h"
+#include "settingswindow/fChildWindows.h"
 
-#include "AppSettings.h"
-#include "ChildPlacement.h"
-#include "DataSourceTab.h"
-#include "StationFolder.h"
+#include "base/StationFolder.h"
+#include "settings/AppSettings.h"
+#include "settingswindow/DataSourceTab.h"
+#include "ui/ChildPlacement.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "FakeDialogs.h"
+#include "testsupport/FakeDialogs.h"
 
 #include <QTest>
 

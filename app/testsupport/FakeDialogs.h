@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OperatorDialogs.h"
+#include "ui/OperatorDialogs.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CueSound.h"
+#include "ui/CueSound.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StationFolder.h"
+#include "base/StationFolder.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "ConnectionString.h"
-#include "RunSql.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/RunSql.h"
+#include "settings/AppSettings.h"
 
 #include <QFile>
 

@@ -3,8 +3,7 @@
 #include "AnsiFile.h"
 #include "ProfileService.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QtGlobal>
 
 #include <limits>
 
@@ -19,18 +18,12 @@ MessageSink& sink()
 
 void show(MessageIcon icon, const QString& title, const QString& text)
 {
-    if (sink()) {
+    // The program shows them in its own boxes; without a sink they go to
+    // standard error, so the library needs no windows.
+    if (sink())
         sink()(icon, title, text);
-    } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QString shown = text;
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (icon == MessageIcon::Critical)
-            QMessageBox::critical(nullptr, title, shown);
-        else
-            QMessageBox::information(nullptr, title, shown);
-    } else {
+    else
         qWarning("%s: %s", qPrintable(title), qPrintable(text));
-    }
 }
 
 const QString kCheckSpelling =

@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include "CaptureDevice.h"
-#include "FakeDialogs.h"
-#include "Gst.h"
-#include "TempStation.h"
-#include "VideoCaptureControl.h"
-#include "VideoDialogs.h"
+#include "capture/CaptureDevice.h"
+#include "capture/Gst.h"
+#include "capture/VideoCaptureControl.h"
+#include "capture/VideoDialogs.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
 
 #include <QApplication>
 

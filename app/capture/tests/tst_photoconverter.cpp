@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "Failure.h"
-#include "ImageFiles.h"
-#include "PhotoConverter.h"
-#include "TempStation.h"
+#include "base/Failure.h"
+#include "capture/ImageFiles.h"
+#include "capture/PhotoConverter.h"
+#include "testsupport/TempStation.h"
 
 #include <QtEndian>
 

@@ -1,14 +1,14 @@
 #include <QtTest>
 
-#include "AppSettings.h"
-#include "FakeDialogs.h"
-#include "FakeSound.h"
-#include "RecordSet.h"
-#include "RosterColumn.h"
-#include "TempStation.h"
-#include "TestRoster.h"
-#include "WorkingFiles.h"
-#include "fChildCatch.h"
+#include "capture/RosterColumn.h"
+#include "capture/fChildCatch.h"
+#include "datasource/RecordSet.h"
+#include "settings/AppSettings.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/FakeSound.h"
+#include "testsupport/TempStation.h"
+#include "testsupport/TestRoster.h"
+#include "ui/WorkingFiles.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 // KELVORA_PG_PORT, KELVORA_PG_USER and KELVORA_PG_DB; without
 // KELVORA_PG_PORT its cases are skipped).
 
-#include "Database.h"
+#include "datasource/Database.h"
 
 #include <QString>
 #include <QStringList>

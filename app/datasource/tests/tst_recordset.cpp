@@ -1,7 +1,7 @@
-#include "BinaryFile.h"
-#include "FakeDialogs.h"
-#include "RunSql.h"
 #include "TestSources.h"
+#include "datasource/BinaryFile.h"
+#include "datasource/RunSql.h"
+#include "testsupport/FakeDialogs.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

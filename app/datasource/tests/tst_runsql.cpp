@@ -1,9 +1,9 @@
-#include "ConnectionString.h"
-#include "FakeDialogs.h"
-#include "OwnDatabases.h"
-#include "RunSql.h"
-#include "TempStation.h"
 #include "TestSources.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/OwnDatabases.h"
+#include "datasource/RunSql.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -234,14 +234,15 @@ private slots:
                               << "DRIVER={PostgreSQL Unicode};Server=h;UID=u;PWD=******;Port=1";
         QTest::addRow("braced with semicolon") << "DSN=x;Pwd={a;b}}c};UID=u"
                                                << "DSN=x;Pwd=******;UID=u";
-        QTest::addRow("spaced key, last")
-            << "DBQ=C:\\h.mdb;User Id = admin;Password = qojm"
-            << "DBQ=C:\\h.mdb;User Id = admin;Password = ******";
+        QTest::addRow("spaced key, last") << "DBQ=C:\\h.mdb;User Id = admin;Password = qojm"
+                                          << "DBQ=C:\\h.mdb;User Id = admin;Password = ******";
         QTest::addRow("jet password")
             << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x;Data Source=a"
             << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=******;Data Source=a";
-        QTest::addRow("none") << "DRIVER={SQLite3};Database=/a/b.db" << "DRIVER={SQLite3};Database=/a/b.db";
-        QTest::addRow("empty password stays empty") << "DSN=x;PWD=" << "DSN=x;PWD=";
+        QTest::addRow("none") << "DRIVER={SQLite3};Database=/a/b.db"
+                              << "DRIVER={SQLite3};Database=/a/b.db";
+        QTest::addRow("empty password stays empty") << "DSN=x;PWD="
+                                                    << "DSN=x;PWD=";
     }
     void passwordsAreMasked()
     {

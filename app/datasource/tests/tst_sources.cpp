@@ -1,7 +1,7 @@
-#include "ConnectionString.h"
-#include "FakeDialogs.h"
-#include "RunSql.h"
 #include "TestSources.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/RunSql.h"
+#include "testsupport/FakeDialogs.h"
 
 #include <QCryptographicHash>
 #include <QDir>

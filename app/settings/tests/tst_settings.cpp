@@ -1,16 +1,16 @@
 #include <QtTest>
 
-#include "AppSettings.h"
-#include "CryptFile.h"
-#include "Environment.h"
-#include "Failure.h"
-#include "FakeDialogs.h"
-#include "InputChecks.h"
-#include "Numbers.h"
-#include "SettingKeys.h"
-#include "StationFolder.h"
-#include "SystemConfig.h"
-#include "TempStation.h"
+#include "base/Environment.h"
+#include "base/Failure.h"
+#include "base/InputChecks.h"
+#include "base/Numbers.h"
+#include "base/StationFolder.h"
+#include "settings/AppSettings.h"
+#include "settings/CryptFile.h"
+#include "settings/SettingKeys.h"
+#include "settings/SystemConfig.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
 
 #include <QFontDatabase>
 #include <QProcess>

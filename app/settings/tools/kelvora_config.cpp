@@ -1,7 +1,7 @@
 // Administrators' tool: turns an enciphered station configuration or settings
 // profile into readable text and back.
 
-#include "CryptFile.h"
+#include "settings/CryptFile.h"
 
 #include <cardex/CodePage.h>
 

@@ -3,13 +3,13 @@
 // A settings window on a fresh station, driven through its widgets, with the
 // operator's boxes and file choices going through FakeDialogs.
 
-#include "AppSettings.h"
-#include "DataLinkDialog.h"
-#include "DataSourceTab.h"
-#include "FakeDialogs.h"
-#include "TempStation.h"
-#include "WorkingFiles.h"
-#include "fChildWindows.h"
+#include "settings/AppSettings.h"
+#include "settingswindow/DataLinkDialog.h"
+#include "settingswindow/DataSourceTab.h"
+#include "settingswindow/fChildWindows.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
+#include "ui/WorkingFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>

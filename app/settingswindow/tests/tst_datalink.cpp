@@ -1,11 +1,11 @@
 // The data link's connection strings and targets, the masking of passwords,
 // the direct panel's strings, and starting the ODBC administrator.
 
-#include "ConnectionString.h"
-#include "DataLink.h"
-#include "DataSourceBinding.h"
-#include "FakeDialogs.h"
-#include "OdbcAdministrator.h"
+#include "datasource/ConnectionString.h"
+#include "settingswindow/DataLink.h"
+#include "settingswindow/DataSourceBinding.h"
+#include "settingswindow/OdbcAdministrator.h"
+#include "testsupport/FakeDialogs.h"
 
 #include <QDir>
 #include <QFile>

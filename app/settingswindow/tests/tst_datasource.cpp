@@ -2,13 +2,13 @@
 // through the direct panel, SQLite and PostgreSQL through the data link, and
 // the checks of the field choice.
 
-#include "ConnectionString.h"
-#include "DataSourceBinding.h"
-#include "RosterColumn.h"
-#include "RunSql.h"
 #include "SettingsWindowFixture.h"
-#include "TestSources.h"
-#include "fChildCatch.h"
+#include "capture/RosterColumn.h"
+#include "capture/fChildCatch.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/RunSql.h"
+#include "datasource/tests/TestSources.h"
+#include "settingswindow/DataSourceBinding.h"
 
 #include <QCryptographicHash>
 #include <QDir>

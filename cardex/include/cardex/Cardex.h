@@ -18,7 +18,7 @@ enum class MessageIcon
 };
 
 // Where the library's own message boxes go. The program routes them to its
-// operator dialogs; without a sink a Qt message box is shown. A message
+// operator dialogs; without a sink they go to standard error. A message
 // blocks until the sink returns.
 using MessageSink =
     std::function<void(MessageIcon icon, const QString& title, const QString& text)>;

@@ -4,12 +4,12 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
-#include "AppSettings.h"
-#include "FakeDialogs.h"
-#include "TempStation.h"
-#include "fChildCatch.h"
-#include "fChildWindows.h"
-#include "fMain.h"
+#include "capture/fChildCatch.h"
+#include "console/fMain.h"
+#include "settings/AppSettings.h"
+#include "settingswindow/fChildWindows.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConsoleController.h"
-#include "fChildCatch.h"
-#include "fChildWindows.h"
+#include "capture/fChildCatch.h"
+#include "console/ConsoleController.h"
+#include "settingswindow/fChildWindows.h"
 
 #include <QPointer>
 #include <QRadioButton>

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
 #include <QString>
-
-#include <optional>
 
 namespace kelvora {
 
@@ -37,30 +33,35 @@ enum class MsgAnswer
     No
 };
 
-// Every box and common dialog the operator sees goes through this one seam.
-// Dialog calls return an empty value when the operator cancels.
-class OperatorDialogs
+// The operator's message boxes: the part of the operator seam that code
+// without windows (settings, databases, checks) reports through. The window
+// layer installs the real boxes; tests install a fake.
+class OperatorMessages
 {
 public:
-    virtual ~OperatorDialogs() = default;
-
+    virtual ~OperatorMessages() = default;
     virtual MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                               MsgButtons buttons) = 0;
-    virtual QString openFile(const QString& title, const QString& folder,
-                             const QString& filter) = 0;
-    virtual QString saveFile(const QString& title, const QString& folder,
-                             const QString& filter) = 0;
-    virtual QString folder(const QString& title, const QString& start) = 0;
-    virtual std::optional<QFont> font(const QFont& initial) = 0;
-    virtual std::optional<QColor> colour(const QColor& initial) = 0;
 };
 
-// The seam in force; tests install a fake, nullptr restores the real one.
-OperatorDialogs& dialogs();
-void setDialogs(OperatorDialogs* replacement);
+// The boxes in force: a replacement when one is set (tests), otherwise the
+// standing boxes. A program without windows has standard error for them
+// (a question is answered No or Cancel); the window layer puts up real ones.
+OperatorMessages& messages();
+void setMessages(OperatorMessages* replacement);
+void setStandingMessages(OperatorMessages& boxes);
 
-// True while a box or dialog waits for the operator (ours or any modal window).
-bool operatorPromptOpen();
+// Boxes and dialogs waiting for the operator at this moment.
+int openPrompts();
+// Counts one prompt while it lives.
+class PromptOpen
+{
+public:
+    PromptOpen();
+    ~PromptOpen();
+    PromptOpen(const PromptOpen&) = delete;
+    PromptOpen& operator=(const PromptOpen&) = delete;
+};
 
 // The program's standard boxes.
 void showError(const QString& text);  // critical-stop icon, "错误信息"

@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "console/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include "AppSettings.h"
-#include "FakeDialogs.h"
-#include "SingleInstance.h"
-#include "Startup.h"
-#include "StationFolder.h"
-#include "TempStation.h"
+#include "base/StationFolder.h"
+#include "console/SingleInstance.h"
+#include "console/Startup.h"
+#include "settings/AppSettings.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
 
 using namespace kelvora;
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "AppSettings.h"
-#include "Hooks.h"
+#include "console/Hooks.h"
+#include "settings/AppSettings.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
-#include "Numbers.h"
+#include "base/Numbers.h"
 
-#include "Failure.h"
+#include "base/Failure.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "OperatorDialogs.h"
+#include "ui/OperatorDialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -96,61 +96,50 @@ OperatorDialogs*& current()
     return d;
 }
 
-int& openPrompts()
+OperatorDialogs& real()
 {
-    static int n = 0;
-    return n;
+    static QtOperatorDialogs d;
+    return d;
 }
 
-// Counts the boxes and dialogs in progress, whoever answers them, so that
-// shortcuts can stay still while the operator is being asked something.
+OperatorDialogs& target()
+{
+    return current() ? *current() : real();
+}
+
+// Boxes go through the base's counting; dialogs are counted here.
 class CountingDialogs final : public OperatorDialogs
 {
 public:
     MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override
     {
-        const Open open;
-        return target().message(icon, title, text, buttons);
+        return messages().message(icon, title, text, buttons);
     }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override
     {
-        const Open open;
+        const PromptOpen open;
         return target().openFile(title, folder, filter);
     }
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override
     {
-        const Open open;
+        const PromptOpen open;
         return target().saveFile(title, folder, filter);
     }
     QString folder(const QString& title, const QString& start) override
     {
-        const Open open;
+        const PromptOpen open;
         return target().folder(title, start);
     }
     std::optional<QFont> font(const QFont& initial) override
     {
-        const Open open;
+        const PromptOpen open;
         return target().font(initial);
     }
     std::optional<QColor> colour(const QColor& initial) override
     {
-        const Open open;
+        const PromptOpen open;
         return target().colour(initial);
-    }
-
-private:
-    struct Open
-    {
-        Open() { ++openPrompts(); }
-        ~Open() { --openPrompts(); }
-        Open(const Open&) = delete;
-        Open& operator=(const Open&) = delete;
-    };
-    static OperatorDialogs& target()
-    {
-        static QtOperatorDialogs real;
-        return current() ? *current() : real;
     }
 };
 
@@ -162,43 +151,21 @@ OperatorDialogs& dialogs()
     return counting;
 }
 
+void setDialogs(OperatorDialogs* replacement)
+{
+    current() = replacement;
+    setMessages(replacement);
+}
+
+void useWindowBoxes()
+{
+    setStandingMessages(real());
+}
+
 bool operatorPromptOpen()
 {
     return openPrompts() > 0 || (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
                                  QApplication::activeModalWidget() != nullptr);
-}
-
-void setDialogs(OperatorDialogs* replacement)
-{
-    current() = replacement;
-}
-
-void showError(const QString& text)
-{
-    dialogs().message(MsgIcon::Critical, kErrorTitle, text, MsgButtons::Ok);
-}
-
-void showNotice(const QString& text)
-{
-    dialogs().message(MsgIcon::Information, kNoticeTitle, text, MsgButtons::Ok);
-}
-
-void showPlain(const QString& text)
-{
-    dialogs().message(MsgIcon::None, kAppTitle, text, MsgButtons::Ok);
-}
-
-bool askYesNo(MsgIcon icon, const QString& title, const QString& text)
-{
-    return dialogs().message(icon, title, text, MsgButtons::YesNo) == MsgAnswer::Yes;
-}
-
-QString displayText(const QString& text)
-{
-    QString s = text;
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
 }
 
 } // namespace kelvora

@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "Failure.h"
-#include "FakeDialogs.h"
-#include "FakeSound.h"
-#include "InputChecks.h"
-#include "Numbers.h"
+#include "base/Failure.h"
+#include "base/InputChecks.h"
+#include "base/Numbers.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/FakeSound.h"
 
 using namespace kelvora;
 

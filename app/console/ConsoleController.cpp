@@ -1,7 +1,7 @@
-#include "ConsoleController.h"
+#include "console/ConsoleController.h"
 
-#include "AppSettings.h"
-#include "OperatorDialogs.h"
+#include "base/Messages.h"
+#include "settings/AppSettings.h"
 
 namespace kelvora {
 

@@ -1,4 +1,4 @@
-#include "ChildPlacement.h"
+#include "ui/ChildPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,18 +1,18 @@
 #include <QtTest>
 
-#include "AppSettings.h"
-#include "Failure.h"
-#include "FakeDialogs.h"
-#include "OwnDatabases.h"
-#include "RecordSet.h"
-#include "RunSql.h"
-#include "StationFolder.h"
-#include "TempStation.h"
-#include "TestRoster.h"
-#include "VideoCaptureControl.h"
-#include "fChildCatch.h"
-#include "fChildWindows.h"
-#include "fMain.h"
+#include "base/Failure.h"
+#include "base/StationFolder.h"
+#include "capture/VideoCaptureControl.h"
+#include "capture/fChildCatch.h"
+#include "console/fMain.h"
+#include "datasource/OwnDatabases.h"
+#include "datasource/RecordSet.h"
+#include "datasource/RunSql.h"
+#include "settings/AppSettings.h"
+#include "settingswindow/fChildWindows.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
+#include "testsupport/TestRoster.h"
 
 #include <QLabel>
 #include <QLineEdit>

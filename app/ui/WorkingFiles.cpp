@@ -1,7 +1,7 @@
-#include "WorkingFiles.h"
+#include "ui/WorkingFiles.h"
 
-#include "Failure.h"
-#include "StationFolder.h"
+#include "base/Failure.h"
+#include "base/StationFolder.h"
 
 #include <QDir>
 #include <QFile>

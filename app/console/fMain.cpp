@@ -1,13 +1,13 @@
-#include "fMain.h"
+#include "console/fMain.h"
 
-#include "AppSettings.h"
-#include "Failure.h"
-#include "Hooks.h"
-#include "StationFolder.h"
-#include "SystemConfig.h"
-#include "WorkingFiles.h"
-#include "fChildCatch.h"
-#include "fChildWindows.h"
+#include "base/Failure.h"
+#include "base/StationFolder.h"
+#include "capture/fChildCatch.h"
+#include "console/Hooks.h"
+#include "settings/AppSettings.h"
+#include "settings/SystemConfig.h"
+#include "settingswindow/fChildWindows.h"
+#include "ui/WorkingFiles.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -21,7 +21,7 @@
 #include <shapekit/Shapekit.h>
 #include <snapwell/Snapwell.h>
 
-#include "MouseButtons.h"
+#include "ui/MouseButtons.h"
 
 namespace kelvora {
 

@@ -1,7 +1,7 @@
-#include "InputChecks.h"
+#include "base/InputChecks.h"
 
-#include "Numbers.h"
-#include "OperatorDialogs.h"
+#include "base/Messages.h"
+#include "base/Numbers.h"
 
 namespace kelvora {
 

@@ -1,6 +1,6 @@
-#include "Hooks.h"
+#include "console/Hooks.h"
 
-#include "AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "FakeDialogs.h"
-#include "SingleInstance.h"
-#include "StationFolder.h"
-#include "TempStation.h"
-#include "WorkingFiles.h"
+#include "base/StationFolder.h"
+#include "console/SingleInstance.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
+#include "ui/WorkingFiles.h"
 
 #include <QImageReader>
 

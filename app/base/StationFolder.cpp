@@ -1,6 +1,6 @@
-#include "StationFolder.h"
+#include "base/StationFolder.h"
 
-#include "Failure.h"
+#include "base/Failure.h"
 
 #include <QCoreApplication>
 #include <QDir>

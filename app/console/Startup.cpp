@@ -1,10 +1,10 @@
-#include "Startup.h"
+#include "console/Startup.h"
 
-#include "Failure.h"
-#include "OperatorDialogs.h"
-#include "SingleInstance.h"
-#include "StationFolder.h"
-#include "fMain.h"
+#include "base/Failure.h"
+#include "base/StationFolder.h"
+#include "console/SingleInstance.h"
+#include "console/fMain.h"
+#include "ui/OperatorDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,6 +79,7 @@ int runStation(QApplication& app)
 {
     QElapsedTimer started;
     started.start();
+    useWindowBoxes();
     connectLibraryMessages();
     // Nothing is written into the station before the instance check.
     StationFolder::locate();

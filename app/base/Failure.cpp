@@ -1,6 +1,6 @@
-#include "Failure.h"
+#include "base/Failure.h"
 
-#include "OperatorDialogs.h"
+#include "base/Messages.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "CueSound.h"
+#include "ui/CueSound.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,0 +1,122 @@
+#include "base/Messages.h"
+
+#include <cstdio>
+
+namespace kelvora {
+namespace {
+
+class StandardErrorMessages final : public OperatorMessages
+{
+public:
+    MsgAnswer message(MsgIcon, const QString& title, const QString& text,
+                      MsgButtons buttons) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(displayText(text)));
+        switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel:
+            break;
+        }
+        return MsgAnswer::Cancel;
+    }
+};
+
+OperatorMessages*& installed()
+{
+    static OperatorMessages* m = nullptr;
+    return m;
+}
+
+OperatorMessages*& standing()
+{
+    static StandardErrorMessages standardError;
+    static OperatorMessages* m = &standardError;
+    return m;
+}
+
+int& promptCount()
+{
+    static int n = 0;
+    return n;
+}
+
+// Counts every box in progress, whoever answers it, so that shortcuts can
+// stay still while the operator is being asked something.
+class CountingMessages final : public OperatorMessages
+{
+public:
+    MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
+                      MsgButtons buttons) override
+    {
+        const PromptOpen open;
+        OperatorMessages* target = installed() ? installed() : standing();
+        return target->message(icon, title, text, buttons);
+    }
+};
+
+} // namespace
+
+OperatorMessages& messages()
+{
+    static CountingMessages counting;
+    return counting;
+}
+
+void setMessages(OperatorMessages* replacement)
+{
+    installed() = replacement;
+}
+
+void setStandingMessages(OperatorMessages& boxes)
+{
+    standing() = &boxes;
+}
+
+int openPrompts()
+{
+    return promptCount();
+}
+
+PromptOpen::PromptOpen()
+{
+    ++promptCount();
+}
+
+PromptOpen::~PromptOpen()
+{
+    --promptCount();
+}
+
+void showError(const QString& text)
+{
+    messages().message(MsgIcon::Critical, kErrorTitle, text, MsgButtons::Ok);
+}
+
+void showNotice(const QString& text)
+{
+    messages().message(MsgIcon::Information, kNoticeTitle, text, MsgButtons::Ok);
+}
+
+void showPlain(const QString& text)
+{
+    messages().message(MsgIcon::None, kAppTitle, text, MsgButtons::Ok);
+}
+
+bool askYesNo(MsgIcon icon, const QString& title, const QString& text)
+{
+    return messages().message(icon, title, text, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+QString displayText(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+} // namespace kelvora

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/Messages.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+namespace kelvora {
+
+// Every box and common dialog the operator sees goes through this one seam:
+// the boxes of OperatorMessages and the common dialogs. Dialog calls return
+// an empty value when the operator cancels.
+class OperatorDialogs : public OperatorMessages
+{
+public:
+    virtual QString openFile(const QString& title, const QString& folder,
+                             const QString& filter) = 0;
+    virtual QString saveFile(const QString& title, const QString& folder,
+                             const QString& filter) = 0;
+    virtual QString folder(const QString& title, const QString& start) = 0;
+    virtual std::optional<QFont> font(const QFont& initial) = 0;
+    virtual std::optional<QColor> colour(const QColor& initial) = 0;
+};
+
+// The seam in force, boxes included; tests install a fake, nullptr puts the
+// real dialogs back.
+OperatorDialogs& dialogs();
+void setDialogs(OperatorDialogs* replacement);
+// Boxes appear as windows from now on (where no replacement is set).
+void useWindowBoxes();
+
+// True while a box or dialog waits for the operator (ours or any modal window).
+bool operatorPromptOpen();
+
+} // namespace kelvora
