@@ -106,9 +106,9 @@ void capture(benchmark::State& state, bool stamp)
     configure(station, stamp);
     test::FakeDialogs dialogs;
     BenchHost host;
-    runCapture(host); // the camera starts and the history database is made
+    runCapture(host, settings()); // the camera starts and the history database is made
     for (auto _ : state)
-        runCapture(host);
+        runCapture(host, settings());
     if (!dialogs.boxes.isEmpty())
         state.SkipWithError(qPrintable(dialogs.boxes.first().text));
     else if (QDir(settings().SaveCatalogue()).entryList(QDir::Files).size() <

@@ -141,7 +141,7 @@ int measure(const QString& connStr, const QString& table)
     }
     timer.restart();
     for (int i = 0; i < kRefreshes; ++i)
-        window->rosterColumn()->navigate(4);
+        window->rosterColumn()->navigate(RosterButton::Refresh);
     const double refreshMs = double(timer.nsecsElapsed()) / 1e6 / kRefreshes;
     std::printf("%.1f %.1f %ld\n", openMs, refreshMs, peakKilobytes());
     delete window;

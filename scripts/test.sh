@@ -30,6 +30,19 @@ export KELVORA_PG_HOST=127.0.0.1 KELVORA_PG_USER=kelvora KELVORA_PG_DB=postgres
 
 status=0
 
+# Formatting: the C++ files a change touches (since KELVORA_FORMAT_BASE when
+# set, otherwise every tracked one) must be as clang-format writes them.
+echo "== format =="
+if [ -n "${KELVORA_FORMAT_BASE:-}" ]; then
+  mapfile -t sources < <(git diff --name-only --diff-filter=d "$KELVORA_FORMAT_BASE" -- '*.cpp' '*.h')
+else
+  mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
+fi
+if [ ${#sources[@]} -gt 0 ] && ! clang-format --dry-run -Werror "${sources[@]}"; then
+  echo "clang-format: the files above are not formatted (clang-format -i FILE)"
+  status=1
+fi
+
 # A bounded fuzzing run of the profile library from its seed corpus; the
 # corpus grows in a throw-away copy.
 echo "== fuzz =="

@@ -6,7 +6,7 @@
 
 namespace kelvora {
 
-Failure::Failure(const QString& description, int number)
+Failure::Failure(const QString& description, ErrorNumber number)
     : std::runtime_error(description.toStdString()), m_number(number)
 {
 }

@@ -7,17 +7,37 @@
 
 namespace kelvora {
 
+// The numbers failures carry. They are the error numbers stations have
+// always shown and that profiles and messages name: persisted values, never
+// renumber.
+enum class ErrorNumber : int
+{
+    None = 0,
+    InvalidCall = 5,
+    Overflow = 6,
+    TypeMismatch = 13,
+    FileNotFound = 53,
+    PathFileAccess = 75,
+    ResourceNotFound = 326,
+    InvalidProperty = 380,
+    InvalidPicture = 481,
+    CannotReadFile = 3002,
+    CannotWriteFile = 3004,
+    NoCurrentRecord = 3021,
+    ItemNotFound = 3265,
+};
+
 // A failure nobody anticipated at the place it happened; its description is
 // what the operator sees. Other std::exceptions are treated the same way.
 class Failure : public std::runtime_error
 {
 public:
-    explicit Failure(const QString& description, int number = 0);
+    explicit Failure(const QString& description, ErrorNumber number = ErrorNumber::None);
     QString description() const { return QString::fromUtf8(what()); }
-    int number() const { return m_number; }
+    ErrorNumber number() const { return m_number; }
 
 private:
-    int m_number;
+    ErrorNumber m_number;
 };
 
 // Runs an operator action; an unanticipated failure ends the action with its

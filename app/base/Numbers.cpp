@@ -8,9 +8,6 @@
 namespace kelvora {
 namespace {
 
-constexpr int kOverflow = 6;
-constexpr int kTypeMismatch = 13;
-
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -58,7 +55,7 @@ qint32 checkedRange(double v, double lo, double hi)
 {
     const double r = roundHalfEven(v);
     if (!std::isfinite(r) || r < lo || r > hi)
-        throw Failure(QStringLiteral("Overflow"), kOverflow);
+        throw Failure(QStringLiteral("Overflow"), ErrorNumber::Overflow);
     return static_cast<qint32>(r);
 }
 
@@ -112,7 +109,7 @@ qint32 toInt32(const QString& text)
 qint32 toInt32Strict(const QString& text)
 {
     if (!isNumber(text))
-        throw Failure(QStringLiteral("Type mismatch"), kTypeMismatch);
+        throw Failure(QStringLiteral("Type mismatch"), ErrorNumber::TypeMismatch);
     return toInt32(text);
 }
 

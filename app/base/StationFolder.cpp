@@ -73,7 +73,8 @@ void StationFolder::seed(const QString& folder)
 {
     const bool fresh = isNew(folder);
     if (!QDir().mkpath(folder))
-        throw Failure(QStringLiteral("Path/File access error: ") + folder, 75);
+        throw Failure(QStringLiteral("Path/File access error: ") + folder,
+                      ErrorNumber::PathFileAccess);
     const QString root = QStringLiteral(":/factory");
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -89,7 +90,8 @@ void StationFolder::seed(const QString& folder)
             continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (!QFile::copy(source, target))
-            throw Failure(QStringLiteral("Path/File access error: ") + target, 75);
+            throw Failure(QStringLiteral("Path/File access error: ") + target,
+                          ErrorNumber::PathFileAccess);
         // Resource copies are read-only; the station's own copy is not.
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                           QFile::ReadOther);

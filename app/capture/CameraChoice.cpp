@@ -125,7 +125,8 @@ void saveCameraChoice(const CameraChoice& choice)
     ini.endGroup();
     ini.sync();
     if (ini.status() != QSettings::NoError)
-        throw Failure(QStringLiteral("Path/File access error: ") + settingsFile(), 75);
+        throw Failure(QStringLiteral("Path/File access error: ") + settingsFile(),
+                      ErrorNumber::PathFileAccess);
 }
 
 CameraChoice resolveCameraChoice(const QString& environment, const CameraChoice& saved,

@@ -34,21 +34,21 @@ const QString kHistoryFailed = QStringLiteral("历史记录数据库读取或写
 const QString kBackupFailed =
     QStringLiteral("照片已储存，但备份照片未成功储存，文件读取或写入错误。");
 
-bool fileStorage()
+bool fileStorage(const AppSettings& s)
 {
-    return settings().PhotoSaveFlag == QLatin1String("F");
+    return s.PhotoSaveFlag == QLatin1String("F");
 }
 
-bool stampOn()
+bool stampOn(const AppSettings& s)
 {
-    return settings().PhotoTextFlag != QLatin1String("F");
+    return s.PhotoTextFlag != QLatin1String("F");
 }
 
 // The field shown under a display label; the trailing empty row names none.
 // A label that names no field ends the capture without a message.
-QString fieldOfLabel(const QString& label)
+QString fieldOfLabel(const AppSettings& s, const QString& label)
 {
-    for (const DataField& f : settings().DataFieldTable) {
+    for (const DataField& f : s.DataFieldTable) {
         if (!f.field.isEmpty() && f.label == label)
             return f.field;
     }
@@ -95,9 +95,9 @@ std::optional<QString> storedFileName(const AppSettings& s, const QString& mainN
 }
 
 // The message of the first failing check, or nothing when the input may be used.
-std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, CaptureRequest& out)
+std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const CaptureInput& in,
+                                  CaptureRequest& out)
 {
-    const AppSettings& s = settings();
     if (!s.EndSaveFlag)
         return QStringLiteral("请确认照片存放设置是否正确。");
 
@@ -112,7 +112,7 @@ std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, Cap
             return QStringLiteral("请确认文件主名填写是否正确。");
         }
         out.fileMainName = name;
-        if (fileStorage()) {
+        if (fileStorage(s)) {
             std::optional<QString> whole = storedFileName(s, name, out.extension);
             if (!whole) {
                 host.clearDirectName();
@@ -120,7 +120,7 @@ std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, Cap
             }
             out.fileName = *whole;
         }
-        if (stampOn()) {
+        if (stampOn(s)) {
             out.stampText = in.directText.trimmed();
             if (out.stampText.isEmpty()) {
                 host.clearDirectText();
@@ -130,13 +130,13 @@ std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, Cap
         return std::nullopt;
     }
 
-    if (fileStorage()) {
+    if (fileStorage(s)) {
         if (in.fileNameChoice.isEmpty())
             return QStringLiteral("请正确选择文件主名。");
         const db::RecordSet& record = currentRecord(host);
         QString name;
         for (const QString& part : in.fileNameChoice.split(QLatin1Char('*')))
-            name += textOf(record.value(fieldOfLabel(part.trimmed())));
+            name += textOf(record.value(fieldOfLabel(s, part.trimmed())));
         if (name.trimmed().isEmpty())
             return QStringLiteral("文件主名为空请对数据库中数据进行确认。");
         std::optional<QString> whole;
@@ -153,7 +153,7 @@ std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, Cap
         }
     }
 
-    if (!stampOn())
+    if (!stampOn(s))
         return std::nullopt;
     switch (in.stampSource) {
     case CaptureInput::StampSource::Custom:
@@ -166,7 +166,7 @@ std::optional<QString> checkInput(CaptureHost& host, const CaptureInput& in, Cap
     case CaptureInput::StampSource::Label:
         if (in.stampLabel.isEmpty())
             return QStringLiteral("请正确选择插入文字(从显示标签得到)中的文字内容。");
-        out.stampText = textOf(currentRecord(host).value(fieldOfLabel(in.stampLabel))).trimmed();
+        out.stampText = textOf(currentRecord(host).value(fieldOfLabel(s, in.stampLabel))).trimmed();
         if (out.stampText.isEmpty())
             return QStringLiteral("插入文字内容为空请对数据库中数据进行确认。");
         break;
@@ -271,7 +271,8 @@ void clearDirectBoxes(CaptureHost& host, const AppSettings& s)
 void ensureFolder(const QString& folder)
 {
     if (!FolderExists(folder) && !QDir().mkdir(folder))
-        throw Failure(QStringLiteral("Path/File access error: ") + folder, 75);
+        throw Failure(QStringLiteral("Path/File access error: ") + folder,
+                      ErrorNumber::PathFileAccess);
 }
 
 std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
@@ -440,14 +441,13 @@ std::optional<CropPlan> planCrop(const CaptureGeometry& g, QSize grabbed)
     return plan;
 }
 
-CaptureRequest checkCaptureInput(CaptureHost& host)
+CaptureRequest checkCaptureInput(CaptureHost& host, const AppSettings& s)
 {
-    const AppSettings& s = settings();
     CaptureRequest request;
-    request.extension = formatExtension(fileStorage() ? s.SaveFormat() : s.PhotoSaveData[2]);
+    request.extension = formatExtension(fileStorage(s) ? s.SaveFormat() : s.PhotoSaveData[2]);
     std::optional<QString> message;
     try {
-        message = checkInput(host, host.captureInput(), request);
+        message = checkInput(host, s, host.captureInput(), request);
     } catch (const Failure&) {
         // Not one of the anticipated failures: the capture ends silently.
         return {};
@@ -460,13 +460,12 @@ CaptureRequest checkCaptureInput(CaptureHost& host)
     return request;
 }
 
-void runCapture(CaptureHost& host)
+void runCapture(CaptureHost& host, const AppSettings& s)
 {
-    CaptureRequest request = checkCaptureInput(host);
+    CaptureRequest request = checkCaptureInput(host, s);
     if (!request.ok)
         return;
-    const AppSettings& s = settings();
-    const bool toFile = fileStorage();
+    const bool toFile = fileStorage(s);
     if (!toFile) {
         // The record the photo is for is the one current at the press,
         // whatever happens to the roster's position afterwards.

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include "datasource/RecordSet.h"
+#include "settings/AppSettings.h"
 
 #include <optional>
 
@@ -83,10 +84,10 @@ struct CaptureRequest
     std::optional<db::RecordKey> record; // database storage
     QString recordLabel;                 // the record's first field, for the history
 };
-CaptureRequest checkCaptureInput(CaptureHost& host);
+CaptureRequest checkCaptureInput(CaptureHost& host, const AppSettings& s);
 
 // One whole capture: checks, grab, cut, convert, preview, sound, store, history.
-void runCapture(CaptureHost& host);
+void runCapture(CaptureHost& host, const AppSettings& s);
 
 // The extension in a storage format label: "JPEG 文件交换格式(*.jpg)" gives "jpg".
 QString formatExtension(const QString& formatLabel);

@@ -27,7 +27,7 @@ namespace {
 
 Failure accessError(const QString& path)
 {
-    return Failure(QStringLiteral("Path/File access error: ") + path, 75);
+    return Failure(QStringLiteral("Path/File access error: ") + path, ErrorNumber::PathFileAccess);
 }
 
 // Writes through a temporary file in the target's folder and renames it over
@@ -425,7 +425,8 @@ QByteArray encodeBitmap(const QImage& rgb)
 
 Failure invalidPicture(const QString& path, const QString& why)
 {
-    return Failure(QStringLiteral("Invalid picture: ") + path + QStringLiteral(": ") + why, 481);
+    return Failure(QStringLiteral("Invalid picture: ") + path + QStringLiteral(": ") + why,
+                   ErrorNumber::InvalidPicture);
 }
 
 } // namespace
@@ -527,7 +528,7 @@ QImage readPicture(const QString& path)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("File not found: ") + path, 53);
+        throw Failure(QStringLiteral("File not found: ") + path, ErrorNumber::FileNotFound);
     const QByteArray bytes = file.readAll();
     if (const auto layout = bitmapLayout(bytes)) {
         // Qt reads a bitmap whose rows are cut off without complaint and

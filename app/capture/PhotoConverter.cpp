@@ -30,7 +30,8 @@ QColor fromRgbNumber(quint32 rgb)
 void checkDpi(qint32 dpi)
 {
     if (dpi < 1 || dpi > 65535)
-        throw Failure(QStringLiteral("Invalid print resolution: ") + QString::number(dpi), 380);
+        throw Failure(QStringLiteral("Invalid print resolution: ") + QString::number(dpi),
+                      ErrorNumber::InvalidProperty);
 }
 
 } // namespace
@@ -61,7 +62,8 @@ void PhotoConverter::DrawStamp()
     bool ok = false;
     const double points = QLocale::c().toDouble(m_fontSize.trimmed(), &ok);
     if (!ok || points <= 0.0 || points > 1000.0)
-        throw Failure(QStringLiteral("Invalid font size: ") + m_fontSize, 380);
+        throw Failure(QStringLiteral("Invalid font size: ") + m_fontSize,
+                      ErrorNumber::InvalidProperty);
     if (m_stampText.isEmpty())
         return;
 
@@ -105,9 +107,10 @@ void PhotoConverter::FitPhoto(qint32 width, qint32 height, const QString& mode)
     else if (m == QLatin1String("H") && height > 0)
         size = QSize(qMax(1, qRound(double(source.width()) * height / source.height())), height);
     else
-        throw Failure(QStringLiteral("Invalid fit mode: ") + mode, 5);
+        throw Failure(QStringLiteral("Invalid fit mode: ") + mode, ErrorNumber::InvalidCall);
     if (size.width() < 1 || size.height() < 1 || size.width() > 32767 || size.height() > 32767)
-        throw Failure(QStringLiteral("Invalid picture size: %1 × %2").arg(width).arg(height), 5);
+        throw Failure(QStringLiteral("Invalid picture size: %1 × %2").arg(width).arg(height),
+                      ErrorNumber::InvalidCall);
     writeTarget(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
@@ -126,7 +129,8 @@ void PhotoConverter::writeTarget(QImage out) const
     else if (format == QLatin1String("bmp"))
         writeBitmap(out, path);
     else
-        throw Failure(QStringLiteral("Unsupported picture format: ") + m_targetFormat, 5);
+        throw Failure(QStringLiteral("Unsupported picture format: ") + m_targetFormat,
+                      ErrorNumber::InvalidCall);
 }
 
 } // namespace kelvora

@@ -1,5 +1,6 @@
 #include "capture/RosterColumn.h"
 
+#include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
@@ -54,9 +55,9 @@ int operatorPosition(const QString& op)
     return -1;
 }
 
-QString modeText(bool search)
+QString modeText(const AppSettings& s, bool search)
 {
-    const bool files = settings().PhotoSaveFlag == QLatin1String("F");
+    const bool files = s.PhotoSaveFlag == QLatin1String("F");
     if (files)
         return search ? QStringLiteral("当前数据[照片储存为文件][查找模式]")
                       : QStringLiteral("当前数据[照片储存为文件][正常模式]]");
@@ -64,8 +65,6 @@ QString modeText(bool search)
                   : QStringLiteral("当前数据[照片储存至数据库][正常模式]");
 }
 
-// The fields a query selects: the data fields, then in database storage the
-// photo and extension fields.
 // The chosen fields, then the table's primary key where they do not hold it,
 // so that a photo can be written to its record by key. Photos themselves are
 // never read with the roster.
@@ -130,7 +129,8 @@ void RosterColumn::buildRosterPanel()
         b->setToolTip(QString::fromUtf8(kNavTips[i]));
         b->setGeometry(8 + 30 * i + (i == 5 ? 52 : 0), 126, 28, 28);
         b->setIconSize(QSize(24, 24));
-        connect(b, &QPushButton::clicked, this, [this, i] { navigate(i); });
+        connect(b, &QPushButton::clicked, this,
+                [this, i] { runGuarded([&] { navigate(RosterButton(i)); }); });
         m_nav[static_cast<size_t>(i)] = b;
     }
     m_number = new QLineEdit(m_roster);
@@ -229,7 +229,7 @@ void RosterColumn::rebuild()
     const AppSettings& s = settings();
     setRosterEnabled(s.rosterMode());
     if (s.rosterMode()) {
-        navigate(4);
+        navigate(RosterButton::Refresh);
         fillLists();
         return;
     }
@@ -357,17 +357,13 @@ void RosterColumn::runQuery(bool search)
             sql.text(QStringLiteral(" "));
         }
     }
-    try {
-        m_result = RunSql(sql, s.rDataBaseConnFlag, s.rDataBaseConnStr);
-    } catch (...) {
-        m_result.reset();
-    }
+    m_result = RunSql(sql, s.rDataBaseConnFlag, s.rDataBaseConnStr);
     if (!m_result) {
         if (search)
             dropResult();
         return;
     }
-    m_category = new QTreeWidgetItem(m_panel, {modeText(search)});
+    m_category = new QTreeWidgetItem(m_panel, {modeText(s, search)});
     m_category->setFirstColumnSpanned(true);
     if (m_result->recordCount() == 0)
         return;
@@ -405,48 +401,59 @@ db::RecordSet* RosterColumn::currentRecord() const
 
 // ---- navigation ----
 
-void RosterColumn::navigate(int button)
+void RosterColumn::navigate(RosterButton button)
 {
-    try {
-        if (!m_result && button < 4)
-            return; // nothing to move through
+    if (!m_result && button != RosterButton::Refresh && button != RosterButton::Jump)
+        return; // nothing to move through
+    moveGuarded([&] {
         switch (button) {
-        case 0:
+        case RosterButton::First:
             m_result->moveFirst();
             break;
-        case 1:
+        case RosterButton::Previous:
             m_result->movePrevious();
             if (m_result->bof()) {
                 showNotice(QStringLiteral("当前数据记录即最前一条数据记录。"));
                 m_result->moveFirst();
             }
             break;
-        case 2:
+        case RosterButton::Next:
             m_result->moveNext();
             if (m_result->eof()) {
                 showNotice(QStringLiteral("当前数据记录即最后一条数据记录。"));
                 m_result->moveLast();
             }
             break;
-        case 3:
+        case RosterButton::Last:
             m_result->moveLast();
             break;
-        case 4:
+        case RosterButton::Refresh:
             removeCategory();
             if (queryState().search)
                 searchQuery();
             else
                 normalQuery();
             return;
-        case 5:
+        case RosterButton::Jump:
             jump(false);
-            return;
-        default:
             return;
         }
         showRecord();
-    } catch (...) {
-        // Moving without a result, or in an empty one, does nothing.
+    });
+}
+
+void RosterColumn::moveGuarded(const std::function<void()>& move)
+{
+    try {
+        move();
+    } catch (const db::DatabaseError& e) {
+        // A change of the record that the roster refused: say why and stay.
+        ShowDbErrors(e.errors());
+        showRecord();
+    } catch (const Failure& f) {
+        // Moving in an empty result does nothing.
+        if (f.number() != ErrorNumber::NoCurrentRecord)
+            throw;
     }
 }
 
@@ -475,10 +482,7 @@ bool RosterColumn::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_number && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            try {
-                jump(true);
-            } catch (...) {
-            }
+            runGuarded([&] { moveGuarded([&] { jump(true); }); });
             return true;
         }
     }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -22,6 +23,18 @@ namespace db {
 class RecordSet;
 }
 
+// The navigation buttons in their order; the shortcuts and the jump box name
+// them by these values: persisted, never renumber.
+enum class RosterButton : int
+{
+    First = 0,
+    Previous = 1,
+    Next = 2,
+    Last = 3,
+    Refresh = 4,
+    Jump = 5,
+};
+
 // The capture window's data column above the options: the roster panel
 // (current record, navigation, search, file main name, stamp text) and the
 // direct-naming panel. The query mode and the search condition outlive the
@@ -35,8 +48,7 @@ public:
 
     // Rebuilds the column for the current capture mode.
     void rebuild();
-    // Navigation buttons 0 to 5: first, previous, next, last, refresh, jump.
-    void navigate(int button);
+    void navigate(RosterButton button);
     // The roster result on its current record; nullptr when there is none.
     db::RecordSet* currentRecord() const;
     void dropResult();
@@ -66,6 +78,7 @@ private:
     void removeCategory();
     void showRecord();
     void jump(bool emptyAfter);
+    void moveGuarded(const std::function<void()>& move);
     void operatorChanged(int index);
 
     QGroupBox* m_roster = nullptr;

@@ -108,7 +108,9 @@ fChildCatch::fChildCatch(QWidget* console)
 
     buildVideoArea(videoGroup);
     setStatus(kStatusClosed);
-    m_keyHook = std::make_unique<KeyHook>([this](int a, int d) { ExecutionQuick(a, d); });
+    m_keyHook = std::make_unique<KeyHook>([this](QuickAction action, MoveDirection direction) {
+        runGuarded([&] { ExecutionQuick(action, direction); });
+    });
     buildOptionsPanel();
     lockOptions();
     m_frame->setCursor(kFrameCursor);
@@ -422,7 +424,7 @@ void fChildCatch::applyOptions()
         try {
             RunSql(QStringLiteral("DELETE * FROM tab_history"), QStringLiteral("M"),
                    db::historyConnectionString());
-        } catch (...) {
+        } catch (const Failure&) {
             showError(kOptionsFailed);
             return;
         }
@@ -445,39 +447,51 @@ bool fChildCatch::busy() const
     return m_capturing || m_previewTimer->isActive() || operatorPromptOpen();
 }
 
-void fChildCatch::ExecutionQuick(int action, int direction)
+void fChildCatch::ExecutionQuick(QuickAction action, MoveDirection direction)
 {
     const AppSettings& s = settings();
     // A shortcut under a question or during a capture would act on a record
     // or a photo the operator is not looking at.
     if (!s.OptionQuick || busy())
         return;
-    if (action == 2) {
+    if (action == QuickAction::Capture) {
         if (m_capture->isEnabled())
             captureClicked();
         return;
     }
-    if (action != 7)
+    if (action != QuickAction::Move)
         return;
     if (s.rosterMode()) {
-        static const struct
-        {
-            const char* sound;
-            int button;
-        } moves[] = {{"NextSoundTmp.wav", 2},
-                     {"FirstSoundTmp.wav", 0},
-                     {"PrevSoundTmp.wav", 1},
-                     {"LastSoundTmp.wav", 3}};
-        if (direction < 0 || direction > 3)
+        const char* sound = nullptr;
+        RosterButton button = RosterButton::Next;
+        switch (direction) {
+        case MoveDirection::Next:
+            sound = "NextSoundTmp.wav";
+            button = RosterButton::Next;
+            break;
+        case MoveDirection::First:
+            sound = "FirstSoundTmp.wav";
+            button = RosterButton::First;
+            break;
+        case MoveDirection::Previous:
+            sound = "PrevSoundTmp.wav";
+            button = RosterButton::Previous;
+            break;
+        case MoveDirection::Last:
+            sound = "LastSoundTmp.wav";
+            button = RosterButton::Last;
+            break;
+        }
+        if (!sound)
             return;
-        PlayCueSound(workingFile(QLatin1String(moves[direction].sound)), m_soundTag);
-        m_column->navigate(moves[direction].button);
+        PlayCueSound(workingFile(QLatin1String(sound)), m_soundTag);
+        m_column->navigate(button);
         return;
     }
-    if (direction == 0) {
+    if (direction == MoveDirection::Next) {
         PlayCueSound(workingFile(QStringLiteral("NextSoundTmp.wav")), m_soundTag);
         m_column->focusDirectName();
-    } else if (direction == 2 && s.PhotoTextFlag != QLatin1String("F")) {
+    } else if (direction == MoveDirection::Previous && s.PhotoTextFlag != QLatin1String("F")) {
         PlayCueSound(workingFile(QStringLiteral("PrevSoundTmp.wav")), m_soundTag);
         m_column->focusDirectText();
     }
@@ -488,7 +502,7 @@ void fChildCatch::captureClicked()
     if (m_capturing || operatorPromptOpen())
         return;
     const QScopedValueRollback<bool> capturing(m_capturing, true);
-    runCapture(*this);
+    runCapture(*this, settings());
 }
 
 // ---- capture host ----

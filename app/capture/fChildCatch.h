@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CapturePipeline.h"
+#include "console/Hooks.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,7 +54,7 @@ public:
     // Rebuilds the data column for the current capture mode.
     void SetFrame4();
     // The shortcuts' entry: action 2 captures, action 7 moves in a direction.
-    void ExecutionQuick(int action, int direction);
+    void ExecutionQuick(QuickAction action, MoveDirection direction);
 
     // "Open" while the video is open or opening, "Close" otherwise.
     QString videoTag() const { return m_videoTag; }

@@ -5,17 +5,18 @@
 
 namespace kelvora {
 
-void ConsoleController::pressButton(int index)
+void ConsoleController::pressButton(ConsoleButton button)
 {
-    AppSettings& s = settings();
+    AppSettings& s = m_settings;
     const qint16 open = s.OpenChildWindow;
-    switch (index) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6: {
-        const int tab = index == 6 ? 5 : index + 1;
+    const int index = static_cast<int>(button);
+    switch (button) {
+    case ConsoleButton::VideoSettings:
+    case ConsoleButton::DataSource:
+    case ConsoleButton::PhotoManagement:
+    case ConsoleButton::Reports:
+    case ConsoleButton::About: {
+        const int tab = button == ConsoleButton::About ? 5 : index + 1;
         if (open == kCaptureWindow) {
             showNotice(kCloseCaptureFirst);
             return;
@@ -27,7 +28,7 @@ void ConsoleController::pressButton(int index)
         s.OpenChildWindow = static_cast<qint16>(index);
         return;
     }
-    case 4:
+    case ConsoleButton::Capture:
         if (open == kNoChildWindow) {
             m_host.openCaptureWindow();
             s.OpenChildWindow = kCaptureWindow;
@@ -35,21 +36,19 @@ void ConsoleController::pressButton(int index)
             showNotice(kCloseSettingsFirst);
         }
         return;
-    case 5:
+    case ConsoleButton::Help:
         m_host.openHelp();
-        return;
-    default:
         return;
     }
 }
 
-void ConsoleController::switchMode(int option, int button)
+void ConsoleController::switchMode(CaptureMode mode, int button)
 {
     if (button != 1)
         return;
-    AppSettings& s = settings();
+    AppSettings& s = m_settings;
     for (int i = 0; i < 7; ++i) {
-        const bool enabled = option == 0 || i != 1;
+        const bool enabled = mode == CaptureMode::Roster || i != 1;
         s.ButtonsStat[static_cast<size_t>(i)] = enabled;
         m_host.setButtonEnabled(i, enabled);
     }
@@ -57,7 +56,7 @@ void ConsoleController::switchMode(int option, int button)
         m_host.rebuildCapturePanel();
     else if (s.settingsWindowOpen())
         m_host.refreshSettingsTabs();
-    m_host.selectModeOption(option);
+    m_host.selectModeOption(static_cast<int>(mode));
 }
 
 } // namespace kelvora

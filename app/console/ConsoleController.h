@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QString>
 
 namespace kelvora {
@@ -26,19 +28,41 @@ inline const QString kCloseSettingsFirst =
 inline const QString kSecondInstance =
     QStringLiteral("你正在试图打开本系统的副本，系统禁止本次操作。");
 
+// The console's buttons in their order. OpenChildWindow records the button
+// whose window is open and ButtonsStat keeps their states by these values:
+// persisted, never renumber.
+enum class ConsoleButton : int
+{
+    VideoSettings = 0,
+    DataSource = 1,
+    PhotoManagement = 2,
+    Reports = 3,
+    Capture = 4,
+    Help = 5,
+    About = 6,
+};
+
+// The options of the capture-mode switch (ButtonsStat element 1 is true in
+// roster mode); persisted, never renumber.
+enum class CaptureMode : int
+{
+    Roster = 0,
+    DirectNaming = 1,
+};
+
 // Console buttons and the capture-mode switch, over OpenChildWindow and ButtonsStat.
 class ConsoleController
 {
 public:
-    explicit ConsoleController(ConsoleHost& host) : m_host(host) {}
+    ConsoleController(ConsoleHost& host, AppSettings& s) : m_host(host), m_settings(s) {}
 
-    // Button index 0 to 6.
-    void pressButton(int index);
-    // Option index 0 (roster) or 1 (direct naming); button code 1 is the left button.
-    void switchMode(int option, int button);
+    void pressButton(ConsoleButton button);
+    // Button code 1 is the left button; other buttons switch nothing.
+    void switchMode(CaptureMode mode, int button);
 
 private:
     ConsoleHost& m_host;
+    AppSettings& m_settings;
 };
 
 } // namespace kelvora

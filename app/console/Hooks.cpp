@@ -252,7 +252,7 @@ void GestureTracker::moveTo(QPoint p)
 
 // ---- KeyHook ----
 
-KeyHook::KeyHook(QuickAction quick) : m_quick(std::move(quick))
+KeyHook::KeyHook(QuickHandler quick) : m_quick(std::move(quick))
 {
     qApp->installEventFilter(this);
 }
@@ -279,18 +279,16 @@ bool KeyHook::eventFilter(QObject* watched, QEvent* event)
     const struct
     {
         qint32 code;
-        int action;
-        int direction;
-    } order[] = {
-        {s.CExec, 2, 0}, {s.CLeft, 7, 2}, {s.CRight, 7, 0}, {s.CDown, 7, 3}, {s.CUp, 7, 1}};
+        QuickAction action;
+        MoveDirection direction;
+    } order[] = {{s.CExec, QuickAction::Capture, MoveDirection::Next},
+                 {s.CLeft, QuickAction::Move, MoveDirection::Previous},
+                 {s.CRight, QuickAction::Move, MoveDirection::Next},
+                 {s.CDown, QuickAction::Move, MoveDirection::Last},
+                 {s.CUp, QuickAction::Move, MoveDirection::First}};
     for (const auto& o : order) {
         if (o.code == vk) {
-            try {
-                m_quick(o.action, o.direction);
-            } catch (...) {
-                // A failure inside the shortcut ends it; the key is not swallowed.
-                return false;
-            }
+            m_quick(o.action, o.direction);
             return true;
         }
     }
@@ -299,7 +297,7 @@ bool KeyHook::eventFilter(QObject* watched, QEvent* event)
 
 // ---- MouseHook ----
 
-MouseHook::MouseHook(QuickAction quick) : m_quick(std::move(quick))
+MouseHook::MouseHook(QuickHandler quick) : m_quick(std::move(quick))
 {
     qApp->installEventFilter(this);
 }
@@ -333,13 +331,8 @@ bool MouseHook::eventFilter(QObject* watched, QEvent* event)
         auto* m = static_cast<QMouseEvent*>(event);
         if (!isRightButtonEvent(m))
             return false;
-        if (settings().OpenChildWindow == kCaptureWindow) {
-            try {
-                m_quick(7, m_gesture.direction());
-            } catch (...) {
-                return false;
-            }
-        }
+        if (settings().OpenChildWindow == kCaptureWindow)
+            m_quick(QuickAction::Move, MoveDirection(m_gesture.direction()));
         return true;
     }
     default:

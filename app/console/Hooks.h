@@ -10,10 +10,24 @@ class QKeyEvent;
 
 namespace kelvora {
 
-// The shortcuts end in the capture window's ExecutionQuick(action, direction):
-// action 2 captures, action 7 moves (direction 0 right/next, 1 up/first,
-// 2 left/previous, 3 down/last).
-using QuickAction = std::function<void(int action, int direction)>;
+// What a shortcut asks of the capture window's ExecutionQuick. The values
+// are the codes the station's shortcuts have always sent: persisted, never
+// renumber.
+enum class QuickAction : int
+{
+    Capture = 2,
+    Move = 7,
+};
+// Where a move goes: right is the next record, up the first, left the
+// previous, down the last. Other values move nowhere.
+enum class MoveDirection : int
+{
+    Next = 0,
+    First = 1,
+    Previous = 2,
+    Last = 3,
+};
+using QuickHandler = std::function<void(QuickAction action, MoveDirection direction)>;
 
 // The native code a platform's key events carry for the physical key.
 enum class NativeKeys
@@ -55,14 +69,14 @@ private:
 class KeyHook : public QObject
 {
 public:
-    explicit KeyHook(QuickAction quick);
+    explicit KeyHook(QuickHandler quick);
     ~KeyHook() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QuickAction m_quick;
+    QuickHandler m_quick;
 };
 
 // From the end of start-up until the console closes: right-button presses and
@@ -71,14 +85,14 @@ private:
 class MouseHook : public QObject
 {
 public:
-    explicit MouseHook(QuickAction quick);
+    explicit MouseHook(QuickHandler quick);
     ~MouseHook() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QuickAction m_quick;
+    QuickHandler m_quick;
     GestureTracker m_gesture;
 };
 

@@ -82,7 +82,7 @@ void ModeOption::keyReleaseEvent(QKeyEvent* e)
 fMain::fMain()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_controller(*this)
+      m_controller(*this, settings())
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Tarnivel系统(主控台窗口)"));
@@ -101,8 +101,9 @@ fMain::fMain()
         o->setObjectName(QStringLiteral("modeOption%1").arg(k));
         o->setAutoExclusive(false);
         o->setGeometry(16, 16 + 16 * k, 100, 17);
-        connect(o, &ModeOption::chosen, this,
-                [this, k](int button) { runGuarded([&] { m_controller.switchMode(k, button); }); });
+        connect(o, &ModeOption::chosen, this, [this, k](int button) {
+            runGuarded([&] { m_controller.switchMode(CaptureMode(k), button); });
+        });
         m_options[static_cast<size_t>(k)] = o;
     }
     constexpr int lefts[7] = {16, 129, 242, 355, 467, 580, 693};
@@ -111,7 +112,7 @@ fMain::fMain()
         b->setObjectName(QStringLiteral("consoleButton%1").arg(i));
         b->setGeometry(lefts[i], 16, 100, 33);
         connect(b, &QPushButton::clicked, this,
-                [this, i] { runGuarded([&] { m_controller.pressButton(i); }); });
+                [this, i] { runGuarded([&] { m_controller.pressButton(ConsoleButton(i)); }); });
         m_buttons[static_cast<size_t>(i)] = b;
     }
 }
@@ -168,11 +169,13 @@ void fMain::load()
 
     m_helpFile = StationFolder::file(QStringLiteral("res/help/index.html"));
     UnpackWorkingFiles();
-    LoadSystemConfig();
+    LoadSystemConfig(settings());
 
-    m_mouseHook = std::make_unique<MouseHook>([this](int action, int direction) {
+    // The handler is the shortcut's guard: nothing may escape into the
+    // event delivery.
+    m_mouseHook = std::make_unique<MouseHook>([this](QuickAction action, MoveDirection direction) {
         if (m_capture)
-            m_capture->ExecutionQuick(action, direction);
+            runGuarded([&] { m_capture->ExecutionQuick(action, direction); });
     });
 }
 

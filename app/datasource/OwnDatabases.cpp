@@ -16,14 +16,15 @@ QString ensure(const QString& relative, const QString& createTable)
     const QString path = StationFolder::file(relative);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw Failure(QStringLiteral("Path/File access error: ") + folder, 75);
+        throw Failure(QStringLiteral("Path/File access error: ") + folder,
+                      ErrorNumber::PathFileAccess);
     try {
         detail::SqliteEngine::Options options;
         options.create = true;
         detail::SqliteEngine engine(path, options);
         engine.execute(createTable, {});
     } catch (const DatabaseError& e) {
-        throw Failure(e.description(), 3004);
+        throw Failure(e.description(), ErrorNumber::CannotWriteFile);
     }
     return sqliteConnectionString(QDir::toNativeSeparators(path));
 }

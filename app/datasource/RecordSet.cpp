@@ -83,7 +83,7 @@ void RecordSet::moveNext()
     if (eof())
         throw Failure(QStringLiteral("No current record: the position is already after the "
                                      "last record."),
-                      3021);
+                      ErrorNumber::NoCurrentRecord);
     leaveRecord();
     ++m_position;
 }
@@ -93,7 +93,7 @@ void RecordSet::movePrevious()
     if (bof())
         throw Failure(QStringLiteral("No current record: the position is already before the "
                                      "first record."),
-                      3021);
+                      ErrorNumber::NoCurrentRecord);
     leaveRecord();
     --m_position;
 }
@@ -135,7 +135,8 @@ int RecordSet::fieldIndex(const QString& name) const
 int RecordSet::requireField(int field) const
 {
     if (field < 0 || size_t(field) >= m_columns.size())
-        throw Failure(QStringLiteral("The record set has no field number %1.").arg(field), 3265);
+        throw Failure(QStringLiteral("The record set has no field number %1.").arg(field),
+                      ErrorNumber::ItemNotFound);
     return field;
 }
 
@@ -143,7 +144,8 @@ int RecordSet::requireField(const QString& field) const
 {
     const int index = fieldIndex(field);
     if (index < 0)
-        throw Failure(QStringLiteral("The record set has no field named “%1”.").arg(field), 3265);
+        throw Failure(QStringLiteral("The record set has no field named “%1”.").arg(field),
+                      ErrorNumber::ItemNotFound);
     return index;
 }
 
@@ -152,7 +154,7 @@ void RecordSet::requireRecord() const
     if (bof() || eof())
         throw Failure(QStringLiteral("No current record: the position is before the first or "
                                      "after the last record."),
-                      3021);
+                      ErrorNumber::NoCurrentRecord);
 }
 
 QVariant& RecordSet::cell(qsizetype row, int field)

@@ -37,8 +37,9 @@ std::unique_ptr<db::RecordSet> run(const QString& text, const QString& classCode
         }
         return open(connection, classCode == QLatin1String("O") ? db::CursorLocation::Client
                                                                 : db::CursorLocation::Server);
-    } catch (const std::exception&) {
-        // Only the connection's own errors are shown; other failures pass silently.
+    } catch (const Failure&) {
+        // Only the connection's own errors are shown; other failures of the
+        // statement pass silently.
         ShowDbErrors(connection);
         return nullptr;
     }

@@ -25,9 +25,8 @@ void resolveFolder(QString& folder)
 
 } // namespace
 
-void LoadSystemConfig()
+void LoadSystemConfig(AppSettings& s)
 {
-    AppSettings& s = settings();
     const int n = static_cast<int>(roundHalfEven(randomSource().unit() * 10000));
     const QString work =
         StationFolder::tmp() + QStringLiteral("/ ") + QString::number(n) + QStringLiteral(".tmp");

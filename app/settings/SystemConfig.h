@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QString>
 
 namespace kelvora {
@@ -10,6 +12,6 @@ inline const QString kConfigMissing = QStringLiteral("系统重要文件丢失�
 // Deciphers conf/Config.ini into tmp and reads every key into the settings.
 // A missing or unreadable file shows its message and throws ProgramEnd; a
 // value that fails its conversion throws Failure.
-void LoadSystemConfig();
+void LoadSystemConfig(AppSettings& s);
 
 } // namespace kelvora

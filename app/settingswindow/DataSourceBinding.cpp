@@ -82,9 +82,8 @@ void clearRosterBinding(AppSettings& s)
     s.DataFieldTable = {DataField{}};
 }
 
-std::optional<QStringList> bindRoster(const ConnectionChoice& choice)
+std::optional<QStringList> bindRoster(AppSettings& s, const ConnectionChoice& choice)
 {
-    AppSettings& s = settings();
     const QString table = choice.table.trimmed();
     if (choice.direct) {
         s.rDataBaseClass = choice.className;
@@ -101,23 +100,22 @@ std::optional<QStringList> bindRoster(const ConnectionChoice& choice)
         const QStringList columns = connection.columns(table);
         s.DataFieldTable = {DataField{}};
         return columns;
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         clearRosterBinding(s);
         showError(kConnectionCleared);
         return std::nullopt;
     }
 }
 
-std::optional<QStringList> boundColumns()
+std::optional<QStringList> boundColumns(const AppSettings& s)
 {
-    const AppSettings& s = settings();
     if (s.rDataBaseConnFlag.isEmpty())
         return std::nullopt;
     try {
         db::Connection connection;
         connection.open(s.rDataBaseConnStr);
         return connection.columns(s.rDataBaseTableName);
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         return std::nullopt;
     }
 }
@@ -168,7 +166,7 @@ bool textColumn(const db::RecordSet& records, const QString& field)
 
 } // namespace
 
-FieldConfirmation confirmDataFields(const FieldChoice& choice)
+FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice)
 {
     FieldConfirmation result;
     if (!checkRow(choice, 0, kChooseIndexField, result) ||
@@ -180,7 +178,6 @@ FieldConfirmation confirmDataFields(const FieldChoice& choice)
             return result;
     }
 
-    AppSettings& s = settings();
     s.CheckStat = checkStatFrom(choice.referenceChecked[0], choice.referenceChecked[1]);
     QList<DataField> table;
     for (int row = 0; row < 4; ++row) {

@@ -71,13 +71,13 @@ struct ConnectionChoice
 // order, or nothing when the binding failed (nothing pending, no such table,
 // source unreachable): the binding is then cleared and the clearing message
 // shown. DataFieldTable is reset either way.
-std::optional<QStringList> bindRoster(const ConnectionChoice& choice);
+std::optional<QStringList> bindRoster(AppSettings& s, const ConnectionChoice& choice);
 
 // Empties the roster binding and the data fields.
 void clearRosterBinding(AppSettings& s);
 
 // The columns of the bound table, or nothing when the binding cannot be read.
-std::optional<QStringList> boundColumns();
+std::optional<QStringList> boundColumns(const AppSettings& s);
 
 bool fieldsChosen(const AppSettings& s);
 
@@ -105,7 +105,7 @@ qint16 checkStatFrom(bool firstChecked, bool secondChecked);
 
 // Runs the checks in order, each showing its message and ending the action,
 // sets CheckStat from the boxes and, when all pass, DataFieldTable.
-FieldConfirmation confirmDataFields(const FieldChoice& choice);
+FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice);
 
 // "数据字段为[name]；显示标签为[label]。"
 QString fieldStatusLine(const DataField& field);

@@ -409,7 +409,7 @@ void DataSourceTab::ShowDataSourceTab()
     if (s.rDataBaseConnFlag.isEmpty() || fieldsChosen(s))
         return;
     // A roster that cannot be read leaves the lists empty, without a word.
-    if (const auto columns = boundColumns())
+    if (const auto columns = boundColumns(s))
         fillFieldLists(*columns);
 }
 
@@ -514,7 +514,7 @@ void DataSourceTab::browseDatabaseFile()
         s.PendingConnStr = accessConnectionString(QDir::toNativeSeparators(path), m_userBox->text(),
                                                   m_passwordBox->text());
         s.PendingConnFlag = QStringLiteral("M");
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         showPlain(currentFailureDescription());
         return;
     }
@@ -525,7 +525,7 @@ void DataSourceTab::browseDatabaseFile()
         connection.open(s.PendingConnStr);
         m_directTables->addItems(connection.tables());
         m_directTables->setCurrentIndex(-1);
-    } catch (const std::exception&) {
+    } catch (const Failure&) {
         m_directTables->clear();
         return;
     }
@@ -567,7 +567,7 @@ void DataSourceTab::ConfirmConnection()
     } else {
         choice.table = m_odbcTables->currentText();
     }
-    const auto columns = bindRoster(choice);
+    const auto columns = bindRoster(settings(), choice);
     if (!columns) {
         ClearDataSource();
         return;
@@ -654,7 +654,7 @@ void DataSourceTab::ConfirmDataFields()
     }
     choice.referenceChecked = {m_referenceChecks[0]->isChecked(),
                                m_referenceChecks[1]->isChecked()};
-    const FieldConfirmation result = confirmDataFields(choice);
+    const FieldConfirmation result = confirmDataFields(settings(), choice);
     if (result.emptyLabel >= 0)
         m_labelBoxes[size_t(result.emptyLabel)]->clear();
     if (!result.ok)

@@ -66,7 +66,8 @@ void UnpackWorkingFiles()
 {
     const QString tmp = StationFolder::tmp();
     if (!FolderExists(tmp) && !QDir().mkpath(tmp))
-        throw Failure(QStringLiteral("Path/File access error: ") + tmp, 75);
+        throw Failure(QStringLiteral("Path/File access error: ") + tmp,
+                      ErrorNumber::PathFileAccess);
     for (const WorkingFile& item : kWorkingFiles) {
         const QString name = QString::fromLatin1(item.name);
         const QString target = tmp + QLatin1Char('/') + name;
@@ -75,11 +76,12 @@ void UnpackWorkingFiles()
         QFile source(QStringLiteral(":/assets/") + name);
         if (!source.open(QIODevice::ReadOnly))
             throw Failure(QStringLiteral("Resource not found: %1 %2").arg(item.type).arg(item.id),
-                          326);
+                          ErrorNumber::ResourceNotFound);
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             out.write(source.readAll()) != source.size() || !out.flush())
-            throw Failure(QStringLiteral("Path/File access error: ") + target, 75);
+            throw Failure(QStringLiteral("Path/File access error: ") + target,
+                          ErrorNumber::PathFileAccess);
     }
 }
 

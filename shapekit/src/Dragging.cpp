@@ -237,11 +237,7 @@ void Shapekit::DragForm(QWidget* Who, qint16 intButton)
 {
     if (intButton != 1 || !Who)
         return;
-    try {
-        shapekit::drag(Who->window());
-    } catch (...) {
-        // A failed drag leaves the window where it is; nothing to report.
-    }
+    shapekit::drag(Who->window());
 }
 
 void Shapekit::DragMe(QWidget* lngHWnd)

@@ -19,9 +19,10 @@ private slots:
     void init()
     {
         boxes.clear();
-        shapekit::setMessageSink([this](shapekit::MessageIcon i, const QString& t, const QString& x) {
-            boxes.append({i, t, x});
-        });
+        shapekit::setMessageSink(
+            [this](shapekit::MessageIcon i, const QString& t, const QString& x) {
+                boxes.append({i, t, x});
+            });
     }
     void cleanup() { shapekit::setMessageSink({}); }
 
@@ -84,9 +85,12 @@ private slots:
         QTest::addColumn<int>("pixels");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::addRow("product just overflows") << 96 << 1491309 << "Error: 6" << "Overflow";
-        QTest::addRow("negative product overflows") << 96 << -1491309 << "Error: 6" << "Overflow";
-        QTest::addRow("no dpi") << 0 << 1 << "Error: 11" << "Division by zero";
+        QTest::addRow("product just overflows") << 96 << 1491309 << "Error: 6"
+                                                << "Overflow";
+        QTest::addRow("negative product overflows") << 96 << -1491309 << "Error: 6"
+                                                    << "Overflow";
+        QTest::addRow("no dpi") << 0 << 1 << "Error: 11"
+                                << "Division by zero";
     }
     void failures()
     {

@@ -75,7 +75,7 @@ private slots:
             QFAIL("no failure");
         } catch (const Failure& f) {
             QCOMPARE(f.description(), QStringLiteral("Overflow"));
-            QCOMPARE(f.number(), 6);
+            QCOMPARE(f.number(), ErrorNumber::Overflow);
         }
     }
 

@@ -398,12 +398,12 @@ private slots:
         sound->played.clear();
         // Off: nothing at all.
         settings().OptionQuick = false;
-        window->ExecutionQuick(7, 0);
+        window->ExecutionQuick(QuickAction::Move, MoveDirection(0));
         QVERIFY(sound->played.isEmpty());
         // Roster mode: each direction has its cue.
         settings().OptionQuick = true;
         for (int d : {0, 1, 2, 3, 4})
-            window->ExecutionQuick(7, d);
+            window->ExecutionQuick(QuickAction::Move, MoveDirection(d));
         QCOMPARE(sound->played, (QStringList{station->file("tmp/NextSoundTmp.wav"),
                                              station->file("tmp/FirstSoundTmp.wav"),
                                              station->file("tmp/PrevSoundTmp.wav"),
@@ -411,10 +411,10 @@ private slots:
         // Direct naming: "previous" with the stamp off does nothing.
         sound->played.clear();
         settings().ButtonsStat[1] = false;
-        window->ExecutionQuick(7, 2);
-        window->ExecutionQuick(7, 3);
+        window->ExecutionQuick(QuickAction::Move, MoveDirection(2));
+        window->ExecutionQuick(QuickAction::Move, MoveDirection(3));
         QVERIFY(sound->played.isEmpty());
-        window->ExecutionQuick(7, 0);
+        window->ExecutionQuick(QuickAction::Move, MoveDirection(0));
         QCOMPARE(sound->played, QStringList{station->file("tmp/NextSoundTmp.wav")});
     }
 
@@ -654,7 +654,7 @@ private slots:
         const QString broken = station->file("broken.jpg");
         db::saveBinaryFile(broken, "not a picture");
         UnreadablePreview host(*window, broken);
-        runCapture(host);
+        runCapture(host, settings());
         QCOMPARE(fake->texts(), QStringList{"请确认捕捉对校框所处位置。"});
         QVERIFY(liveAgain());
         QVERIFY(!QFileInfo::exists(station->file("photos/S17.jpg")));

@@ -278,7 +278,7 @@ private slots:
         host->frame = markedPicture(grabbed);
         host->input.fileNameChoice = QStringLiteral("学号 * 姓名");
 
-        runCapture(*host);
+        runCapture(*host, settings());
 
         QCOMPARE(fake->texts(), QStringList());
         const QString stored = QDir(photos()).filePath(QStringLiteral("AS17张三.bmp"));
@@ -330,7 +330,7 @@ private slots:
         QFETCH(Setup, setup);
         QFETCH(QString, expected);
         setup(settings(), *host);
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList());
         QCOMPARE(entries(photos()), QStringList{expected});
         QCOMPARE(historyRows().size(), 1);
@@ -452,7 +452,7 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(QStringList, cleared);
         setup(settings(), *host);
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(), messages);
         for (const test::RecordedBox& box : fake->boxes) {
             QCOMPARE(box.icon, MsgIcon::Critical);
@@ -483,7 +483,7 @@ private slots:
         s.PhotoTextTrans = qint16(percent);
         host->input.stampSource = CaptureInput::StampSource::Label;
         host->input.stampLabel = QStringLiteral("姓名");
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList());
         const QImage photo = rgb(readPicture(QDir(photos()).filePath(QStringLiteral("AS17.bmp"))));
         QCOMPARE(photo != rgb(host->frame.copy(272, 180, 102, 126)), visible);
@@ -519,7 +519,7 @@ private slots:
         if (answer >= 0)
             fake->answer(MsgAnswer(answer));
 
-        runCapture(*host);
+        runCapture(*host, settings());
 
         if (answer >= 0) {
             QCOMPARE(fake->boxes.size(), 1);
@@ -552,7 +552,7 @@ private slots:
         const QString backupFolder = station->file(QStringLiteral("backup"));
         settings().SaveCatalogueBackup() = backupFolder;
         QVERIFY(QDir().mkpath(backupFolder + QStringLiteral("/AS17.jpg"))); // a folder in the way
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList{QStringLiteral(
                                     "照片已储存，但备份照片未成功储存，文件读取或写入错误。")});
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
@@ -565,7 +565,7 @@ private slots:
         QFETCH(bool, backup);
         const QString backupFolder = station->file(QStringLiteral("backup"));
         settings().SaveCatalogueBackup() = backup ? QStringLiteral(" ") + backupFolder : QString();
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList());
         const QByteArray photo = db::loadBinaryFile(result(QStringLiteral("jpg")));
         QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17.jpg")});
@@ -628,7 +628,7 @@ private slots:
         };
 
         // An empty field takes the photo without a question.
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList());
         const QByteArray photo = db::loadBinaryFile(result(QStringLiteral("jpg")));
         QCOMPARE(stored(QStringLiteral("S17"))[0].toByteArray(), photo);
@@ -638,7 +638,7 @@ private slots:
         // A record that holds a photo asks first; No leaves it and writes no history.
         rs->move(1);
         fake->answer(MsgAnswer::No);
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(),
                  QStringList{QStringLiteral("存放照片的数据记录已存在，是否覆盖？")});
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Information);
@@ -646,7 +646,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), QByteArray("old photo"));
         QCOMPARE(historyRows().size(), 1);
         fake->answer(MsgAnswer::Yes);
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), photo);
 
         const QList<QVariantList> rows = historyRows();
@@ -666,7 +666,7 @@ private slots:
         s.PhotoSaveFlag = QStringLiteral("D");
         s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kJpeg};
         roster->run({QStringLiteral("DROP TABLE roster")});
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(),
                  QStringList{QStringLiteral("捕捉拍照未成功，数据库读取或写入错误。")});
         QVERIFY(!records->editing());
@@ -678,7 +678,7 @@ private slots:
         const QString history = station->file(QStringLiteral("data/History.db"));
         QVERIFY(QDir().mkpath(QFileInfo(history).absolutePath()));
         db::saveBinaryFile(history, QByteArray(4096, 'x'));
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList{QStringLiteral("历史记录数据库读取或写入错误。")});
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(fake->boxes[0].title, QStringLiteral("错误信息"));
@@ -735,10 +735,10 @@ private slots:
 #ifdef Q_OS_UNIX
         rlimit before{};
         getrlimit(RLIMIT_FSIZE, &before);
-        runCapture(*host);
+        runCapture(*host, settings());
         setrlimit(RLIMIT_FSIZE, &before);
 #else
-        runCapture(*host);
+        runCapture(*host, settings());
 #endif
         QCOMPARE(fake->texts(), messages);
         QCOMPARE(host->sounds, sounds);
@@ -753,7 +753,7 @@ private slots:
         VideoCaptureControl control;
         control.useCamera(CameraChoice::synthetic({640, 480, 30, 1}));
         host->grab = [&](const QString& path) { control.saveFrame(path); };
-        runCapture(*host);
+        runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList());
         const QImage photo = readPicture(QDir(photos()).filePath(QStringLiteral("AS17.jpg")));
         QCOMPARE(photo.size(), QSize(102, 126));

@@ -129,6 +129,22 @@ private slots:
         QVERIFY(!child<QComboBox>("fileNameList")->isEnabled());
     }
 
+    // A change of the current record that the roster refuses when the
+    // operator moves on: the database's error, and the record stays.
+    void refusedChangeKeepsTheRecord()
+    {
+        db::RecordSet* record = window->rosterColumn()->currentRecord();
+        record->setValue(QStringLiteral("name"), QStringLiteral("王五"));
+        RunSql(QStringLiteral("ALTER TABLE people RENAME TO gone"), QStringLiteral("O"),
+               settings().rDataBaseConnStr);
+        nav(2);
+        QVERIFY(!fake->boxes.isEmpty());
+        QVERIFY(fake->boxes[0].text.startsWith(QStringLiteral("Error   #")));
+        QCOMPARE(fake->boxes[0].title, QStringLiteral("错误信息"));
+        QCOMPARE(shown().first(), QStringLiteral("S17"));
+        QCOMPARE(window->rosterColumn()->currentRecord()->position(), 0);
+    }
+
     void navigationEnds()
     {
         nav(1);

@@ -48,9 +48,9 @@ class TestHooks : public QObject
     Q_OBJECT
 
     QList<Call> calls;
-    QuickAction recorder()
+    QuickHandler recorder()
     {
-        return [this](int a, int d) { calls.append({a, d}); };
+        return [this](QuickAction a, MoveDirection d) { calls.append({int(a), int(d)}); };
     }
 
 private slots:

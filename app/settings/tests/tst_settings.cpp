@@ -233,7 +233,7 @@ private slots:
         test::FakeDialogs fake;
         FixedRandom random(0.4711);
         QDir().mkpath(station.file("tmp"));
-        LoadSystemConfig();
+        LoadSystemConfig(settings());
         const AppSettings& s = settings();
         QCOMPARE(s.ConfigWorkFile, station.file("tmp/ 4711.tmp"));
         QVERIFY(QFileInfo(s.ConfigWorkFile).isFile());
@@ -269,7 +269,7 @@ private slots:
                                             "CapHeight=\u3000480\n"
                                             "OptionEzToPicTime=\u30002000\u3000\n"
                                             "OptionQuick=yes\nSysPassWord=abc\n"));
-        LoadSystemConfig();
+        LoadSystemConfig(settings());
         const AppSettings& s = settings();
         QCOMPARE(s.ProofreadFrameGap, qint16(6));
         QCOMPARE(s.ProofreadFrameWidth, qint16(4));
@@ -304,13 +304,13 @@ private slots:
         else
             writeConfig(station, config);
         if (missingMessage) {
-            QVERIFY_THROWS_EXCEPTION(ProgramEnd, LoadSystemConfig());
+            QVERIFY_THROWS_EXCEPTION(ProgramEnd, LoadSystemConfig(settings()));
             QCOMPARE(fake.boxes.size(), 1);
             QCOMPARE(fake.boxes[0].icon, MsgIcon::Critical);
             QCOMPARE(fake.boxes[0].title, QStringLiteral("错误信息"));
             QCOMPARE(fake.boxes[0].text, QStringLiteral("系统重要文件丢失。"));
         } else {
-            QVERIFY_THROWS_EXCEPTION(Failure, LoadSystemConfig());
+            QVERIFY_THROWS_EXCEPTION(Failure, LoadSystemConfig(settings()));
             QVERIFY(fake.boxes.isEmpty());
         }
     }
@@ -325,7 +325,7 @@ private slots:
             cardex::toAnsi(QStringLiteral("[Variable Value]\r\nOptionEzToPicTime=1000\r\n"));
         applyCipher(bytes, *cipherKeyStream(QStringLiteral("OtherKey")));
         writeAll(station.file("conf/Config.ini"), bytes);
-        QVERIFY_THROWS_EXCEPTION(Failure, LoadSystemConfig());
+        QVERIFY_THROWS_EXCEPTION(Failure, LoadSystemConfig(settings()));
     }
 
     void configToolRoundTrip()

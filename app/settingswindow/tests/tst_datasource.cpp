@@ -592,7 +592,7 @@ private slots:
         QCOMPARE(current->childCount(), 4);
         QCOMPARE(current->child(0)->text(0), QStringLiteral("学号"));
         QCOMPARE(current->child(0)->text(1), rows->value(QStringLiteral("学号")).toString());
-        capture.rosterColumn()->navigate(2);
+        capture.rosterColumn()->navigate(RosterButton::Next);
         rows->moveNext();
         QCOMPARE(current->child(1)->text(1), rows->value(QStringLiteral("姓名")).toString());
         QVERIFY(f->fake->boxes.isEmpty());
