@@ -5,6 +5,7 @@
 // PostgreSQL is measured when KELVORA_PG_PORT names a server (also read:
 // KELVORA_PG_HOST, KELVORA_PG_USER, KELVORA_PG_DB); scripts/test.sh starts one.
 
+#include "BenchSources.h"
 #include "datasource/RunSql.h"
 #include "testsupport/FakeDialogs.h"
 
@@ -41,14 +42,7 @@ QString makeSqliteRoster(const QString& file)
 
 QString makePostgresRoster()
 {
-    const auto env = [](const char* name, const char* fallback) {
-        const QString v = qEnvironmentVariable(name);
-        return v.isEmpty() ? QString::fromLatin1(fallback) : v;
-    };
-    const QString cs =
-        QStringLiteral("DRIVER={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;")
-            .arg(env("KELVORA_PG_HOST", "127.0.0.1"), qEnvironmentVariable("KELVORA_PG_PORT"),
-                 env("KELVORA_PG_DB", "postgres"), env("KELVORA_PG_USER", "kelvora"));
+    const QString cs = benchPostgresConnectionString();
     db::Connection c;
     c.open(cs);
     c.execute(QStringLiteral("DROP TABLE IF EXISTS kelvora_bench_roster"));

@@ -11,6 +11,7 @@
 //
 //   bench_roster_photos [--rows N]
 
+#include "BenchSources.h"
 #include "base/StationFolder.h"
 #include "capture/RosterColumn.h"
 #include "capture/fChildCatch.h"
@@ -67,14 +68,7 @@ const QString kTable = QStringLiteral("学生名单");
 
 QString makePostgresRoster(const QString& table, int rows, bool photos)
 {
-    const auto env = [](const char* name, const char* fallback) {
-        const QString v = qEnvironmentVariable(name);
-        return v.isEmpty() ? QString::fromLatin1(fallback) : v;
-    };
-    const QString cs =
-        QStringLiteral("DRIVER={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;")
-            .arg(env("KELVORA_PG_HOST", "127.0.0.1"), qEnvironmentVariable("KELVORA_PG_PORT"),
-                 env("KELVORA_PG_DB", "postgres"), env("KELVORA_PG_USER", "kelvora"));
+    const QString cs = benchPostgresConnectionString();
     db::Connection c;
     c.open(cs);
     c.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);

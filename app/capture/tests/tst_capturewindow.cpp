@@ -15,6 +15,7 @@
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/FakeSound.h"
 #include "testsupport/TempStation.h"
+#include "testsupport/TestPictures.h"
 #include "testsupport/TestRoster.h"
 #include "ui/WorkingFiles.h"
 
@@ -39,15 +40,7 @@ const QString kOpen = QStringLiteral("· 提示信息：视频为打开状态，
 const QString kClosing = QStringLiteral("· 提示信息：视频正在关闭请稍后......");
 const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
 
-// A picture whose pixels tell where they lie.
-QImage markedPicture(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, 40 * (x / 256) + 120 * (y / 256)));
-    return picture;
-}
+using test::markedPicture;
 
 // A camera that works until it is told to stop answering, like one that is
 // unplugged while the video is on.

@@ -15,6 +15,7 @@
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
+#include "testsupport/TestPictures.h"
 #include "ui/WorkingFiles.h"
 
 #include <functional>
@@ -34,15 +35,7 @@ const QString kJpeg = QStringLiteral("JPEG 文件交换格式(*.jpg)");
 const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
 const QString kPlacement = QStringLiteral("请确认捕捉对校框所处位置。");
 
-// A picture whose pixels tell where they lie.
-QImage markedPicture(QSize size)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, 40 * (x / 256) + 120 * (y / 256)));
-    return picture;
-}
+using test::markedPicture;
 
 // The capture window as the pipeline sees it: a 640 × 480 grabbed picture,
 // the window's own layout, and a record of what the pipeline asked for.
