@@ -3,8 +3,10 @@
 #include "base/Failure.h"
 #include "base/StationFolder.h"
 #include "console/SingleInstance.h"
+#include "console/TerminationSignals.h"
 #include "console/fMain.h"
 #include "ui/OperatorDialogs.h"
+#include "ui/WorkingFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,6 +96,10 @@ int runStation(QApplication& app)
         showPlain(f.description());
         return 1;
     }
+    // From here on a signal ends the station as closing the console does.
+    const TerminationSignals ending;
+    // Whatever a station that was killed left in tmp goes first.
+    ClearWorkingFiles();
 
     fMain console;
     try {
@@ -108,7 +114,11 @@ int runStation(QApplication& app)
     if (qEnvironmentVariableIsSet("KELVORA_STARTUP_PROBE"))
         console.installEventFilter(&probe);
     console.show();
-    return app.exec();
+    const int code = app.exec();
+    // Ended by a signal: shut down as when the console is closed.
+    if (console.isVisible())
+        console.close();
+    return code;
 }
 
 } // namespace kelvora

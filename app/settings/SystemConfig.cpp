@@ -10,6 +10,7 @@
 #include "settings/SettingKeys.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cardex/Cardex.h>
 
@@ -25,13 +26,26 @@ void resolveFolder(QString& folder)
 
 } // namespace
 
+ConfigWorkCopy::ConfigWorkCopy(const QString& path, const QString& key) : m_path(path)
+{
+    m_ok = CryptFile(StationFolder::file(QStringLiteral("conf/Config.ini")), path, key);
+    if (m_ok)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+ConfigWorkCopy::~ConfigWorkCopy()
+{
+    QFile::remove(m_path);
+}
+
 void LoadSystemConfig(AppSettings& s)
 {
     const int n = static_cast<int>(roundHalfEven(randomSource().unit() * 10000));
     const QString work =
         StationFolder::tmp() + QStringLiteral("/ ") + QString::number(n) + QStringLiteral(".tmp");
     const QString key = configurationKey();
-    if (!CryptFile(StationFolder::file(QStringLiteral("conf/Config.ini")), work, key)) {
+    const ConfigWorkCopy copy(work, key);
+    if (!copy.ok()) {
         showError(kConfigMissing);
         throw ProgramEnd();
     }

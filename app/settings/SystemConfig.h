@@ -9,7 +9,26 @@ namespace kelvora {
 inline const QString kConfigSection = QStringLiteral("Variable Value");
 inline const QString kConfigMissing = QStringLiteral("系统重要文件丢失。");
 
-// Deciphers conf/Config.ini into tmp and reads every key into the settings.
+// The deciphered system configuration, on disk only while this lives: it
+// holds SysPassWord. Readable by the station's user alone, removed again
+// however the reading ends (a killed station is cleaned at its next start).
+class ConfigWorkCopy
+{
+public:
+    ConfigWorkCopy(const QString& path, const QString& key);
+    ~ConfigWorkCopy();
+    ConfigWorkCopy(const ConfigWorkCopy&) = delete;
+    ConfigWorkCopy& operator=(const ConfigWorkCopy&) = delete;
+    bool ok() const { return m_ok; }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+};
+
+// Deciphers conf/Config.ini into tmp (ConfigWorkFile names the working copy,
+// which is gone again on return) and reads every key into the settings.
 // A missing or unreadable file shows its message and throws ProgramEnd; a
 // value that fails its conversion throws Failure.
 void LoadSystemConfig(AppSettings& s);

@@ -130,6 +130,61 @@ private slots:
             QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                      QStringList());
     }
+
+#ifdef Q_OS_UNIX
+    // Killed with SIGTERM, the station ends as when its console is closed:
+    // nothing is left in tmp, and the deciphered configuration with its
+    // password was never left lying there. What a killed station left
+    // behind anyway goes at the next start.
+    void terminatedStationLeavesNoSecret()
+    {
+        QFile factory(qEnvironmentVariable("KELVORA_FACTORY_SOURCE"));
+        QVERIFY(factory.open(QIODevice::ReadOnly));
+        QByteArray password;
+        for (const QByteArray& line : factory.readAll().split('\n'))
+            if (line.startsWith("SysPassWord="))
+                password = line.mid(12).trimmed();
+        QVERIFY(!password.isEmpty());
+
+        QTemporaryDir home;
+        const QDir tmp(home.filePath(QStringLiteral("tmp")));
+        const auto tmpFiles = [&] { return tmp.entryList(QDir::Files | QDir::Hidden); };
+        const auto holdingThePassword = [&] {
+            QStringList found;
+            for (const QString& f : tmpFiles()) {
+                QFile file(tmp.filePath(f));
+                if (file.open(QIODevice::ReadOnly) && file.readAll().contains(password))
+                    found << f;
+            }
+            return found;
+        };
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELVORA_HOME"), home.path());
+        env.insert(QStringLiteral("KELVORA_CAMERA"), QStringLiteral("none"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const auto runAndTerminate = [&] {
+            QProcess station;
+            station.setProcessEnvironment(env);
+            station.start(qEnvironmentVariable("KELVORA_PROGRAM"), QStringList{});
+            QVERIFY(station.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(tmp.exists(QStringLiteral("OpenFlashTmp.gif")), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(holdingThePassword(), QStringList(), 10000);
+            station.terminate();
+            QVERIFY(station.waitForFinished(30000));
+            QCOMPARE(station.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(tmpFiles(), QStringList());
+        };
+        runAndTerminate();
+        if (QTest::currentTestFailed())
+            return;
+        // A killed station's leftovers, the old way: a working copy in clear.
+        QFile left(tmp.filePath(QStringLiteral(" 1234.tmp")));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("SysPassWord=" + password + "\n");
+        left.close();
+        runAndTerminate();
+    }
+#endif
 };
 
 QTEST_MAIN(TestStartup)

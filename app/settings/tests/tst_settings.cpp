@@ -236,7 +236,8 @@ private slots:
         LoadSystemConfig(settings());
         const AppSettings& s = settings();
         QCOMPARE(s.ConfigWorkFile, station.file("tmp/ 4711.tmp"));
-        QVERIFY(QFileInfo(s.ConfigWorkFile).isFile());
+        // The working copy holds SysPassWord: it is gone once read.
+        QVERIFY(!QFileInfo::exists(s.ConfigWorkFile));
         QCOMPARE(s.ProofreadFrameGap, qint16(3));
         QCOMPARE(s.ProofreadFrameWidth, qint16(295));
         QCOMPARE(s.ProofreadFrameHeight, qint16(413));
