@@ -15,6 +15,7 @@
 #include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
 #include "datasource/SafeSql.h"
+#include "datasource/ValueText.h"
 #include "settings/AppSettings.h"
 #include "ui/WorkingFiles.h"
 
@@ -136,7 +137,7 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
         const db::RecordSet& record = currentRecord(host);
         QString name;
         for (const QString& part : in.fileNameChoice.split(QLatin1Char('*')))
-            name += textOf(record.value(fieldOfLabel(s, part.trimmed())));
+            name += db::fieldText(record, fieldOfLabel(s, part.trimmed()));
         if (name.trimmed().isEmpty())
             return QStringLiteral("文件主名为空请对数据库中数据进行确认。");
         std::optional<QString> whole;
@@ -166,7 +167,8 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
     case CaptureInput::StampSource::Label:
         if (in.stampLabel.isEmpty())
             return QStringLiteral("请正确选择插入文字(从显示标签得到)中的文字内容。");
-        out.stampText = textOf(currentRecord(host).value(fieldOfLabel(s, in.stampLabel))).trimmed();
+        out.stampText =
+            db::fieldText(currentRecord(host), fieldOfLabel(s, in.stampLabel)).trimmed();
         if (out.stampText.isEmpty())
             return QStringLiteral("插入文字内容为空请对数据库中数据进行确认。");
         break;
@@ -472,7 +474,7 @@ void runCapture(CaptureHost& host, const AppSettings& s)
         try {
             const db::RecordSet& record = currentRecord(host);
             request.record = record.currentKey();
-            request.recordLabel = textOf(record.value(0));
+            request.recordLabel = db::fieldText(record, 0);
         } catch (const Failure&) {
             showError(kDatabaseStoreFailed);
             return;

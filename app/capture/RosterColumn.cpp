@@ -7,6 +7,7 @@
 #include "datasource/RecordSet.h"
 #include "datasource/RunSql.h"
 #include "datasource/SafeSql.h"
+#include "datasource/ValueText.h"
 #include "settings/AppSettings.h"
 
 #include <QComboBox>
@@ -86,11 +87,6 @@ QStringList selectedFields(const AppSettings& s)
             fields << k;
     }
     return fields;
-}
-
-QString displayValue(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
 }
 
 } // namespace
@@ -388,8 +384,13 @@ void RosterColumn::showRecord()
 {
     if (!m_category || !m_result || m_result->bof() || m_result->eof())
         return;
-    for (int i = 0; i < m_category->childCount(); ++i)
-        m_category->child(i)->setText(1, displayValue(m_result->value(i)));
+    for (int i = 0; i < m_category->childCount(); ++i) {
+        // The whole value in the tool tip, and for a value the source could
+        // not decode what it gave.
+        const db::ValueText t = db::valueText(m_result->value(i), m_result->fieldType(i));
+        m_category->child(i)->setText(1, t.text);
+        m_category->child(i)->setToolTip(1, t.raw.isEmpty() ? t.text : t.raw);
+    }
 }
 
 db::RecordSet* RosterColumn::currentRecord() const

@@ -281,6 +281,29 @@ private slots:
         QVERIFY(!child<QLineEdit>("directText")->isEnabled());
         QVERIFY(child<QLineEdit>("directName")->isEnabled());
     }
+
+    // Dates read as people read them; a date the source could not decode is
+    // no date, and the tool tip shows what the source gave.
+    void datesInTheRecordPanel()
+    {
+        RunSql(QStringLiteral("CREATE TABLE dated (no TEXT PRIMARY KEY, born DATETIME)"),
+               QStringLiteral("O"), settings().rDataBaseConnStr);
+        RunSql(QStringLiteral("INSERT INTO dated VALUES ('D1', '2021-12-02 00:00:00'), "
+                              "('D2', '2021-12-02 08:30:00'), ('D3', '1900-01-00 00:00:00')"),
+               QStringLiteral("O"), settings().rDataBaseConnStr);
+        settings().rDataBaseTableName = QStringLiteral("dated");
+        settings().DataFieldTable = {{"no", "学号"}, {"born", "出生"}, {}};
+        window->SetFrame4();
+        const auto born = [&] { return category()->child(1); };
+        QCOMPARE(born()->text(1), QStringLiteral("2021-12-02"));
+        nav(2);
+        QCOMPARE(born()->text(1), QStringLiteral("2021-12-02 08:30:00"));
+        QCOMPARE(born()->toolTip(1), QStringLiteral("2021-12-02 08:30:00"));
+        nav(2);
+        QCOMPARE(born()->text(1), QString());
+        QCOMPARE(born()->toolTip(1), QStringLiteral("1900-01-00 00:00:00"));
+        QVERIFY(fake->boxes.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestRoster)
