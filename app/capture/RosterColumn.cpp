@@ -26,13 +26,15 @@
 namespace kelvora {
 namespace {
 
-// Kept for the program's life, across openings of the capture window.
+// Kept for the program's life, across openings of the capture window, as
+// long as the roster binding it was made on stays.
 struct QueryState
 {
     bool search = false;
     QString labelPosition; // position in the label list, as text
     QString op;
     QString value;
+    QString binding; // the roster and fields the condition speaks of
 };
 
 QueryState& queryState()
@@ -47,6 +49,16 @@ const char* const kNavTips[6] = {"移动到最前一条数据", "移动到前一
 const char* const kOperators[10] = {
     "=", ">", ">=", "<", "<=", "!=", "LIKE", "NOT LIKE", "IS NULL", "IS NOT NULL"};
 constexpr int kFirstNullOperator = 8;
+
+// What a search condition refers to: the source, the table and the fields
+// whose labels it names by position.
+QString bindingOf(const AppSettings& s)
+{
+    QStringList parts{s.rDataBaseConnStr, s.rDataBaseTableName};
+    for (const DataField& f : s.chosenDataFields())
+        parts << f.field;
+    return parts.join(QChar(0));
+}
 
 int operatorPosition(const QString& op)
 {
@@ -224,6 +236,12 @@ void RosterColumn::rebuild()
 {
     const AppSettings& s = settings();
     setRosterEnabled(s.rosterMode());
+    // Another roster or other fields: a kept search would speak of fields
+    // that are not there, so the column starts afresh in normal mode.
+    if (queryState().binding != bindingOf(s)) {
+        queryState() = QueryState{};
+        queryState().binding = bindingOf(s);
+    }
     if (s.rosterMode()) {
         navigate(RosterButton::Refresh);
         fillLists();

@@ -304,6 +304,27 @@ private slots:
         QCOMPARE(born()->toolTip(1), QStringLiteral("1900-01-00 00:00:00"));
         QVERIFY(fake->boxes.isEmpty());
     }
+
+    // A search lives across openings of the window while the binding stays;
+    // another table starts afresh in normal mode with its own records.
+    void anotherBindingStartsAFreshSearch()
+    {
+        search(1, QStringLiteral("LIKE"), QStringLiteral("X%"));
+        QCOMPARE(shown().first(), QStringLiteral("S19"));
+        reopen();
+        QCOMPARE(category()->text(0), QStringLiteral("当前数据[照片储存为文件][查找模式]"));
+        QCOMPARE(child<QLineEdit>("searchValue")->text(), QStringLiteral("X%"));
+
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
+        test::bindSqliteRoster(station->file("other.db"), {{"T1", "王五", "三班"}});
+        openWindow();
+        QCOMPARE(category()->text(0), QStringLiteral("当前数据[照片储存为文件][正常模式]]"));
+        QCOMPARE(shown(), (QStringList{"T1", "王五", "三班"}));
+        QCOMPARE(child<QLineEdit>("searchValue")->text(), QString());
+        QCOMPARE(child<QComboBox>("searchLabel")->currentIndex(), -1);
+        QVERIFY(fake->boxes.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestRoster)
