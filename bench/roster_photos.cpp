@@ -112,7 +112,7 @@ long peakKilobytes()
 int measure(const QString& connStr, const QString& table)
 {
     QTemporaryDir station;
-    StationFolder::setPath(station.path());
+    const ScopedStationFolder inStation(station.path());
     UnpackWorkingFiles();
     qputenv("KELVORA_CAMERA", "none");
     test::FakeDialogs quiet;

@@ -33,6 +33,8 @@
 #include <shapekit/Shapekit.h>
 #include <snapwell/Snapwell.h>
 
+#include <utility>
+
 namespace kelvora {
 namespace {
 
@@ -64,12 +66,27 @@ cSnapwell* snapping(QWidget* console)
     return console ? console->findChild<cSnapwell*>() : nullptr;
 }
 
-} // namespace
-
-CaptureTimings& captureTimings()
+CaptureTimings& timingsInForce()
 {
     static CaptureTimings t;
     return t;
+}
+
+} // namespace
+
+const CaptureTimings& captureTimings()
+{
+    return timingsInForce();
+}
+
+ScopedCaptureTimings::ScopedCaptureTimings(const CaptureTimings& timings)
+    : m_previous(std::exchange(timingsInForce(), timings))
+{
+}
+
+ScopedCaptureTimings::~ScopedCaptureTimings()
+{
+    timingsInForce() = m_previous;
 }
 
 fChildCatch::fChildCatch(QWidget* console)

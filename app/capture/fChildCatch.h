@@ -35,8 +35,23 @@ struct CaptureTimings
     int opening = 2900;
     int closing = 2600;
     int soundMessage = 2000;
+    bool operator==(const CaptureTimings&) const = default;
 };
-CaptureTimings& captureTimings();
+const CaptureTimings& captureTimings();
+
+// While it lives, captureTimings() are `timings`; those in force before come
+// back at its end.
+class ScopedCaptureTimings
+{
+public:
+    explicit ScopedCaptureTimings(const CaptureTimings& timings);
+    ~ScopedCaptureTimings();
+    ScopedCaptureTimings(const ScopedCaptureTimings&) = delete;
+    ScopedCaptureTimings& operator=(const ScopedCaptureTimings&) = delete;
+
+private:
+    CaptureTimings m_previous;
+};
 
 inline const QString kNoVideoDevice =
     QStringLiteral("系统未检测到视频设备，请确认视频设备安装是否正确。");

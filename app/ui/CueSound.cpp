@@ -7,6 +7,7 @@
 #include <gst/gst.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kelvora {
@@ -90,9 +91,15 @@ SoundPlayer& soundPlayer()
     return g_player ? *g_player : real;
 }
 
-void setSoundPlayer(SoundPlayer* replacement)
+ScopedSoundPlayer::ScopedSoundPlayer(SoundPlayer& replacement)
+    : m_previous(std::exchange(g_player, &replacement)), m_own(&replacement)
 {
-    g_player = replacement;
+}
+
+ScopedSoundPlayer::~ScopedSoundPlayer()
+{
+    Q_ASSERT(g_player == m_own);
+    g_player = m_previous;
 }
 
 void PlayCueSound(const QString& wavePath, const QString& switchState)

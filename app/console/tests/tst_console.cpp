@@ -257,7 +257,7 @@ private slots:
     // The newcomer's path: direct naming, open the video, type a name, capture.
     void directNamingCaptureFromTheConsole()
     {
-        captureTimings() = {0, 0, 0};
+        const ScopedCaptureTimings instant({0, 0, 0});
         qputenv("KELVORA_CAMERA", "synthetic");
         QTest::mouseClick(option(1), Qt::LeftButton);
         press(4);

@@ -103,11 +103,7 @@ class DataSourceTest : public QObject
 
 private slots:
     void init() { f = std::make_unique<SettingsWindowFixture>(); }
-    void cleanup()
-    {
-        f.reset();
-        test::resetRoutes();
-    }
+    void cleanup() { f.reset(); }
 
     // The direct panel with the dBASE class: keys refused, the folder as the
     // source, tables gathered across browses, confirmation and fields.
