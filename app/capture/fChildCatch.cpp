@@ -61,11 +61,6 @@ QTimer* singleShotTimer(QObject* parent, const char* name)
     return t;
 }
 
-cSnapwell* snapping(QWidget* console)
-{
-    return console ? console->findChild<cSnapwell*>() : nullptr;
-}
-
 CaptureTimings& timingsInForce()
 {
     static CaptureTimings t;
@@ -89,16 +84,17 @@ ScopedCaptureTimings::~ScopedCaptureTimings()
     timingsInForce() = m_previous;
 }
 
-fChildCatch::fChildCatch(QWidget* console)
+fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
     : QWidget(console, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_snapping(snapping)
 {
     setObjectName(QStringLiteral("fChildCatch"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarnivel系统(捕捉拍照窗口)"));
     // Glued to the console while they touch.
-    if (auto* snap = snapping(console))
-        snap->AddWindow(this, console);
+    if (m_snapping)
+        m_snapping->AddWindow(this, console);
     placeBesideConsole(this, console);
 
     auto* outer = new QGroupBox(this);
@@ -605,8 +601,8 @@ void fChildCatch::closeEvent(QCloseEvent* event)
     m_keyHook.reset();
     settings().OpenChildWindow = kNoChildWindow;
     m_column->dropResult();
-    if (auto* snap = snapping(parentWidget()))
-        snap->RemoveWindow(this);
+    if (m_snapping)
+        m_snapping->RemoveWindow(this);
     event->accept();
 }
 

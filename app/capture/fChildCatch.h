@@ -17,6 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTimer;
+class cSnapwell;
 
 namespace shapekit {
 class PictureBox;
@@ -62,7 +63,9 @@ class fChildCatch : public QWidget, public CaptureHost
 {
     Q_OBJECT
 public:
-    explicit fChildCatch(QWidget* console);
+    // `snapping` glues the window to the console while they touch; a window
+    // without a console (in tests) has none.
+    fChildCatch(QWidget* console, cSnapwell* snapping);
     ~fChildCatch() override;
 
     // Rebuilds the data column for the current capture mode.
@@ -154,6 +157,7 @@ private:
     bool m_deviceLost = false; // the last closing found no camera
     bool m_capturing = false;
     std::unique_ptr<KeyHook> m_keyHook;
+    QPointer<cSnapwell> m_snapping;
 };
 
 } // namespace kelvora

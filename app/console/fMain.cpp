@@ -193,7 +193,7 @@ void fMain::showEvent(QShowEvent* event)
 
 void fMain::openSettingsWindow(int tab)
 {
-    m_settings = new fChildWindows(this);
+    m_settings = new fChildWindows(this, m_snapping);
     m_settings->show();
     m_settings->selectTab(tab);
 }
@@ -206,7 +206,7 @@ void fMain::selectSettingsTab(int tab)
 
 void fMain::openCaptureWindow()
 {
-    m_capture = new fChildCatch(this);
+    m_capture = new fChildCatch(this, m_snapping);
     m_capture->show();
 }
 

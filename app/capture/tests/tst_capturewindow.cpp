@@ -173,7 +173,7 @@ class TestCaptureWindow : public QObject
 
     void openWindow()
     {
-        window = new fChildCatch(nullptr);
+        window = new fChildCatch(nullptr, nullptr);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }

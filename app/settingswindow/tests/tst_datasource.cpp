@@ -581,7 +581,7 @@ private slots:
         // The capture window's data column then walks the bound roster.
         settings().PhotoSaveFlag = QStringLiteral("F");
         f->fake->boxes.clear();
-        fChildCatch capture(nullptr);
+        fChildCatch capture(nullptr, nullptr);
         QTreeWidgetItem* current =
             capture.findChild<QTreeWidget*>(QStringLiteral("recordPanel"))->topLevelItem(0);
         QVERIFY(current);
