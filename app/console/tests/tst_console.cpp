@@ -13,6 +13,7 @@
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestRoster.h"
+#include "ui/ModeOption.h"
 
 #include <QLabel>
 #include <QLineEdit>
