@@ -58,7 +58,7 @@ QString makePostgresRoster()
 
 void openRoster(benchmark::State& state, QString connStr, db::SqliteRoute route)
 {
-    db::setSqliteRoute(route);
+    const db::ScopedSqliteRoute routed(route);
     test::FakeDialogs boxes;
     for (auto _ : state) {
         auto rs = RunSql(kQuery, QStringLiteral("O"), connStr);
@@ -73,7 +73,7 @@ void openRoster(benchmark::State& state, QString connStr, db::SqliteRoute route)
 
 void moveToRecord(benchmark::State& state, QString connStr, db::SqliteRoute route)
 {
-    db::setSqliteRoute(route);
+    const db::ScopedSqliteRoute routed(route);
     test::FakeDialogs boxes;
     auto rs = RunSql(kQuery, QStringLiteral("O"), connStr);
     if (!rs) {

@@ -106,7 +106,7 @@ long peakKilobytes()
 int measure(const QString& connStr, const QString& table)
 {
     QTemporaryDir station;
-    StationFolder::setPath(station.path());
+    const ScopedStationFolder inStation(station.path());
     UnpackWorkingFiles();
     qputenv("KELVORA_CAMERA", "none");
     test::FakeDialogs quiet;
@@ -127,7 +127,7 @@ int measure(const QString& connStr, const QString& table)
 
     QElapsedTimer timer;
     timer.start();
-    auto* window = new fChildCatch(nullptr);
+    auto* window = new fChildCatch(nullptr, nullptr);
     const double openMs = double(timer.nsecsElapsed()) / 1e6;
     if (!window->rosterColumn()->currentRecord()) {
         std::fprintf(stderr, "the roster did not open\n");

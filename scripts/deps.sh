@@ -10,7 +10,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-alsa
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql sqlite3 libsqlite3-dev
   mdbtools mdbtools-dev libshp-dev libgif-dev libjpeg-dev
-  libgtest-dev libbenchmark-dev imagemagick
+  libbenchmark-dev imagemagick
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

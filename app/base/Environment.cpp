@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <utility>
+
 namespace kelvora {
 namespace {
 Clock* g_clock = nullptr;
@@ -24,9 +26,15 @@ Clock& clock()
     return g_clock ? *g_clock : real;
 }
 
-void setClock(Clock* replacement)
+ScopedClock::ScopedClock(Clock& replacement)
+    : m_previous(std::exchange(g_clock, &replacement)), m_own(&replacement)
 {
-    g_clock = replacement;
+}
+
+ScopedClock::~ScopedClock()
+{
+    Q_ASSERT(g_clock == m_own);
+    g_clock = m_previous;
 }
 
 RandomSource& randomSource()
@@ -35,9 +43,15 @@ RandomSource& randomSource()
     return g_random ? *g_random : real;
 }
 
-void setRandomSource(RandomSource* replacement)
+ScopedRandomSource::ScopedRandomSource(RandomSource& replacement)
+    : m_previous(std::exchange(g_random, &replacement)), m_own(&replacement)
 {
-    g_random = replacement;
+}
+
+ScopedRandomSource::~ScopedRandomSource()
+{
+    Q_ASSERT(g_random == m_own);
+    g_random = m_previous;
 }
 
 } // namespace kelvora

@@ -23,8 +23,35 @@ public:
 };
 
 Clock& clock();
-void setClock(Clock* replacement);
 RandomSource& randomSource();
-void setRandomSource(RandomSource* replacement);
+
+// While it lives, clock() answers with `replacement`; the clock in force
+// before comes back at its end. Guards end in the reverse order of their start.
+class ScopedClock
+{
+public:
+    explicit ScopedClock(Clock& replacement);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* m_previous;
+    Clock* m_own;
+};
+
+// While it lives, randomSource() answers with `replacement`.
+class ScopedRandomSource
+{
+public:
+    explicit ScopedRandomSource(RandomSource& replacement);
+    ~ScopedRandomSource();
+    ScopedRandomSource(const ScopedRandomSource&) = delete;
+    ScopedRandomSource& operator=(const ScopedRandomSource&) = delete;
+
+private:
+    RandomSource* m_previous;
+    RandomSource* m_own;
+};
 
 } // namespace kelvora

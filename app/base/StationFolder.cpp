@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace kelvora {
 namespace {
 
@@ -42,10 +44,18 @@ void StationFolder::locate()
     stored() = resolve();
 }
 
-void StationFolder::setPath(const QString& folder)
+ScopedStationFolder::ScopedStationFolder(const QString& folder)
 {
-    stored() = QDir(folder).absolutePath();
-    seed(stored());
+    const QString absolute = QDir(folder).absolutePath();
+    // Seeded first: a folder that cannot be seeded is never put in force.
+    StationFolder::seed(absolute);
+    m_previous = std::exchange(stored(), absolute);
+}
+
+ScopedStationFolder::~ScopedStationFolder()
+{
+    // Start-up may have located the folder meanwhile; the guard's end wins.
+    stored() = m_previous;
 }
 
 QString StationFolder::path()

@@ -13,8 +13,6 @@ public:
     // Works out the folder; writes nothing, so a second instance can still
     // be turned away before it touches the station.
     static void locate();
-    // For tests: use this folder, seeded.
-    static void setPath(const QString& folder);
 
     // Locates the folder on first use.
     static QString path();
@@ -32,6 +30,20 @@ public:
 
 private:
     static QString resolve();
+};
+
+// While it lives, the station folder is `folder`, seeded; the folder in force
+// before (or none located yet) comes back at its end. For tests and benchmarks.
+class ScopedStationFolder
+{
+public:
+    explicit ScopedStationFolder(const QString& folder);
+    ~ScopedStationFolder();
+    ScopedStationFolder(const ScopedStationFolder&) = delete;
+    ScopedStationFolder& operator=(const ScopedStationFolder&) = delete;
+
+private:
+    QString m_previous;
 };
 
 } // namespace kelvora

@@ -1,58 +1,13 @@
 #pragma once
 
-// Owning handles for the GStreamer objects the capture code holds, so that no
-// early return or exception leaks a reference.
+// GStreamer set-up and pipeline building for the capture code; the owning
+// handles live in ui/GstPtr.h.
 
-#include <gst/gst.h>
+#include "ui/GstPtr.h"
 
-#include <memory>
+#include <initializer_list>
 
 namespace kelvora::gst {
-
-struct ObjectUnref
-{
-    void operator()(gpointer object) const
-    {
-        if (object)
-            gst_object_unref(object);
-    }
-};
-template <typename T> using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
-using ElementPtr = ObjectPtr<GstElement>;
-using BusPtr = ObjectPtr<GstBus>;
-using PadPtr = ObjectPtr<GstPad>;
-using DevicePtr = ObjectPtr<GstDevice>;
-using MonitorPtr = ObjectPtr<GstDeviceMonitor>;
-
-struct CapsUnref
-{
-    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
-};
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
-
-struct SampleUnref
-{
-    void operator()(GstSample* sample) const { gst_sample_unref(sample); }
-};
-using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
-
-struct StructureFree
-{
-    void operator()(GstStructure* s) const { gst_structure_free(s); }
-};
-using StructurePtr = std::unique_ptr<GstStructure, StructureFree>;
-
-struct ErrorFree
-{
-    void operator()(GError* e) const { g_error_free(e); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-struct GFree
-{
-    void operator()(gpointer p) const { g_free(p); }
-};
-using CharPtr = std::unique_ptr<gchar, GFree>;
 
 // Initialises GStreamer once per process; throws Failure when it cannot.
 void ensureInitialised();

@@ -33,6 +33,8 @@
 #include <shapekit/Shapekit.h>
 #include <snapwell/Snapwell.h>
 
+#include <utility>
+
 namespace kelvora {
 namespace {
 
@@ -59,29 +61,40 @@ QTimer* singleShotTimer(QObject* parent, const char* name)
     return t;
 }
 
-cSnapwell* snapping(QWidget* console)
-{
-    return console ? console->findChild<cSnapwell*>() : nullptr;
-}
-
-} // namespace
-
-CaptureTimings& captureTimings()
+CaptureTimings& timingsInForce()
 {
     static CaptureTimings t;
     return t;
 }
 
-fChildCatch::fChildCatch(QWidget* console)
+} // namespace
+
+const CaptureTimings& captureTimings()
+{
+    return timingsInForce();
+}
+
+ScopedCaptureTimings::ScopedCaptureTimings(const CaptureTimings& timings)
+    : m_previous(std::exchange(timingsInForce(), timings))
+{
+}
+
+ScopedCaptureTimings::~ScopedCaptureTimings()
+{
+    timingsInForce() = m_previous;
+}
+
+fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
     : QWidget(console, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_snapping(snapping)
 {
     setObjectName(QStringLiteral("fChildCatch"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarnivel系统(捕捉拍照窗口)"));
     // Glued to the console while they touch.
-    if (auto* snap = snapping(console))
-        snap->AddWindow(this, console);
+    if (m_snapping)
+        m_snapping->AddWindow(this, console);
     placeBesideConsole(this, console);
 
     auto* outer = new QGroupBox(this);
@@ -602,8 +615,8 @@ void fChildCatch::closeEvent(QCloseEvent* event)
     m_keyHook.reset();
     settings().OpenChildWindow = kNoChildWindow;
     m_column->dropResult();
-    if (auto* snap = snapping(parentWidget()))
-        snap->RemoveWindow(this);
+    if (m_snapping)
+        m_snapping->RemoveWindow(this);
     event->accept();
 }
 

@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTimer;
+class cSnapwell;
 
 namespace shapekit {
 class PictureBox;
@@ -36,8 +37,23 @@ struct CaptureTimings
     int opening = 2900;
     int closing = 2600;
     int soundMessage = 2000;
+    bool operator==(const CaptureTimings&) const = default;
 };
-CaptureTimings& captureTimings();
+const CaptureTimings& captureTimings();
+
+// While it lives, captureTimings() are `timings`; those in force before come
+// back at its end.
+class ScopedCaptureTimings
+{
+public:
+    explicit ScopedCaptureTimings(const CaptureTimings& timings);
+    ~ScopedCaptureTimings();
+    ScopedCaptureTimings(const ScopedCaptureTimings&) = delete;
+    ScopedCaptureTimings& operator=(const ScopedCaptureTimings&) = delete;
+
+private:
+    CaptureTimings m_previous;
+};
 
 inline const QString kNoVideoDevice =
     QStringLiteral("系统未检测到视频设备，请确认视频设备安装是否正确。");
@@ -48,7 +64,9 @@ class fChildCatch : public QWidget, public CaptureHost
 {
     Q_OBJECT
 public:
-    explicit fChildCatch(QWidget* console);
+    // `snapping` glues the window to the console while they touch; a window
+    // without a console (in tests) has none.
+    fChildCatch(QWidget* console, cSnapwell* snapping);
     ~fChildCatch() override;
 
     // Rebuilds the data column for the current capture mode.
@@ -140,6 +158,7 @@ private:
     bool m_deviceLost = false; // the last closing found no camera
     bool m_capturing = false;
     std::unique_ptr<KeyHook> m_keyHook;
+    QPointer<cSnapwell> m_snapping;
 };
 
 } // namespace kelvora

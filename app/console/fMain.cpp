@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "settings/SystemConfig.h"
 #include "settingswindow/fChildWindows.h"
+#include "ui/ModeOption.h"
 #include "ui/WorkingFiles.h"
 
 #include <QCloseEvent>
@@ -21,63 +22,7 @@
 #include <shapekit/Shapekit.h>
 #include <snapwell/Snapwell.h>
 
-#include "ui/MouseButtons.h"
-
 namespace kelvora {
-
-// ---- ModeOption ----
-
-void ModeOption::mousePressEvent(QMouseEvent* e)
-{
-    setFocus(Qt::MouseFocusReason);
-    e->accept();
-}
-
-void ModeOption::mouseReleaseEvent(QMouseEvent* e)
-{
-    e->accept();
-    if (rect().contains(e->position().toPoint()))
-        emit chosen(mouseButtonCode(e->button()));
-}
-
-void ModeOption::mouseMoveEvent(QMouseEvent* e)
-{
-    e->accept();
-}
-
-void ModeOption::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!e->isAutoRepeat())
-            emit chosen(1);
-        e->accept();
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-    case Qt::Key_Right:
-        // Arrows move the focus only; the mode changes by choosing.
-        focusNextPrevChild(e->key() == Qt::Key_Down || e->key() == Qt::Key_Right);
-        e->accept();
-        return;
-    default:
-        QRadioButton::keyPressEvent(e);
-    }
-}
-
-void ModeOption::keyReleaseEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        return;
-    }
-    QRadioButton::keyReleaseEvent(e);
-}
-
-// ---- fMain ----
 
 fMain::fMain()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -97,7 +42,7 @@ fMain::fMain()
     buttonGroup->setGeometry(144, 16, 808, 57);
 
     for (int k = 0; k < 2; ++k) {
-        auto* o = new ModeOption(modeGroup);
+        auto* o = new ModeOption(ModeOption::ChosenOn::Release, modeGroup);
         o->setObjectName(QStringLiteral("modeOption%1").arg(k));
         o->setAutoExclusive(false);
         o->setGeometry(16, 16 + 16 * k, 100, 17);
@@ -196,7 +141,7 @@ void fMain::showEvent(QShowEvent* event)
 
 void fMain::openSettingsWindow(int tab)
 {
-    m_settings = new fChildWindows(this);
+    m_settings = new fChildWindows(this, m_snapping);
     m_settings->show();
     m_settings->selectTab(tab);
 }
@@ -209,7 +154,7 @@ void fMain::selectSettingsTab(int tab)
 
 void fMain::openCaptureWindow()
 {
-    m_capture = new fChildCatch(this);
+    m_capture = new fChildCatch(this, m_snapping);
     m_capture->show();
 }
 

@@ -5,7 +5,6 @@
 #include "settingswindow/fChildWindows.h"
 
 #include <QPointer>
-#include <QRadioButton>
 #include <QWidget>
 
 #include <array>
@@ -17,25 +16,8 @@ class cSnapwell;
 
 namespace kelvora {
 
+class ModeOption;
 class MouseHook;
-
-// A capture-mode option: it reports which mouse button chose it (Space and
-// Enter count as the left button) and never changes its own state.
-class ModeOption : public QRadioButton
-{
-    Q_OBJECT
-public:
-    using QRadioButton::QRadioButton;
-signals:
-    void chosen(int button);
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
-};
 
 // The main console: a fixed strip at the top centre of the screen.
 class fMain : public QWidget, private ConsoleHost

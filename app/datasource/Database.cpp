@@ -8,6 +8,8 @@
 #include "datasource/SqlScan.h"
 #include "datasource/SqliteEngine.h"
 
+#include <utility>
+
 namespace kelvora::db {
 namespace {
 
@@ -31,9 +33,14 @@ DatabaseError::DatabaseError(const QString& description, const QString& source,
 {
 }
 
-void setSqliteRoute(SqliteRoute route)
+ScopedSqliteRoute::ScopedSqliteRoute(SqliteRoute route)
+    : m_previous(std::exchange(g_sqliteRoute, route))
 {
-    g_sqliteRoute = route;
+}
+
+ScopedSqliteRoute::~ScopedSqliteRoute()
+{
+    g_sqliteRoute = m_previous;
 }
 
 SqliteRoute sqliteRoute()

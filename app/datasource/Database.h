@@ -61,8 +61,21 @@ enum class SqliteRoute
     Native,
     Odbc
 };
-void setSqliteRoute(SqliteRoute route);
 SqliteRoute sqliteRoute();
+
+// While it lives, SQLite strings open by `route`; the route in force before
+// comes back at its end.
+class ScopedSqliteRoute
+{
+public:
+    explicit ScopedSqliteRoute(SqliteRoute route);
+    ~ScopedSqliteRoute();
+    ScopedSqliteRoute(const ScopedSqliteRoute&) = delete;
+    ScopedSqliteRoute& operator=(const ScopedSqliteRoute&) = delete;
+
+private:
+    SqliteRoute m_previous;
+};
 
 // A session with one source, chosen from the connection string:
 //  - "DRIVER={SQLite3};Database=<file>": an SQLite file (never created here);

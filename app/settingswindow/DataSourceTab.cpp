@@ -9,6 +9,7 @@
 #include "settingswindow/DataLinkDialog.h"
 #include "settingswindow/DataSourceBinding.h"
 #include "settingswindow/OdbcAdministrator.h"
+#include "ui/ModeOption.h"
 #include "ui/OperatorDialogs.h"
 
 #include <QCheckBox>
@@ -26,44 +27,9 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "ui/MouseButtons.h"
-
 namespace kelvora {
 
-// ---- PanelOption, DropList ----
-
-void PanelOption::mousePressEvent(QMouseEvent* e)
-{
-    e->accept();
-    setFocus(Qt::MouseFocusReason);
-    emit pressedWith(mouseButtonCode(e->button()));
-}
-
-void PanelOption::mouseReleaseEvent(QMouseEvent* e)
-{
-    // The press has done everything.
-    e->accept();
-}
-
-void PanelOption::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        if (!e->isAutoRepeat())
-            emit pressedWith(1);
-        return;
-    }
-    QRadioButton::keyPressEvent(e);
-}
-
-void PanelOption::keyReleaseEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        return;
-    }
-    QRadioButton::keyReleaseEvent(e);
-}
+// ---- DropList ----
 
 void DropList::showPopup()
 {
@@ -256,9 +222,11 @@ void DataSourceTab::buildConnectionGroup()
     m_statusOdbcTable = statusBox(m_odbcStatus, "statusOdbcTableBox", QRect(96, 144, 280, 26));
     m_odbcStatus->hide();
 
-    m_directOption = named(new PanelOption(QStringLiteral("直接连接数据库"), m_connGroup),
+    // The panels change as the mouse button goes down.
+    constexpr auto onPress = ModeOption::ChosenOn::Press;
+    m_directOption = named(new ModeOption(QStringLiteral("直接连接数据库"), onPress, m_connGroup),
                            "directOption", QRect(54, 26, 130, 22));
-    m_odbcOption = named(new PanelOption(QStringLiteral("通过ODBC连接数据库"), m_connGroup),
+    m_odbcOption = named(new ModeOption(QStringLiteral("通过ODBC连接数据库"), onPress, m_connGroup),
                          "odbcOption", QRect(190, 26, 170, 22));
     m_directOption->setAutoExclusive(false);
     m_odbcOption->setAutoExclusive(false);
@@ -301,9 +269,9 @@ void DataSourceTab::buildConnectionGroup()
         box->setContextMenuPolicy(Qt::NoContextMenu);
     }
 
-    connect(m_directOption, &PanelOption::pressedWith, this,
+    connect(m_directOption, &ModeOption::chosen, this,
             [this](int b) { runGuarded([&] { choosePanel(true, b); }); });
-    connect(m_odbcOption, &PanelOption::pressedWith, this,
+    connect(m_odbcOption, &ModeOption::chosen, this,
             [this](int b) { runGuarded([&] { choosePanel(false, b); }); });
     connect(m_classList, &DropList::aboutToDrop, this,
             [this] { runGuarded([&] { ResetDataSourceInputs(1); }); });

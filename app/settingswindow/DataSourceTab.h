@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <QRadioButton>
 #include <QWidget>
 
 #include <array>
@@ -16,22 +15,7 @@ class QTextBrowser;
 
 namespace kelvora {
 
-// A panel choice that acts on the mouse press itself and reports which
-// button pressed it (Space and Enter count as the left button).
-class PanelOption : public QRadioButton
-{
-    Q_OBJECT
-public:
-    using QRadioButton::QRadioButton;
-signals:
-    void pressedWith(int button);
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
-};
+class ModeOption;
 
 // A list that says when it is about to drop down.
 class DropList : public QComboBox
@@ -93,8 +77,8 @@ private:
 
     QGroupBox* m_connGroup;
     QLabel* m_connIcon[2];
-    PanelOption* m_directOption;
-    PanelOption* m_odbcOption;
+    ModeOption* m_directOption;
+    ModeOption* m_odbcOption;
     QWidget* m_directPanel;
     DropList* m_classList;
     QLineEdit* m_userBox;

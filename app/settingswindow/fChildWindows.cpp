@@ -29,16 +29,17 @@ void InitPhotoTab(fChildWindows& window)
     Q_UNUSED(window);
 }
 
-fChildWindows::fChildWindows(QWidget* console)
+fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     : QWidget(console, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_snapping(snapping)
 {
     setObjectName(QStringLiteral("fChildWindows"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarnivel系统(设置管理窗口)"));
     // Glued to the console while they touch.
-    if (auto* snap = console ? console->findChild<cSnapwell*>() : nullptr)
-        snap->AddWindow(this, console);
+    if (m_snapping)
+        m_snapping->AddWindow(this, console);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -234,8 +235,8 @@ void fChildWindows::closeEvent(QCloseEvent* event)
     AppSettings& s = settings();
     s.OpenChildWindow = kNoChildWindow;
     s.SettingsTabPrepared = {};
-    if (auto* snap = parentWidget() ? parentWidget()->findChild<cSnapwell*>() : nullptr)
-        snap->RemoveWindow(this);
+    if (m_snapping)
+        m_snapping->RemoveWindow(this);
     event->accept();
 }
 

@@ -7,6 +7,7 @@
 
 class QTabWidget;
 class QTextBrowser;
+class cSnapwell;
 
 namespace kelvora {
 
@@ -17,7 +18,9 @@ class fChildWindows : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fChildWindows(QWidget* console);
+    // `snapping` glues the window to the console while they touch; a window
+    // without a console (in tests) has none.
+    fChildWindows(QWidget* console, cSnapwell* snapping);
 
     void selectTab(int tab);
     int currentTab() const;
@@ -49,6 +52,7 @@ private:
     QTabWidget* m_tabs;
     DataSourceTab* m_dataSource;
     QTextBrowser* m_licence = nullptr;
+    QPointer<cSnapwell> m_snapping;
     struct Ring
     {
         QPointer<QWidget> first;

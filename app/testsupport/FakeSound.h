@@ -10,13 +10,11 @@ namespace kelvora::test {
 class FakeSound final : public SoundPlayer
 {
 public:
-    FakeSound() { setSoundPlayer(this); }
-    ~FakeSound() override { setSoundPlayer(nullptr); }
-    FakeSound(const FakeSound&) = delete;
-    FakeSound& operator=(const FakeSound&) = delete;
-
     void play(const QString& wavePath) override { played << wavePath; }
     QStringList played;
+
+private:
+    ScopedSoundPlayer m_installed{*this};
 };
 
 } // namespace kelvora::test

@@ -1,26 +1,28 @@
 #include "ui/CueSound.h"
 
+#include "ui/GstPtr.h"
+
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
-#include <gst/gst.h>
-
+#include <list>
 #include <memory>
-#include <vector>
+#include <utility>
 
 namespace kelvora {
 namespace {
 
-struct GstObjectDeleter
+// A sounding cue: its pipeline is stopped before it is let go.
+struct Cue
 {
-    void operator()(GstElement* e) const
-    {
-        gst_element_set_state(e, GST_STATE_NULL);
-        gst_object_unref(e);
-    }
+    explicit Cue(gst::ElementPtr bin) : pipeline(std::move(bin)) {}
+    ~Cue() { gst_element_set_state(pipeline.get(), GST_STATE_NULL); }
+    Cue(const Cue&) = delete;
+    Cue& operator=(const Cue&) = delete;
+
+    gst::ElementPtr pipeline;
 };
-using Pipeline = std::unique_ptr<GstElement, GstObjectDeleter>;
 
 SoundPlayer* g_player = nullptr;
 
@@ -28,20 +30,17 @@ SoundPlayer* g_player = nullptr;
 
 struct CuePlayer::Cues
 {
-    std::vector<Pipeline> playing;
+    // A list, so that a cue never moves: only its own end stops it.
+    std::list<Cue> playing;
     std::unique_ptr<QTimer> reaper;
 
     void reap()
     {
-        std::erase_if(playing, [](const Pipeline& p) {
-            GstBus* bus = gst_element_get_bus(p.get());
-            GstMessage* m = gst_bus_pop_filtered(
-                bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-            gst_object_unref(bus);
-            if (!m)
-                return false;
-            gst_message_unref(m);
-            return true;
+        std::erase_if(playing, [](const Cue& c) {
+            const gst::BusPtr bus(gst_element_get_bus(c.pipeline.get()));
+            const gst::MessagePtr ended(gst_bus_pop_filtered(
+                bus.get(), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+            return ended != nullptr;
         });
         if (playing.empty())
             reaper->stop();
@@ -61,16 +60,17 @@ void CuePlayer::play(const QString& wavePath)
     GstElement* bin = gst_element_factory_make("playbin", nullptr);
     if (!bin)
         return;
-    Pipeline p(bin);
+    std::list<Cue>& playing = m_cues->playing;
+    playing.emplace_back(gst::ElementPtr(bin));
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(wavePath).absoluteFilePath()).toEncoded();
     g_object_set(bin, "uri", uri.constData(), nullptr);
-    if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        playing.pop_back();
         return;
+    }
     // Never let cues pile up: the oldest gives way.
-    std::vector<Pipeline>& playing = m_cues->playing;
-    if (playing.size() >= static_cast<size_t>(kMaxCues))
-        playing.erase(playing.begin());
-    playing.push_back(std::move(p));
+    if (playing.size() > static_cast<size_t>(kMaxCues))
+        playing.pop_front();
     if (!m_cues->reaper) {
         m_cues->reaper = std::make_unique<QTimer>();
         m_cues->reaper->setInterval(250);
@@ -90,9 +90,15 @@ SoundPlayer& soundPlayer()
     return g_player ? *g_player : real;
 }
 
-void setSoundPlayer(SoundPlayer* replacement)
+ScopedSoundPlayer::ScopedSoundPlayer(SoundPlayer& replacement)
+    : m_previous(std::exchange(g_player, &replacement)), m_own(&replacement)
 {
-    g_player = replacement;
+}
+
+ScopedSoundPlayer::~ScopedSoundPlayer()
+{
+    Q_ASSERT(g_player == m_own);
+    g_player = m_previous;
 }
 
 void PlayCueSound(const QString& wavePath, const QString& switchState)

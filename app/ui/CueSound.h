@@ -36,7 +36,21 @@ private:
 };
 
 SoundPlayer& soundPlayer();
-void setSoundPlayer(SoundPlayer* replacement);
+
+// While it lives, soundPlayer() answers with `replacement`; the player in
+// force before comes back at its end.
+class ScopedSoundPlayer
+{
+public:
+    explicit ScopedSoundPlayer(SoundPlayer& replacement);
+    ~ScopedSoundPlayer();
+    ScopedSoundPlayer(const ScopedSoundPlayer&) = delete;
+    ScopedSoundPlayer& operator=(const ScopedSoundPlayer&) = delete;
+
+private:
+    SoundPlayer* m_previous;
+    SoundPlayer* m_own;
+};
 
 // Plays the file when the capture window's sound switch reads "Open".
 void PlayCueSound(const QString& wavePath, const QString& switchState);

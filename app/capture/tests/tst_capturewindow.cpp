@@ -110,6 +110,7 @@ class TestCaptureWindow : public QObject
     std::unique_ptr<test::TempStation> station;
     std::unique_ptr<test::FakeDialogs> fake;
     std::unique_ptr<test::FakeSound> sound;
+    const ScopedCaptureTimings instant{{0, 0, 0}};
     QPointer<fChildCatch> window;
 
     template <typename T> T* child(const char* name)
@@ -165,7 +166,7 @@ class TestCaptureWindow : public QObject
 
     void openWindow()
     {
-        window = new fChildCatch(nullptr);
+        window = new fChildCatch(nullptr, nullptr);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
@@ -177,7 +178,6 @@ private slots:
         station = std::make_unique<test::TempStation>();
         fake = std::make_unique<test::FakeDialogs>();
         sound = std::make_unique<test::FakeSound>();
-        captureTimings() = {0, 0, 0};
         qputenv("KELVORA_CAMERA", "synthetic");
         UnpackWorkingFiles();
         AppSettings& s = settings();

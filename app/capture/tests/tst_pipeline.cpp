@@ -146,6 +146,7 @@ class TestPipeline : public QObject
     std::unique_ptr<test::TempStation> station;
     std::unique_ptr<test::FakeDialogs> fake;
     FixedClock fixedClock;
+    const ScopedClock clockInForce{fixedClock};
     std::optional<test::TestSource> roster;
     std::unique_ptr<db::RecordSet> records;
     std::unique_ptr<TestHost> host;
@@ -179,7 +180,6 @@ private slots:
         station = std::make_unique<test::TempStation>();
         QVERIFY(QDir().mkpath(station->file(QStringLiteral("tmp"))));
         fake = std::make_unique<test::FakeDialogs>();
-        setClock(&fixedClock);
         host = std::make_unique<TestHost>();
 
         AppSettings& s = settings();
@@ -213,8 +213,7 @@ private slots:
         host.reset();
         records.reset();
         fake.reset();
-        setClock(nullptr);
-        test::resetRoutes();
+        station.reset();
     }
 
     // ---- where the hole lies ----

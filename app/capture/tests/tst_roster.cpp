@@ -50,7 +50,7 @@ class TestRoster : public QObject
     }
     void openWindow()
     {
-        window = new fChildCatch(nullptr);
+        window = new fChildCatch(nullptr, nullptr);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }

@@ -13,6 +13,7 @@
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestRoster.h"
+#include "ui/ModeOption.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -257,7 +258,7 @@ private slots:
     // The newcomer's path: direct naming, open the video, type a name, capture.
     void directNamingCaptureFromTheConsole()
     {
-        captureTimings() = {0, 0, 0};
+        const ScopedCaptureTimings instant({0, 0, 0});
         qputenv("KELVORA_CAMERA", "synthetic");
         QTest::mouseClick(option(1), Qt::LeftButton);
         press(4);

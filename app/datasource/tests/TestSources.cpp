@@ -72,11 +72,6 @@ void addEngineRows()
     QTest::newRow("postgres") << int(Engine::Postgres);
 }
 
-void resetRoutes()
-{
-    db::setSqliteRoute(db::SqliteRoute::Native);
-}
-
 std::optional<TestSource> freshSource(Engine engine, QString* skipReason)
 {
     static int serial = 0;
@@ -100,7 +95,6 @@ std::optional<TestSource> freshSource(Engine engine, QString* skipReason)
                          QStringLiteral("TIMESTAMP")};
             s.run({QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"),
                    QStringLiteral("CREATE SCHEMA public")});
-            db::setSqliteRoute(db::SqliteRoute::Native);
             return s;
         } catch (const db::DatabaseError& e) {
             *skipReason = QStringLiteral("PostgreSQL is not reachable: ") + e.description();
@@ -111,10 +105,13 @@ std::optional<TestSource> freshSource(Engine engine, QString* skipReason)
     sqlite3* handle = nullptr;
     sqlite3_open(QFile::encodeName(file).constData(), &handle);
     sqlite3_close(handle);
-    db::setSqliteRoute(engine == Engine::SqliteOdbc ? db::SqliteRoute::Odbc
-                                                    : db::SqliteRoute::Native);
-    return TestSource{engine, QStringLiteral("DRIVER={SQLite3};Database=") + file, file,
-                      QStringLiteral("BLOB"), QStringLiteral("DATETIME")};
+    return TestSource{engine,
+                      QStringLiteral("DRIVER={SQLite3};Database=") + file,
+                      file,
+                      QStringLiteral("BLOB"),
+                      QStringLiteral("DATETIME"),
+                      engine == Engine::SqliteOdbc ? db::SqliteRoute::Odbc
+                                                   : db::SqliteRoute::Native};
 }
 
 } // namespace kelvora::test

@@ -32,6 +32,9 @@ struct TestSource
     // Column types in the engine's own spelling.
     QString blobType;
     QString dateTimeType;
+    // How the SQLite file is opened: put in force with db::ScopedSqliteRoute
+    // while the source is used (KV_FETCH_SOURCE does).
+    db::SqliteRoute route = db::SqliteRoute::Native;
 
     // Runs fixture statements through a connection of our own layer.
     void run(const QStringList& statements) const;
@@ -44,12 +47,10 @@ void addEngineRows();
 // dropped), or nullopt with skipReason set.
 std::optional<TestSource> freshSource(Engine engine, QString* skipReason);
 
-// Sets the SQLite route back to native; call from cleanup().
-void resetRoutes();
-
 } // namespace kelvora::test
 
-// Fetches the source of the current data row, or skips the test.
+// Fetches the source of the current data row, or skips the test; its route
+// is in force until the test ends.
 #define KV_FETCH_SOURCE(var)                                                                       \
     QFETCH(int, engine);                                                                           \
     QString kvSkipReason_;                                                                         \
@@ -57,4 +58,5 @@ void resetRoutes();
         kelvora::test::freshSource(kelvora::test::Engine(engine), &kvSkipReason_);                 \
     if (!var##Opt_)                                                                                \
         QSKIP(qPrintable(kvSkipReason_));                                                          \
-    const kelvora::test::TestSource& var = *var##Opt_
+    const kelvora::test::TestSource& var = *var##Opt_;                                             \
+    const kelvora::db::ScopedSqliteRoute var##Route_(var.route)

@@ -53,8 +53,6 @@ class RecordSetTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { test::resetRoutes(); }
-
     void navigation_data() { test::addEngineRows(); }
     void navigation()
     {
@@ -282,7 +280,7 @@ private slots:
         const QString sql = QStringLiteral("SELECT * FROM t");
         FakeDialogs fake;
         auto native = RunSql(sql, QStringLiteral("M"), src->connStr);
-        db::setSqliteRoute(db::SqliteRoute::Odbc);
+        const db::ScopedSqliteRoute throughOdbc(db::SqliteRoute::Odbc);
         auto odbc = RunSql(sql, QStringLiteral("M"), src->connStr);
         QVERIFY(native && odbc);
         QCOMPARE(odbc->recordCount(), native->recordCount());

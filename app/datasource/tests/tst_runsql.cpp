@@ -48,8 +48,6 @@ class RunSqlTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { test::resetRoutes(); }
-
     void firstWordRule_data()
     {
         QTest::addColumn<QString>("sql");
@@ -194,7 +192,8 @@ private slots:
         QFETCH(QString, connStr);
         QFETCH(bool, throughOdbc);
         QFETCH(QString, expected);
-        db::setSqliteRoute(throughOdbc ? db::SqliteRoute::Odbc : db::SqliteRoute::Native);
+        const db::ScopedSqliteRoute route(throughOdbc ? db::SqliteRoute::Odbc
+                                                      : db::SqliteRoute::Native);
         FakeDialogs fake;
         QVERIFY(RunSql(QStringLiteral("SELECT 1"), QStringLiteral("O"), connStr) == nullptr);
         QVERIFY(!fake.boxes.isEmpty());

@@ -101,8 +101,6 @@ class SourcesTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { test::resetRoutes(); }
-
     void connectionStrings_data()
     {
         QTest::addColumn<QString>("connStr");

@@ -24,12 +24,12 @@ namespace {
 class FixedRandom final : public RandomSource
 {
 public:
-    explicit FixedRandom(double v) : m_v(v) { setRandomSource(this); }
-    ~FixedRandom() override { setRandomSource(nullptr); }
+    explicit FixedRandom(double v) : m_v(v) {}
     double unit() override { return m_v; }
 
 private:
     double m_v;
+    ScopedRandomSource m_installed{*this};
 };
 
 QByteArray readAll(const QString& path)

@@ -35,7 +35,7 @@ public:
         station = std::make_unique<TempStation>();
         UnpackWorkingFiles();
         fake = std::make_unique<FakeDialogs>();
-        window = new fChildWindows(nullptr);
+        window = new fChildWindows(nullptr, nullptr);
         window->show();
     }
     ~SettingsWindowFixture()

@@ -103,11 +103,7 @@ class DataSourceTest : public QObject
 
 private slots:
     void init() { f = std::make_unique<SettingsWindowFixture>(); }
-    void cleanup()
-    {
-        f.reset();
-        test::resetRoutes();
-    }
+    void cleanup() { f.reset(); }
 
     // The direct panel with the dBASE class: keys refused, the folder as the
     // source, tables gathered across browses, confirmation and fields.
@@ -585,7 +581,7 @@ private slots:
         // The capture window's data column then walks the bound roster.
         settings().PhotoSaveFlag = QStringLiteral("F");
         f->fake->boxes.clear();
-        fChildCatch capture(nullptr);
+        fChildCatch capture(nullptr, nullptr);
         QTreeWidgetItem* current =
             capture.findChild<QTreeWidget*>(QStringLiteral("recordPanel"))->topLevelItem(0);
         QVERIFY(current);

@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(settings().SettingsTabPrepared, (std::array<bool, 5>{}));
         QCOMPARE(settings().OpenChildWindow, qint16(kNoChildWindow));
         QTRY_VERIFY(f->window.isNull());
-        f->window = new fChildWindows(nullptr);
+        f->window = new fChildWindows(nullptr, nullptr);
         f->window->show();
         f->window->selectTab(2);
         QVERIFY(f->find<QWidget>("directPanel")->isVisible());
