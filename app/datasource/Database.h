@@ -100,8 +100,9 @@ public:
     std::unique_ptr<RecordSet> openRecordSet(const SqlStatement& statement,
                                              CursorLocation location = CursorLocation::Server);
 
-    // The catalog: every table (and view) of the source in the source's own
-    // order, and every column of one table in column order. columns() throws
+    // The catalog: the tables and views a user made, in the source's own
+    // order (system tables, Access's MSys… and SQLite's sqlite_… are left
+    // out), and every column of one table in column order. columns() throws
     // when the catalog has no table of that name.
     QStringList tables();
     QStringList columns(const QString& table);

@@ -138,22 +138,34 @@ private slots:
                  file);
     }
 
-    // Every table and view, in the source's order; columns of exactly the
-    // table named, in column order.
+    // Every table and view a user made, in the source's order, and none of
+    // the engine's own (an AUTOINCREMENT key and ANALYZE give SQLite its
+    // sqlite_sequence and sqlite_stat1); columns of exactly the table named,
+    // in column order.
     void catalog_data() { test::addEngineRows(); }
     void catalog()
     {
         KV_FETCH_SOURCE(src);
+        const bool postgres = src.engine == Engine::Postgres;
         src.run(
-            {QStringLiteral("CREATE TABLE zeta (z INTEGER)"),
+            {postgres ? QStringLiteral("CREATE TABLE zeta (z SERIAL PRIMARY KEY)")
+                      : QStringLiteral("CREATE TABLE zeta (z INTEGER PRIMARY KEY AUTOINCREMENT)"),
+             QStringLiteral("INSERT INTO zeta DEFAULT VALUES"),
              QStringLiteral("CREATE TABLE a_b (x INTEGER, y VARCHAR(5))"),
+             QStringLiteral("CREATE INDEX a_b_y ON a_b (y)"),
              QStringLiteral("CREATE TABLE aXb (q INTEGER)"),
              QStringLiteral("CREATE TABLE 学生 (学号 VARCHAR(10), 姓名 VARCHAR(10), 班级 INTEGER)"),
-             QStringLiteral("CREATE VIEW v AS SELECT 姓名, 学号 FROM 学生")});
+             QStringLiteral("CREATE VIEW v AS SELECT 姓名, 学号 FROM 学生"),
+             QStringLiteral("ANALYZE")});
         db::Connection c;
         c.open(src.connStr);
+        if (!postgres) {
+            const auto own = c.openRecordSet(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'sqlite%'"));
+            QCOMPARE(own->recordCount(), 2);
+        }
         const QStringList tables = c.tables();
-        if (src.engine == Engine::Postgres) {
+        if (postgres) {
             QCOMPARE(QSet<QString>(tables.begin(), tables.end()),
                      (QSet<QString>{"zeta", "a_b", "axb", "学生", "v"}));
         } else {
@@ -177,16 +189,10 @@ private slots:
         db::Connection c;
         c.open(cs);
         QVERIFY(c.isReadOnly());
-        const QStringList tables = c.tables();
-        QVERIFY(tables.contains(QStringLiteral("MSysObjects")));
-        // User tables in the file's catalog order.
-        QStringList user;
-        for (const QString& t : tables) {
-            if (!t.startsWith(QLatin1String("MSys")))
-                user.append(t);
-        }
-        QCOMPARE(user, (QStringList{"Order Details", "Orders", "Products", "Shippers", "Categories",
-                                    "Customers", "Employees", "Suppliers", "Umsätze"}));
+        // The user tables in the file's catalog order, no MSys… table.
+        QCOMPARE(c.tables(),
+                 (QStringList{"Order Details", "Orders", "Products", "Shippers", "Categories",
+                              "Customers", "Employees", "Suppliers", "Umsätze"}));
         QCOMPARE(c.columns(QStringLiteral("Shippers")),
                  (QStringList{"ShipperID", "CompanyName", "Phone"}));
 

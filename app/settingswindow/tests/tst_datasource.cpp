@@ -213,9 +213,10 @@ private slots:
                  QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=") + kNwind +
                      QStringLiteral(";User Id = admin;Password = "));
         QCOMPARE(settings().PendingConnFlag, QStringLiteral("M"));
-        const QStringList tables = f->items("directTableList");
-        QVERIFY(tables.contains(QStringLiteral("Shippers")));
-        QVERIFY(tables.contains(QStringLiteral("Umsätze")));
+        // The user tables only: no MSys… system table is offered.
+        QCOMPARE(f->items("directTableList"),
+                 (QStringList{"Order Details", "Orders", "Products", "Shippers", "Categories",
+                              "Customers", "Employees", "Suppliers", "Umsätze"}));
         QCOMPARE(f->fake->texts(), QStringList{kAccessClass + kBrowseConnected});
 
         f->fake->boxes.clear();
