@@ -67,7 +67,8 @@ SqliteRoute sqliteRoute();
 // A session with one source, chosen from the connection string:
 //  - "DRIVER={SQLite3};Database=<file>": an SQLite file (never created here);
 //  - "DRIVER={Microsoft Access Driver (*.mdb)};DBQ=<file>;…" with no such ODBC
-//    driver registered: the file read through mdbtools, read-only;
+//    driver registered (the mdbtools driver under that name counts as none):
+//    the file read through mdbtools, read-only;
 //  - "…Driver=Microsoft Visual Foxpro Driver;SourceType=DBF;SourceDB=<folder>"
 //    with no such driver registered: every .dbf of the folder, read-only;
 //  - anything else: handed to ODBC as it stands.
