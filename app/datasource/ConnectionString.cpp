@@ -2,6 +2,8 @@
 
 #include "datasource/Database.h"
 
+#include <QFileInfo>
+
 #ifdef _WIN32
 #include <windows.h> // the ODBC headers need it there
 #endif
@@ -211,6 +213,34 @@ bool odbcDriverRegistered(const QString& name)
     });
 }
 
+bool isMdbToolsDriver(const QString& nameOrLibrary)
+{
+    // libmdbodbc.so, libmdbodbcW.so
+    return nameOrLibrary.contains(QLatin1String("mdbtools"), Qt::CaseInsensitive) ||
+           QFileInfo(nameOrLibrary)
+               .fileName()
+               .contains(QLatin1String("mdbodbc"), Qt::CaseInsensitive);
+}
+
+bool isMdbToolsDriver(const OdbcDriver& driver)
+{
+    return isMdbToolsDriver(driver.name) ||
+           isMdbToolsDriver(attribute(driver.attributes, QStringLiteral("Driver"))) ||
+           isMdbToolsDriver(attribute(driver.attributes, QStringLiteral("Setup")));
+}
+
+namespace {
+
+bool accessDriverRegistered()
+{
+    const QList<OdbcDriver> drivers = odbcDrivers();
+    return std::any_of(drivers.begin(), drivers.end(), [](const OdbcDriver& d) {
+        return d.name.compare(kAccessDriver, Qt::CaseInsensitive) == 0 && !isMdbToolsDriver(d);
+    });
+}
+
+} // namespace
+
 RoutePlan planRoute(const QString& connectionString)
 {
     const ConnectionAttributes attributes = parseConnectionString(connectionString);
@@ -230,7 +260,7 @@ RoutePlan planRoute(const QString& connectionString)
         }
         return plan;
     }
-    if (driver.compare(kAccessDriver, Qt::CaseInsensitive) == 0 && !odbcDriverRegistered(driver)) {
+    if (driver.compare(kAccessDriver, Qt::CaseInsensitive) == 0 && !accessDriverRegistered()) {
         plan.route = Route::AccessReader;
         plan.target = attribute(attributes, QStringLiteral("DBQ"));
         return plan;

@@ -60,4 +60,11 @@ QList<OdbcDriver> odbcDrivers();
 // True when the ODBC driver manager has a driver registered under this name.
 bool odbcDriverRegistered(const QString& name);
 
+// The mdbtools ODBC driver, known by its name or its library: it lists an
+// Access file's tables but runs neither subqueries nor bound values. The
+// Access reader stands in for it, even when it is registered under the name
+// of the Access driver.
+bool isMdbToolsDriver(const QString& nameOrLibrary);
+bool isMdbToolsDriver(const OdbcDriver& driver);
+
 } // namespace kelvora::db

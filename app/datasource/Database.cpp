@@ -20,6 +20,19 @@ QString firstDescription(const QList<DbError>& errors)
     return errors.isEmpty() ? QStringLiteral("database error") : errors.front().description;
 }
 
+// Some drivers ignore the type filter of the catalog, and no engine marks
+// the system tables of an Access file or SQLite's own tables as such: their
+// reserved name prefixes tell them.
+bool userTable(const detail::CatalogTable& table)
+{
+    const QString type = table.type.trimmed();
+    if (type.compare(QLatin1String("TABLE"), Qt::CaseInsensitive) != 0 &&
+        type.compare(QLatin1String("VIEW"), Qt::CaseInsensitive) != 0)
+        return false;
+    return !table.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) &&
+           !table.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 DatabaseError::DatabaseError(QList<DbError> errors)
@@ -163,7 +176,12 @@ QStringList Connection::tables()
 {
     return guarded([&] {
         requireOpen();
-        return m_engine->tables();
+        QStringList names;
+        for (const detail::CatalogTable& table : m_engine->tables()) {
+            if (userTable(table))
+                names.append(table.name);
+        }
+        return names;
     });
 }
 

@@ -80,7 +80,8 @@ private:
 // A session with one source, chosen from the connection string:
 //  - "DRIVER={SQLite3};Database=<file>": an SQLite file (never created here);
 //  - "DRIVER={Microsoft Access Driver (*.mdb)};DBQ=<file>;…" with no such ODBC
-//    driver registered: the file read through mdbtools, read-only;
+//    driver registered (the mdbtools driver under that name counts as none):
+//    the file read through mdbtools, read-only;
 //  - "…Driver=Microsoft Visual Foxpro Driver;SourceType=DBF;SourceDB=<folder>"
 //    with no such driver registered: every .dbf of the folder, read-only;
 //  - anything else: handed to ODBC as it stands.
@@ -113,8 +114,9 @@ public:
     std::unique_ptr<RecordSet> openRecordSet(const SqlStatement& statement,
                                              CursorLocation location = CursorLocation::Server);
 
-    // The catalog: every table (and view) of the source in the source's own
-    // order, and every column of one table in column order. columns() throws
+    // The catalog: the tables and views a user made, in the source's own
+    // order (system tables, Access's MSys… and SQLite's sqlite_… are left
+    // out), and every column of one table in column order. columns() throws
     // when the catalog has no table of that name.
     QStringList tables();
     QStringList columns(const QString& table);

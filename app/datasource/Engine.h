@@ -17,6 +17,14 @@ struct ResultColumn
     QMetaType type;
 };
 
+// One entry of a catalog: the name and the type as ODBC spells it ("TABLE",
+// "VIEW", "SYSTEM TABLE", …).
+struct CatalogTable
+{
+    QString name;
+    QString type;
+};
+
 // A whole query result, rows one after the other.
 struct ResultData
 {
@@ -34,7 +42,8 @@ public:
     virtual qint64 execute(const QString& sql, const QVariantList& values) = 0;
     virtual ResultData query(const QString& sql, const QVariantList& values) = 0;
 
-    virtual QStringList tables() = 0;
+    // Every table the catalog lists, whatever its type, in catalog order.
+    virtual QList<CatalogTable> tables() = 0;
     // Empty when the catalog has no such table.
     virtual QStringList columns(const QString& table) = 0;
     virtual QStringList primaryKey(const QString& table) = 0;

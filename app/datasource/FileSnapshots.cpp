@@ -1,5 +1,6 @@
 #include "datasource/FileSnapshots.h"
 
+#include "datasource/CodePages.h"
 #include "datasource/Database.h"
 
 #include <QDateTime>
@@ -10,7 +11,9 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <mdbtools.h>
@@ -195,6 +198,54 @@ struct TableFreer
 
 constexpr size_t kBindSize = 256 * 1024;
 
+// Jet 4 text is Unicode and comes out of mdbtools as UTF-8. Jet 3 text is in
+// the code page of the machine that wrote the file; mdbtools would decode it
+// in a page of its own choosing (a Western one unless the header names one
+// it knows), so it is asked to pass the bytes on as they are, each read as
+// Latin-1, and they are decoded here in the page the header implies.
+class AccessText
+{
+public:
+    explicit AccessText(MdbHandle* mdb)
+    {
+#if MDBTOOLS_H_HAVE_ICONV_H
+        if (!IS_JET3(mdb))
+            return;
+        const iconv_t failed = reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1));
+        const iconv_t in = iconv_open("UTF-8", "ISO-8859-1");
+        const iconv_t out = iconv_open("ISO-8859-1", "UTF-8");
+        if (in == failed || out == failed) {
+            // mdbtools' own decoding stays.
+            if (in != failed)
+                iconv_close(in);
+            if (out != failed)
+                iconv_close(out);
+            return;
+        }
+        // mdb_close() closes the pair.
+        mdb_iconv_close(mdb);
+        mdb->iconv_in = in;
+        mdb->iconv_out = out;
+        m_jet3.emplace(codePageEncoding(jet3CodePage(mdb->f->code_page, mdb->f->lang_id)));
+#else
+        Q_UNUSED(mdb);
+#endif
+    }
+
+    QString operator()(const char* text, qsizetype length)
+    {
+        const QString utf8 = QString::fromUtf8(text, length);
+        return m_jet3 ? (*m_jet3)(utf8.toLatin1()) : utf8;
+    }
+    QString operator()(const char* text)
+    {
+        return (*this)(text, qsizetype(qstrlen(text)));
+    }
+
+private:
+    std::optional<CodePageDecoder> m_jet3;
+};
+
 QString accessDeclared(int type)
 {
     switch (type) {
@@ -219,7 +270,8 @@ QString accessDeclared(int type)
     }
 }
 
-QVariant accessValue(MdbHandle* mdb, MdbColumn* column, const char* bound, int length)
+QVariant accessValue(MdbHandle* mdb, MdbColumn* column, const char* bound, int length,
+                     AccessText& text)
 {
     if (length <= 0)
         return {};
@@ -241,7 +293,7 @@ QVariant accessValue(MdbHandle* mdb, MdbColumn* column, const char* bound, int l
     case MDB_LONGINT: {
         bool ok = false;
         const qlonglong v = QByteArray(bound, length).trimmed().toLongLong(&ok);
-        return ok ? QVariant(v) : QVariant(QString::fromUtf8(bound, length));
+        return ok ? QVariant(v) : QVariant(text(bound, length));
     }
     case MDB_MONEY:
     case MDB_FLOAT:
@@ -249,15 +301,16 @@ QVariant accessValue(MdbHandle* mdb, MdbColumn* column, const char* bound, int l
     case MDB_NUMERIC: {
         bool ok = false;
         const double v = QByteArray(bound, length).trimmed().toDouble(&ok);
-        return ok ? QVariant(v) : QVariant(QString::fromUtf8(bound, length));
+        return ok ? QVariant(v) : QVariant(text(bound, length));
     }
     default:
-        return QString::fromUtf8(bound, length);
+        return text(bound, length);
     }
 }
 
 void readAccess(MdbHandle* mdb, SnapshotWriter& writer)
 {
+    AccessText text(mdb);
     if (mdb_read_catalog(mdb, MDB_ANY) == nullptr)
         return;
     for (unsigned int e = 0; e < mdb->num_catalog; ++e) {
@@ -275,15 +328,15 @@ void readAccess(MdbHandle* mdb, SnapshotWriter& writer)
         std::vector<int> lengths(n, 0);
         for (unsigned int i = 0; i < n; ++i) {
             auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-            columns.append({QString::fromUtf8(column->name), accessDeclared(column->col_type)});
+            columns.append({text(column->name), accessDeclared(column->col_type)});
             mdb_bind_column(table.get(), int(i) + 1, buffers[i].data(), &lengths[i]);
         }
-        writer.table(QString::fromUtf8(entry->object_name), columns);
+        writer.table(text(entry->object_name), columns);
         std::vector<QVariant> values(n);
         while (mdb_fetch_row(table.get())) {
             for (unsigned int i = 0; i < n; ++i) {
                 auto* column = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-                values[i] = accessValue(mdb, column, buffers[i].data(), lengths[i]);
+                values[i] = accessValue(mdb, column, buffers[i].data(), lengths[i], text);
             }
             writer.row(values);
         }
@@ -349,7 +402,7 @@ QByteArray dbfEncoding(const char* codePage)
     else if (cp == "936" || cp == "CP936" || cp == "GB2312" || cp == "GBK" || cp == "ANSI 936")
         name = "GBK";
     else if (!cp.isEmpty() && cp.toInt() > 0)
-        name = "windows-" + cp;
+        name = codePageEncoding(cp.toInt());
     else
         name = cp;
     if (name.isEmpty() || !QStringDecoder(name.constData()).isValid())
@@ -358,13 +411,13 @@ QByteArray dbfEncoding(const char* codePage)
 }
 
 QVariant dbfValue(DBFHandle dbf, int record, int field, char type, int decimals,
-                  QStringDecoder& decode)
+                  CodePageDecoder& decode)
 {
     switch (type) {
     case 'C': {
         // Character fields have no null: blanks read as an empty text.
         const char* raw = DBFReadStringAttribute(dbf, record, field);
-        return QString(decode.decode(QByteArray(raw ? raw : "")));
+        return decode(raw ? raw : "");
     }
     case 'N':
     case 'F': {
@@ -437,7 +490,7 @@ void readDbase(const QFileInfoList& files, SnapshotWriter& writer)
         if (!dbf)
             throw DatabaseError(QStringLiteral("cannot read the dBASE file ") + file.filePath(),
                                 kDbaseSource);
-        QStringDecoder decode(dbfEncoding(DBFGetCodePage(dbf.get())).constData());
+        CodePageDecoder decode(dbfEncoding(DBFGetCodePage(dbf.get())));
         const int n = DBFGetFieldCount(dbf.get());
         QList<SnapshotColumn> columns;
         std::vector<char> types(size_t(qMax(n, 0)));
@@ -447,7 +500,7 @@ void readDbase(const QFileInfoList& files, SnapshotWriter& writer)
             int width = 0;
             DBFGetFieldInfo(dbf.get(), i, name, &width, &decimals[size_t(i)]);
             types[size_t(i)] = DBFGetNativeFieldType(dbf.get(), i);
-            columns.append({QString(decode.decode(QByteArray(name))).trimmed(),
+            columns.append({decode(QByteArray(name)).trimmed(),
                             dbfDeclared(types[size_t(i)], decimals[size_t(i)])});
         }
         writer.table(file.completeBaseName(), columns);

@@ -300,18 +300,20 @@ ResultData OdbcEngine::query(const QString& sql, const QVariantList& values)
     return result;
 }
 
-QStringList OdbcEngine::tables()
+QList<CatalogTable> OdbcEngine::tables()
 {
     Statement st(connectionHandle());
-    if (!SQL_SUCCEEDED(SQLTablesW(st.handle, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
+    std::vector<SQLWCHAR> types = wide(QStringLiteral("TABLE,VIEW"));
+    if (!SQL_SUCCEEDED(
+            SQLTablesW(st.handle, nullptr, 0, nullptr, 0, nullptr, 0, types.data(), SQL_NTS)))
         st.fail();
-    QStringList names;
+    QList<CatalogTable> found;
     SQLRETURN r;
     while (SQL_SUCCEEDED(r = SQLFetch(st.handle)))
-        names.append(st.text(3));
+        found.append({st.text(3), st.text(4)});
     if (r != SQL_NO_DATA)
         st.fail();
-    return names;
+    return found;
 }
 
 QStringList OdbcEngine::columns(const QString& table)

@@ -21,7 +21,7 @@ public:
 
     qint64 execute(const QString& sql, const QVariantList& values) override;
     ResultData query(const QString& sql, const QVariantList& values) override;
-    QStringList tables() override;
+    QList<CatalogTable> tables() override;
     QStringList columns(const QString& table) override;
     QStringList primaryKey(const QString& table) override;
     void begin() override;

@@ -360,14 +360,16 @@ void SqliteEngine::rollback()
         execute(QStringLiteral("ROLLBACK"), {});
 }
 
-QStringList SqliteEngine::tables()
+QList<CatalogTable> SqliteEngine::tables()
 {
     const ResultData r =
-        query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view')"), {});
-    QStringList names;
-    for (const QVariant& v : r.cells)
-        names.append(v.toString());
-    return names;
+        query(QStringLiteral(
+                  "SELECT name, upper(type) FROM sqlite_master WHERE type IN ('table','view')"),
+              {});
+    QList<CatalogTable> found;
+    for (size_t i = 0; i + 1 < r.cells.size(); i += 2)
+        found.append({r.cells[i].toString(), r.cells[i + 1].toString()});
+    return found;
 }
 
 QStringList SqliteEngine::columns(const QString& table)

@@ -40,12 +40,25 @@ void append(QString& text, const QString& key, const QString& value)
 
 QList<LinkTarget> linkTargets()
 {
+    const QList<db::OdbcDriver> registered = db::odbcDrivers();
+    QStringList mdbTools;
+    for (const db::OdbcDriver& driver : registered) {
+        if (db::isMdbToolsDriver(driver))
+            mdbTools.append(driver.name);
+    }
     QList<LinkTarget> targets;
-    for (const db::OdbcDataSource& source : db::odbcDataSources())
+    for (const db::OdbcDataSource& source : db::odbcDataSources()) {
+        // A data source names its driver by the driver's entry or its library.
+        if (db::isMdbToolsDriver(source.driver) ||
+            mdbTools.contains(source.driver, Qt::CaseInsensitive))
+            continue;
         targets.append({LinkKind::DataSource, source.name, source.driver, {}, {}});
+    }
 
     QList<LinkTarget> drivers;
-    for (const db::OdbcDriver& driver : db::odbcDrivers()) {
+    for (const db::OdbcDriver& driver : registered) {
+        if (db::isMdbToolsDriver(driver))
+            continue;
         const QString description = db::attribute(driver.attributes, QStringLiteral("Description"));
         const QString usage = db::attribute(driver.attributes, QStringLiteral("FileUsage"));
         if (isSqlite(driver.name) || (!usage.isEmpty() && usage != QLatin1String("0")))

@@ -26,7 +26,9 @@ struct LinkTarget
 
 // The ODBC data sources, then the drivers the driver manager knows. The
 // SQLite and Access file drivers the access layer reads by itself are
-// offered whether or not they are registered.
+// offered whether or not they are registered. The mdbtools ODBC driver and
+// the data sources on it are left out: the field checks fail on it, and the
+// Access entry reads the same files.
 QList<LinkTarget> linkTargets();
 // How a target reads in the list.
 QString linkCaption(const LinkTarget& target);

@@ -153,8 +153,6 @@ bool checkRow(const FieldChoice& choice, int row, const QString& emptyListMessag
 }
 
 // The index column must hold text: photo files and searches are named by it.
-// Sources that compare any column with '' without complaint still report
-// the column's type.
 bool textColumn(const db::RecordSet& records, const QString& field)
 {
     const int i = records.fieldIndex(field);
@@ -212,9 +210,18 @@ FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice)
         .text(QStringLiteral(" Group By "))
         .name(f)
         .text(QStringLiteral(" Having Count(*) > 1)"));
+    // A query that fails has shown the source's own errors; nothing is added.
     const auto duplicateRows = RunSql(duplicates, s.rDataBaseConnFlag, s.rDataBaseConnStr);
-    if (duplicateRows && duplicateRows->recordCount() > 0) {
+    if (!duplicateRows)
+        return result;
+    if (duplicateRows->recordCount() > 0) {
         showError(duplicateIndexMessage(t, f));
+        return result;
+    }
+    // Checked before the empty values: strict sources refuse to compare a
+    // number with ''.
+    if (!textColumn(*duplicateRows, f)) {
+        showError(indexTypeMessage(t, f));
         return result;
     }
     db::SqlStatement empties;
@@ -227,12 +234,10 @@ FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice)
         .text(QStringLiteral("="))
         .value(QStringLiteral(""));
     const auto emptyRows = RunSql(empties, s.rDataBaseConnFlag, s.rDataBaseConnStr);
-    if (emptyRows && emptyRows->recordCount() > 0) {
-        showError(emptyIndexMessage(t, f));
+    if (!emptyRows)
         return result;
-    }
-    if (!duplicateRows || !emptyRows || !textColumn(*duplicateRows, f)) {
-        showError(indexTypeMessage(t, f));
+    if (emptyRows->recordCount() > 0) {
+        showError(emptyIndexMessage(t, f));
         return result;
     }
 

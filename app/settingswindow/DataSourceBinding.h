@@ -104,7 +104,10 @@ struct FieldConfirmation
 qint16 checkStatFrom(bool firstChecked, bool secondChecked);
 
 // Runs the checks in order, each showing its message and ending the action,
-// sets CheckStat from the boxes and, when all pass, DataFieldTable.
+// sets CheckStat from the boxes and, when all pass, DataFieldTable. The
+// index column's values are checked by queries on the source: duplicates,
+// then its type, then empty values; a query the source fails shows the
+// source's errors and nothing more.
 FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice);
 
 // "数据字段为[name]；显示标签为[label]。"

@@ -1,4 +1,5 @@
 #include "TestSources.h"
+#include "datasource/CodePages.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/RunSql.h"
 #include "testsupport/FakeDialogs.h"
@@ -19,6 +20,7 @@ using kelvora::test::FakeDialogs;
 namespace {
 
 const QString kNwind = QStringLiteral(KELVORA_SHARED_FIXTURES "/access/nwind.mdb");
+const QString kDateTest = QStringLiteral(KELVORA_SHARED_FIXTURES "/access/DateTestDatabase.mdb");
 
 QByteArray digest(const QString& path)
 {
@@ -94,6 +96,54 @@ void writeStudentDbf(const QString& folder)
     DBFClose(dbf);
 }
 
+// RC4, the cipher over the header fields of an Access file.
+QByteArray rc4(const QByteArray& key, QByteArray data)
+{
+    unsigned char box[256];
+    for (int i = 0; i < 256; ++i)
+        box[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + box[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
+        std::swap(box[i], box[j]);
+    }
+    for (int n = 0, i = 0, j = 0; n < data.size(); ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + box[i]) & 0xFF;
+        std::swap(box[i], box[j]);
+        data[n] = static_cast<char>(data[n] ^ box[(box[i] + box[j]) & 0xFF]);
+    }
+    return data;
+}
+
+// A copy of a Jet 3 file as another machine would have written it: the
+// header declares the code page and sort order given, and every occurrence of
+// one text is replaced by bytes of the same length.
+QString jet3Copy(const QString& file, const QString& folder, quint16 codePage, quint16 sortOrder,
+                 const QByteArray& text, const QByteArray& replacement)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = in.readAll();
+    const QByteArray key("\xC7\xDA\x39\x6B", 4);
+    constexpr int kStart = 0x18;
+    constexpr int kLength = 126;
+    QByteArray header = rc4(key, bytes.mid(kStart, kLength));
+    const auto put16 = [&](int at, quint16 value) {
+        header[at - kStart] = char(value & 0xFF);
+        header[at - kStart + 1] = char(value >> 8);
+    };
+    put16(0x3A, sortOrder);
+    put16(0x3C, codePage);
+    bytes.replace(kStart, kLength, rc4(key, header));
+    bytes.replace(text, replacement);
+    const QString path = folder + QStringLiteral("/copy.mdb");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 } // namespace
 
 class SourcesTest : public QObject
@@ -136,22 +186,34 @@ private slots:
                  file);
     }
 
-    // Every table and view, in the source's order; columns of exactly the
-    // table named, in column order.
+    // Every table and view a user made, in the source's order, and none of
+    // the engine's own (an AUTOINCREMENT key and ANALYZE give SQLite its
+    // sqlite_sequence and sqlite_stat1); columns of exactly the table named,
+    // in column order.
     void catalog_data() { test::addEngineRows(); }
     void catalog()
     {
         KV_FETCH_SOURCE(src);
+        const bool postgres = src.engine == Engine::Postgres;
         src.run(
-            {QStringLiteral("CREATE TABLE zeta (z INTEGER)"),
+            {postgres ? QStringLiteral("CREATE TABLE zeta (z SERIAL PRIMARY KEY)")
+                      : QStringLiteral("CREATE TABLE zeta (z INTEGER PRIMARY KEY AUTOINCREMENT)"),
+             QStringLiteral("INSERT INTO zeta DEFAULT VALUES"),
              QStringLiteral("CREATE TABLE a_b (x INTEGER, y VARCHAR(5))"),
+             QStringLiteral("CREATE INDEX a_b_y ON a_b (y)"),
              QStringLiteral("CREATE TABLE aXb (q INTEGER)"),
              QStringLiteral("CREATE TABLE 学生 (学号 VARCHAR(10), 姓名 VARCHAR(10), 班级 INTEGER)"),
-             QStringLiteral("CREATE VIEW v AS SELECT 姓名, 学号 FROM 学生")});
+             QStringLiteral("CREATE VIEW v AS SELECT 姓名, 学号 FROM 学生"),
+             QStringLiteral("ANALYZE")});
         db::Connection c;
         c.open(src.connStr);
+        if (!postgres) {
+            const auto own = c.openRecordSet(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE 'sqlite%'"));
+            QCOMPARE(own->recordCount(), 2);
+        }
         const QStringList tables = c.tables();
-        if (src.engine == Engine::Postgres) {
+        if (postgres) {
             QCOMPARE(QSet<QString>(tables.begin(), tables.end()),
                      (QSet<QString>{"zeta", "a_b", "axb", "学生", "v"}));
         } else {
@@ -175,16 +237,10 @@ private slots:
         db::Connection c;
         c.open(cs);
         QVERIFY(c.isReadOnly());
-        const QStringList tables = c.tables();
-        QVERIFY(tables.contains(QStringLiteral("MSysObjects")));
-        // User tables in the file's catalog order.
-        QStringList user;
-        for (const QString& t : tables) {
-            if (!t.startsWith(QLatin1String("MSys")))
-                user.append(t);
-        }
-        QCOMPARE(user, (QStringList{"Order Details", "Orders", "Products", "Shippers", "Categories",
-                                    "Customers", "Employees", "Suppliers", "Umsätze"}));
+        // The user tables in the file's catalog order, no MSys… table.
+        QCOMPARE(c.tables(),
+                 (QStringList{"Order Details", "Orders", "Products", "Shippers", "Categories",
+                              "Customers", "Employees", "Suppliers", "Umsätze"}));
         QCOMPARE(c.columns(QStringLiteral("Shippers")),
                  (QStringList{"ShipperID", "CompanyName", "Phone"}));
 
@@ -233,6 +289,99 @@ private slots:
                        accessString(QStringLiteral("/nowhere/roster.mdb"))) == nullptr);
         QCOMPARE(fake.boxes.size(), 1);
         QVERIFY(fake.boxes[0].text.contains(QLatin1String("/nowhere/roster.mdb")));
+    }
+
+    // The page Jet 3 text is decoded in, from the header's code page and
+    // sort order, and what that page makes of bytes stored in it.
+    void jet3CodePages_data()
+    {
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<int>("sortOrder");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("Western declared")
+            << 1252 << 0x0409 << 1252 << QByteArray("Ums\xE4tze") << QStringLiteral("Umsätze");
+        QTest::addRow("Chinese declared")
+            << 936 << 0x0804 << 936 << QByteArray("\xD1\xA7\xC9\xFA") << QStringLiteral("学生");
+        QTest::addRow("declared over the sort order")
+            << 1251 << 0x0804 << 1251 << QByteArray("\xC8\xE2\xE0\xED") << QStringLiteral("Иван");
+        QTest::addRow("none declared, Chinese sort order")
+            << 0 << 0x0804 << 936 << QByteArray("\xD1\xA7\xC9\xFA") << QStringLiteral("学生");
+        QTest::addRow("none declared, Taiwan sort order")
+            << 0 << 0x0404 << 950 << QByteArray("\xBE\xC7\xA5\xCD") << QStringLiteral("學生");
+        QTest::addRow("none declared, Japanese sort order")
+            << 0 << 0x0411 << 932 << QByteArray("\x8A\x77\x90\xB6") << QStringLiteral("学生");
+        QTest::addRow("none declared, Korean sort order")
+            << 0 << 0x0412 << 949 << QByteArray("\xC7\xD0\xBB\xFD") << QStringLiteral("학생");
+        QTest::addRow("none declared, general sort order")
+            << 0 << 0x0409 << 936 << QByteArray("\xD1\xA7\xC9\xFA") << QStringLiteral("学生");
+        QTest::addRow("UTF-16 is no page of Jet 3 text")
+            << 1200 << 0x0409 << 936 << QByteArray("\xD1\xA7") << QStringLiteral("学");
+        QTest::addRow("unknown page")
+            << 12345 << 0 << 936 << QByteArray("\xD1\xA7\xC9") << QStringLiteral("学\uFFFD");
+    }
+    void jet3CodePages()
+    {
+        QFETCH(int, declared);
+        QFETCH(int, sortOrder);
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(db::detail::jet3CodePage(declared, sortOrder), codePage);
+        db::detail::CodePageDecoder decode(db::detail::codePageEncoding(codePage));
+        QCOMPARE(decode(bytes), text);
+        // Each text stands alone: a half character before does not spill over.
+        decode(QByteArray("\xD1"));
+        QCOMPARE(decode(bytes), text);
+    }
+
+    // Text of Access files: Jet 4 is Unicode; Jet 3 is read in the page its
+    // header implies, also when that is not the Western page mdbtools takes
+    // by default.
+    void accessText_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("codePage"); // -1: the file as it is
+        QTest::addColumn<int>("sortOrder");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        const QString shipper =
+            QStringLiteral("SELECT CompanyName FROM Shippers WHERE ShipperID = 1");
+        QTest::addRow("Jet 3, Western page declared")
+            << kNwind << -1 << 0 << "SELECT City FROM Customers WHERE CustomerID = 'CENTC'"
+            << "México D.F.";
+        QTest::addRow("Jet 4") << kDateTest << -1 << 0
+                               << "SELECT LongTextCol FROM DateTest WHERE IDCol = 4"
+                               << "Pre-1000 years";
+        QTest::addRow("Jet 3 from a Chinese station, no page declared")
+            << kNwind << 0 << 0x0409 << shipper << "极速快递服务部";
+        QTest::addRow("Jet 3, Chinese page and sort order declared")
+            << kNwind << 936 << 0x0804 << shipper << "极速快递服务部";
+    }
+    void accessText()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, codePage);
+        QFETCH(int, sortOrder);
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        if (!QFile::exists(file))
+            QSKIP("the Access samples are not beside the source tree (../shared/fixtures/access)");
+        QTemporaryDir dir;
+        if (codePage >= 0) {
+            // The Chinese name takes the first shipper's fourteen bytes.
+            const QByteArray name = QStringEncoder("GBK").encode(text);
+            QCOMPARE(name.size(), 14);
+            file = jet3Copy(file, dir.path(), quint16(codePage), quint16(sortOrder),
+                            "Speedy Express", name);
+            QVERIFY(!file.isEmpty());
+        }
+        FakeDialogs fake;
+        const auto rs = RunSql(sql, QStringLiteral("M"), accessString(file));
+        QVERIFY(rs);
+        QCOMPARE(rs->value(0).toString(), text);
+        QCOMPARE(fake.boxes.size(), 0);
     }
 
     void dbaseFolder()

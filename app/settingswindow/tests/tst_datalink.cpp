@@ -2,6 +2,8 @@
 // the direct panel's strings, and starting the ODBC administrator.
 
 #include "datasource/ConnectionString.h"
+#include "datasource/Database.h"
+#include "settings/AppSettings.h"
 #include "settingswindow/DataLink.h"
 #include "settingswindow/DataSourceBinding.h"
 #include "settingswindow/OdbcAdministrator.h"
@@ -23,11 +25,21 @@ LinkTarget target(LinkKind kind, const QString& name, const QString& fileKey = {
     return {kind, name, {}, fileKey, {}};
 }
 
-// A user data-source file for the driver manager, for this process only.
+const QString kNwind = QStringLiteral(KELVORA_SHARED_FIXTURES "/access/nwind.mdb");
+
+// The driver manager's files for this process only: the drivers it knows and
+// a user's data sources.
 QTemporaryDir& odbcFolder()
 {
     static QTemporaryDir dir;
     return dir;
+}
+
+void writeFile(const QString& name, const QByteArray& content)
+{
+    QFile file(odbcFolder().filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
 }
 
 } // namespace
@@ -39,12 +51,20 @@ class DataLinkTest : public QObject
 private slots:
     void initTestCase()
     {
-        QFile ini(odbcFolder().filePath(QStringLiteral("odbc.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[KelvoraRoster]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
-                  "Port=5432\nDatabase=roster\n");
-        ini.close();
-        qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+        // The mdbtools ODBC driver as packages register it, under the Access
+        // driver's name as some set-ups do, and by its library alone.
+        writeFile(QStringLiteral("odbcinst.ini"),
+                  "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n"
+                  "[MDBTools]\nDescription=MDBTools Driver\nDriver=libmdbodbc.so\nFileUsage=1\n"
+                  "[Microsoft Access Driver (*.mdb)]\nDriver=libmdbodbc.so\nFileUsage=1\n"
+                  "[Access Files]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmdbodbcW.so\n");
+        writeFile(QStringLiteral("odbc.ini"),
+                  "[KelvoraRoster]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\n"
+                  "Port=5432\nDatabase=roster\n"
+                  "[AccessRoster]\nDriver=MDBTools\nDBQ=/srv/roster.mdb\n"
+                  "[OldRoster]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so\n");
+        qputenv("ODBCSYSINI", QFile::encodeName(odbcFolder().path()));
+        qputenv("ODBCINI", QFile::encodeName(odbcFolder().filePath(QStringLiteral("odbc.ini"))));
     }
 
     void linkStrings_data()
@@ -168,10 +188,43 @@ private slots:
             QCOMPARE(t->kind, LinkKind::FileDriver);
         }
         QCOMPARE(find(QStringLiteral("SQLite3"))->fileKey, QStringLiteral("Database"));
-        if (const LinkTarget* pg = find(QStringLiteral("PostgreSQL Unicode")))
-            QCOMPARE(pg->kind, LinkKind::ServerDriver);
-        if (const LinkTarget* mdb = find(QStringLiteral("MDBTools")))
-            QCOMPARE(mdb->fileKey, QStringLiteral("DBQ"));
+        QCOMPARE(find(QStringLiteral("PostgreSQL Unicode"))->kind, LinkKind::ServerDriver);
+    }
+
+    // The mdbtools ODBC driver lists an Access file's tables but fails the
+    // field checks: neither it nor a data source on it is offered, and the
+    // Access entry reads the file itself even where mdbtools is registered
+    // under the Access driver's name.
+    void accessFilesWithMdbToolsRegistered()
+    {
+        QStringList names;
+        for (const LinkTarget& t : linkTargets())
+            names.append(t.name);
+        QCOMPARE(names, (QStringList{"KelvoraRoster", "SQLite3", "Microsoft Access Driver (*.mdb)",
+                                     "PostgreSQL Unicode"}));
+        const LinkTarget access = linkTargets()[2];
+        QCOMPARE(access.detail, QStringLiteral("Access 数据库文件（只读）"));
+
+        if (!QFile::exists(kNwind))
+            QSKIP("the Access sample is not beside the source tree (../shared/fixtures/access)");
+        AppSettings s;
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.rDataBaseConnStr = linkConnectionString(access, {kNwind, {}, {}, {}, {}, {}});
+        s.rDataBaseTableName = QStringLiteral("Shippers");
+        db::Connection connection;
+        connection.open(s.rDataBaseConnStr);
+        QVERIFY(connection.isReadOnly()); // the station's own reader
+        QVERIFY(connection.tables().contains(s.rDataBaseTableName));
+
+        test::FakeDialogs fake;
+        FieldChoice choice;
+        choice.fields = {QStringLiteral("CompanyName"), QStringLiteral("Phone")};
+        choice.labels = {QStringLiteral("公司"), QStringLiteral("电话")};
+        choice.referenceChecked = {false, false};
+        QVERIFY(confirmDataFields(s, choice).ok);
+        QVERIFY(fake.boxes.isEmpty());
+        QCOMPARE(s.DataFieldTable,
+                 (QList<DataField>{{"CompanyName", "公司"}, {"Phone", "电话"}, {}}));
     }
 
     // Started where installed, explained where not.

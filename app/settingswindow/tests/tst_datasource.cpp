@@ -209,9 +209,10 @@ private slots:
                  QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=") + kNwind +
                      QStringLiteral(";User Id = admin;Password = "));
         QCOMPARE(settings().PendingConnFlag, QStringLiteral("M"));
-        const QStringList tables = f->items("directTableList");
-        QVERIFY(tables.contains(QStringLiteral("Shippers")));
-        QVERIFY(tables.contains(QStringLiteral("Umsätze")));
+        // The user tables only: no MSys… system table is offered.
+        QCOMPARE(f->items("directTableList"),
+                 (QStringList{"Order Details", "Orders", "Products", "Shippers", "Categories",
+                              "Customers", "Employees", "Suppliers", "Umsätze"}));
         QCOMPARE(f->fake->texts(), QStringList{kAccessClass + kBrowseConnected});
 
         f->fake->boxes.clear();
@@ -361,6 +362,54 @@ private slots:
             QCOMPARE(
                 f->find<QLineEdit>(QStringLiteral("fieldStatusBox%1").arg(r).toLatin1())->text(),
                 r < expected.size() - 1 ? fieldStatusLine(expected[r]) : QString());
+    }
+
+    // A check query the source fails shows the source's errors and nothing
+    // else: not the type message, as if the column were wrong.
+    void failingCheckQueries_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("afterBinding");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("table renamed after binding")
+            << kRosterTable << "ALTER TABLE \"学生 名单\" RENAME TO 旧名单"
+            << "no such table";
+        // The view's column overflows only on the row with an empty number, so
+        // the duplicates pass and the query for empty values fails.
+        QTest::addRow("view failing on the empty values") << "名单视图"
+                                                          << ""
+                                                          << "integer overflow";
+    }
+    void failingCheckQueries()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, afterBinding);
+        QFETCH(QString, error);
+        QString skip;
+        auto src = test::freshSource(test::Engine::SqliteNative, &skip);
+        QVERIFY2(src, qPrintable(skip));
+        writeSqliteRoster(*src);
+        src->run(
+            {QStringLiteral("CREATE VIEW 名单视图 AS SELECT 空号, 姓名, CASE WHEN 空号 = '' "
+                            "THEN abs(-9223372036854775807 - 1) END AS 溢出 FROM \"学生 名单\"")});
+        f->window->selectTab(2);
+        f->bindFile(src->file, table);
+        QCOMPARE(f->fake->texts(), (QStringList{kOdbcConnected, kConnectionDone}));
+        if (!afterBinding.isEmpty())
+            src->run({afterBinding});
+        const QList<DataField> before{{"old", "旧"}, {}};
+        settings().DataFieldTable = before;
+
+        f->fake->boxes.clear();
+        f->setFields({"空号", "姓名"}, {"号", "名"}, {false, false});
+        f->click("fieldConfirmButton");
+        QVERIFY(!f->fake->boxes.isEmpty());
+        QVERIFY2(f->fake->boxes[0].text.contains(error), qPrintable(f->fake->boxes[0].text));
+        for (const auto& box : f->fake->boxes) {
+            QCOMPARE(box.title, kErrorTitle);
+            QVERIFY2(box.text.startsWith(QLatin1String("Error   #")), qPrintable(box.text));
+        }
+        QCOMPARE(settings().DataFieldTable, before);
     }
 
     // The reference boxes enable their rows; the tab shown again after the
@@ -538,14 +587,12 @@ private slots:
                  qPrintable(shown));
         QCOMPARE(f->find<QLineEdit>("statusOdbcTableBox")->text(), QStringLiteral("名单 表"));
 
-        // The driver refuses '' for a number: its errors, then the type message.
+        // A numeric index is refused before the driver is asked to compare it with ''.
         f->fake->boxes.clear();
         f->setFields({"编号", "姓名"}, {"编号", "姓名"}, {false, false});
         f->click("fieldConfirmButton");
-        const QStringList texts = f->fake->texts();
-        QVERIFY2(texts.size() >= 2, qPrintable(texts.join(QLatin1Char('\n'))));
-        QVERIFY(texts.first().startsWith(QLatin1String("Error   #")));
-        QCOMPARE(texts.last(), indexTypeMessage(QStringLiteral("名单 表"), QStringLiteral("编号")));
+        QCOMPARE(f->fake->texts(),
+                 QStringList{indexTypeMessage(QStringLiteral("名单 表"), QStringLiteral("编号"))});
 
         f->fake->boxes.clear();
         f->setFields({"学号", "姓名"}, {"学号", "姓名"}, {false, false});
