@@ -142,6 +142,8 @@ void fChildCatch::buildVideoArea(QWidget* videoGroup)
     m_animation->setObjectName(QStringLiteral("animation"));
     m_animation->setGeometry(2, 2, 640, 480);
     loadAnimation(QStringLiteral("OpenFlashTmp.gif"));
+    // The animations name a change under way; a closed video shows none.
+    m_animation->hide();
 
     m_preview = new QLabel(m_area);
     m_preview->setObjectName(QStringLiteral("previewPicture"));
@@ -243,6 +245,8 @@ void fChildCatch::videoSwitchClicked()
         m_videoSwitch->setText(QStringLiteral("关闭视频"));
         m_videoSwitch->setEnabled(false);
         m_openingTimer->start(captureTimings().opening);
+        m_animation->show();
+        m_animation->raise();
         m_movie->start();
         setStatus(kStatusOpening);
     } else {
@@ -279,6 +283,7 @@ void fChildCatch::openingDone()
 
 void fChildCatch::closingDone()
 {
+    m_animation->hide();
     loadAnimation(QStringLiteral("OpenFlashTmp.gif"));
     setStatus(m_deviceLost ? kStatusClosedLost : kStatusClosed);
     m_videoSwitch->setEnabled(true);
