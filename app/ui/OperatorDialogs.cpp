@@ -1,8 +1,12 @@
 #include "ui/OperatorDialogs.h"
 
+#include "base/StationFolder.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 
@@ -12,6 +16,13 @@ namespace {
 QWidget* dialogParent()
 {
     return QApplication::activeWindow();
+}
+
+// Where no folder is named the dialog would open in the working or home
+// folder, by chance.
+QString orStation(const QString& folder)
+{
+    return folder.isEmpty() ? StationFolder::path() : folder;
 }
 
 class QtOperatorDialogs final : public OperatorDialogs
@@ -67,15 +78,15 @@ public:
     }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
+        return QFileDialog::getOpenFileName(dialogParent(), title, orStation(folder), filter);
     }
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(dialogParent(), title, folder, filter);
+        return QFileDialog::getSaveFileName(dialogParent(), title, orStation(folder), filter);
     }
     QString folder(const QString& title, const QString& start) override
     {
-        return QFileDialog::getExistingDirectory(dialogParent(), title, start);
+        return QFileDialog::getExistingDirectory(dialogParent(), title, orStation(start));
     }
     std::optional<QFont> font(const QFont& initial) override
     {
@@ -144,6 +155,18 @@ public:
 };
 
 } // namespace
+
+QString dialogStartFolder(const QString& named, const QString& otherwise)
+{
+    const QString path = QDir::fromNativeSeparators(named.trimmed());
+    if (!path.isEmpty()) {
+        const QFileInfo info(QDir(StationFolder::path()), path);
+        const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QFileInfo(otherwise).isDir() ? otherwise : StationFolder::path();
+}
 
 OperatorDialogs& dialogs()
 {
