@@ -1,6 +1,7 @@
 #include "ui/OperatorDialogs.h"
 
 #include "base/StationFolder.h"
+#include "ui/ChildPlacement.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -9,14 +10,42 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace kelvora {
 namespace {
 
+// The window that asked: a modal dialog waiting for the operator, the active
+// window, or the window holding the focus; none when the station is not in
+// front.
 QWidget* dialogParent()
 {
-    return QApplication::activeWindow();
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->window() : nullptr;
 }
+
+// A message box centred over the window that asked, once its size is known.
+class CentredMessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        move(boxPosition(frameGeometry().size(), over ? over->frameGeometry() : QRect(),
+                         screen->availableGeometry()));
+    }
+};
 
 // Where no folder is named the dialog would open in the working or home
 // folder, by chance.
@@ -31,7 +60,7 @@ public:
     MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override
     {
-        QMessageBox box(dialogParent());
+        CentredMessageBox box(dialogParent());
         box.setWindowTitle(title);
         box.setText(displayText(text));
         switch (icon) {
