@@ -187,6 +187,8 @@ QStringList layoutFaults(QWidget* window)
 
 } // namespace
 
+// Every window of the station, laid out in the station's fonts, in each of
+// the states that show other controls.
 class TestLayout : public QObject
 {
     Q_OBJECT
