@@ -74,6 +74,8 @@ label Label_1_T.png '#cfe8cf'
 label Label_1_F.png '#e6e6e6'
 label Label_2_T.png '#cfe0f2'
 label Label_2_F.png '#e6e6e6'
-convert -size 640x80 gradient:'#3a6ea5'-'#6f9cc9' -font "$FONT" -pointsize 26 -fill white \
+# Narrower than the about tab's licence page, so that it needs no sideways scrolling.
+convert -size 540x80 gradient:'#3a6ea5'-'#6f9cc9' -font "$FONT" -pointsize 26 -fill white \
   -gravity west -annotate +20+0 'Tarnivel系统 软件许可协议' ProReadmeTop.png
-convert -size 64x64 xc:'#fbfbf7' -fill '#f1f1ea' -draw 'rectangle 0,0 31,31 rectangle 32,32 63,63' ProReadmeBG.png
+# A plain page: a pattern behind the text makes it hard to read.
+convert -size 64x64 xc:'#fbfbf7' ProReadmeBG.png

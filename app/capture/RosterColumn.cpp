@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -121,11 +122,11 @@ void RosterColumn::buildRosterPanel()
 {
     m_roster = new QGroupBox(QStringLiteral("适用于数据名单采集"), this);
     m_roster->setObjectName(QStringLiteral("rosterPanel"));
-    m_roster->setGeometry(8, 0, 256, 290);
+    m_roster->setGeometry(8, 0, 256, 298);
 
     m_panel = new QTreeWidget(m_roster);
     m_panel->setObjectName(QStringLiteral("recordPanel"));
-    m_panel->setGeometry(8, 18, 240, 104);
+    m_panel->setGeometry(8, 18, 240, 96);
     m_panel->setColumnCount(2);
     m_panel->setHeaderHidden(true);
     m_panel->setRootIsDecorated(false);
@@ -135,7 +136,8 @@ void RosterColumn::buildRosterPanel()
         auto* b = new QPushButton(m_roster);
         b->setObjectName(QStringLiteral("nav%1").arg(i));
         b->setToolTip(QString::fromUtf8(kNavTips[i]));
-        b->setGeometry(8 + 30 * i + (i == 5 ? 52 : 0), 126, 28, 28);
+        // The jump button sits at the right edge, its number box just before it.
+        b->setGeometry(8 + 30 * i + (i == 5 ? 62 : 0), 118, 28, 28);
         b->setIconSize(QSize(24, 24));
         connect(b, &QPushButton::clicked, this,
                 [this, i] { runGuarded([&] { navigate(RosterButton(i)); }); });
@@ -144,30 +146,30 @@ void RosterColumn::buildRosterPanel()
     m_number = new QLineEdit(m_roster);
     m_number->setObjectName(QStringLiteral("jumpNumber"));
     m_number->setToolTip(QStringLiteral("指定序号"));
-    m_number->setGeometry(188, 130, 30, 22);
+    m_number->setGeometry(186, 122, 30, 22);
     m_number->installEventFilter(this);
 
     auto* searchCaption = new QLabel(QStringLiteral("查找数据："), m_roster);
-    searchCaption->setGeometry(8, 158, 80, 18);
+    searchCaption->setGeometry(8, 150, 80, 18);
     m_searchLabel = new QComboBox(m_roster);
     m_searchLabel->setObjectName(QStringLiteral("searchLabel"));
     m_searchLabel->setToolTip(QStringLiteral("显示标签"));
-    m_searchLabel->setGeometry(8, 178, 72, 22);
+    m_searchLabel->setGeometry(8, 170, 72, 22);
     m_searchOperator = new QComboBox(m_roster);
     m_searchOperator->setObjectName(QStringLiteral("searchOperator"));
     m_searchOperator->setToolTip(QStringLiteral("运算符"));
-    m_searchOperator->setGeometry(82, 178, 72, 22);
+    m_searchOperator->setGeometry(82, 170, 72, 22);
     m_searchValue = new QLineEdit(m_roster);
     m_searchValue->setObjectName(QStringLiteral("searchValue"));
     m_searchValue->setToolTip(QStringLiteral("值"));
-    m_searchValue->setGeometry(156, 178, 92, 22);
+    m_searchValue->setGeometry(156, 170, 92, 22);
     m_searchOperator->installEventFilter(this);
     m_search = new QPushButton(QStringLiteral("查找"), m_roster);
     m_search->setObjectName(QStringLiteral("searchButton"));
-    m_search->setGeometry(136, 154, 54, 22);
+    m_search->setGeometry(136, 146, 54, 22);
     m_restore = new QPushButton(QStringLiteral("恢复"), m_roster);
     m_restore->setObjectName(QStringLiteral("restoreButton"));
-    m_restore->setGeometry(194, 154, 54, 22);
+    m_restore->setGeometry(194, 146, 54, 22);
     connect(m_search, &QPushButton::clicked, this, [this] { searchQuery(); });
     connect(m_restore, &QPushButton::clicked, this, [this] { restore(); });
     connect(m_searchLabel, &QComboBox::currentIndexChanged, this,
@@ -178,14 +180,14 @@ void RosterColumn::buildRosterPanel()
             [](const QString& t) { queryState().value = t; });
 
     auto* nameCaption = new QLabel(QStringLiteral("文件主名："), m_roster);
-    nameCaption->setGeometry(8, 206, 70, 22);
+    nameCaption->setGeometry(8, 198, 70, 22);
     m_fileName = new QComboBox(m_roster);
     m_fileName->setObjectName(QStringLiteral("fileNameList"));
-    m_fileName->setGeometry(78, 206, 170, 22);
+    m_fileName->setGeometry(78, 198, 170, 22);
 
     m_stampTabs = new QTabWidget(m_roster);
     m_stampTabs->setObjectName(QStringLiteral("stampTabs"));
-    m_stampTabs->setGeometry(8, 232, 240, 54);
+    m_stampTabs->setGeometry(8, 224, 240, 70);
     auto page = [](const QString& caption, QWidget* input) {
         auto* p = new QWidget;
         auto* l = new QLabel(caption, p);
@@ -198,17 +200,23 @@ void RosterColumn::buildRosterPanel()
     m_stampLabel->setObjectName(QStringLiteral("stampLabelList"));
     m_stampText = new QLineEdit;
     m_stampText->setObjectName(QStringLiteral("stampCustomText"));
+    // Side by side the two captions are wider than the column: each takes
+    // two lines, broken before its bracket.
+    const auto twoLines = [](const QString& caption) {
+        return QString(caption).replace(QLatin1Char('('), QStringLiteral("\n("));
+    };
     m_stampTabs->addTab(page(QStringLiteral("文字内容："), m_stampLabel),
-                        QStringLiteral("插入文字(从显示标签得到)"));
+                        twoLines(QStringLiteral("插入文字(从显示标签得到)")));
     m_stampTabs->addTab(page(QStringLiteral("文字内容："), m_stampText),
-                        QStringLiteral("插入文字(自定义内容)"));
+                        twoLines(QStringLiteral("插入文字(自定义内容)")));
+    m_stampTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 36px; }"));
 }
 
 void RosterColumn::buildDirectPanel()
 {
     m_direct = new QGroupBox(QStringLiteral("适用于直接命名采集"), this);
     m_direct->setObjectName(QStringLiteral("directPanel"));
-    m_direct->setGeometry(8, 294, 256, 72);
+    m_direct->setGeometry(8, 302, 256, 72);
     auto* n = new QLabel(QStringLiteral("文件主名："), m_direct);
     n->setGeometry(8, 18, 70, 22);
     m_directName = new QLineEdit(m_direct);

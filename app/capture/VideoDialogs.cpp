@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -105,9 +104,8 @@ void VideoSourceDialog::selectEntry(int row)
 
 void VideoSourceDialog::chooseFile()
 {
-    const QString start = m_file.isEmpty() ? QString() : QFileInfo(m_file).absolutePath();
     const QString path = dialogs().openFile(
-        QStringLiteral("选择视频或图片文件"), start,
+        QStringLiteral("选择视频或图片文件"), dialogStartFolder(m_file),
         QStringLiteral("视频或图片文件 (*.avi *.mp4 *.mkv *.webm *.mov *.ogv *.jpg *.jpeg *.png "
                        "*.bmp *.gif);;所有文件 (*)"));
     if (path.isEmpty())

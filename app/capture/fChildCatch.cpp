@@ -105,7 +105,7 @@ fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
     m_dataColumn->setObjectName(QStringLiteral("dataColumn"));
     m_dataColumn->setGeometry(680, 12, 272, 533);
     m_column = new RosterColumn(m_dataColumn);
-    m_column->setGeometry(0, 16, 272, 368);
+    m_column->setGeometry(0, 16, 272, 374);
 
     m_openingTimer = singleShotTimer(this, "openingTimer");
     m_closingTimer = singleShotTimer(this, "closingTimer");
@@ -155,6 +155,8 @@ void fChildCatch::buildVideoArea(QWidget* videoGroup)
     m_animation->setObjectName(QStringLiteral("animation"));
     m_animation->setGeometry(2, 2, 640, 480);
     loadAnimation(QStringLiteral("OpenFlashTmp.gif"));
+    // The animations name a change under way; a closed video shows none.
+    m_animation->hide();
 
     m_preview = new QLabel(m_area);
     m_preview->setObjectName(QStringLiteral("previewPicture"));
@@ -256,6 +258,8 @@ void fChildCatch::videoSwitchClicked()
         m_videoSwitch->setText(QStringLiteral("关闭视频"));
         m_videoSwitch->setEnabled(false);
         m_openingTimer->start(captureTimings().opening);
+        m_animation->show();
+        m_animation->raise();
         m_movie->start();
         setStatus(kStatusOpening);
     } else {
@@ -292,6 +296,7 @@ void fChildCatch::openingDone()
 
 void fChildCatch::closingDone()
 {
+    m_animation->hide();
     loadAnimation(QStringLiteral("OpenFlashTmp.gif"));
     setStatus(m_deviceLost ? kStatusClosedLost : kStatusClosed);
     m_videoSwitch->setEnabled(true);
@@ -333,25 +338,25 @@ void fChildCatch::buildOptionsPanel()
 {
     m_options = new QGroupBox(QStringLiteral("选项设置"), m_dataColumn);
     m_options->setObjectName(QStringLiteral("optionsPanel"));
-    m_options->setGeometry(8, 370, 256, 155);
+    m_options->setGeometry(8, 394, 256, 134);
     auto row = [this](const QString& caption, int y) {
         auto* l = new QLabel(caption, m_options);
         l->setGeometry(8, y, 120, 20);
         return l;
     };
-    row(QStringLiteral("快捷捕捉拍照方式："), 20);
-    row(QStringLiteral("储存照片覆盖提示："), 44);
-    row(QStringLiteral("照片预览停留设置："), 68);
+    row(QStringLiteral("快捷捕捉拍照方式："), 18);
+    row(QStringLiteral("储存照片覆盖提示："), 40);
+    row(QStringLiteral("照片预览停留设置："), 62);
     auto radio = [this](const QString& caption, const char* name, int x, int y) {
         auto* r = new QRadioButton(caption, m_options);
         r->setObjectName(QLatin1String(name));
-        r->setGeometry(x, y, 62, 20);
+        r->setGeometry(x, y, 58, 20);
         return r;
     };
-    m_quickOn = radio(QStringLiteral("启用"), "quickOn", 128, 20);
-    m_quickOff = radio(QStringLiteral("不启用"), "quickOff", 188, 20);
-    m_coverOn = radio(QStringLiteral("提示"), "coverOn", 128, 44);
-    m_coverOff = radio(QStringLiteral("不提示"), "coverOff", 188, 44);
+    m_quickOn = radio(QStringLiteral("启用"), "quickOn", 128, 18);
+    m_quickOff = radio(QStringLiteral("不启用"), "quickOff", 190, 18);
+    m_coverOn = radio(QStringLiteral("提示"), "coverOn", 128, 40);
+    m_coverOff = radio(QStringLiteral("不提示"), "coverOff", 190, 40);
     // Two groups: the radio buttons share one parent.
     auto* quick = new QButtonGroup(m_options);
     quick->addButton(m_quickOn);
@@ -362,13 +367,13 @@ void fChildCatch::buildOptionsPanel()
 
     m_holdBox = new QLineEdit(m_options);
     m_holdBox->setObjectName(QStringLiteral("holdBox"));
-    m_holdBox->setGeometry(128, 68, 40, 20);
+    m_holdBox->setGeometry(128, 62, 40, 20);
     m_holdSpin = new QSpinBox(m_options);
     m_holdSpin->setObjectName(QStringLiteral("holdSpin"));
-    m_holdSpin->setGeometry(168, 68, 18, 20);
+    m_holdSpin->setGeometry(168, 62, 18, 20);
     m_holdSpin->setRange(1, 10);
     auto* seconds = new QLabel(QStringLiteral("秒"), m_options);
-    seconds->setGeometry(190, 68, 20, 20);
+    seconds->setGeometry(190, 62, 20, 20);
     connect(m_holdSpin, &QSpinBox::valueChanged, this, [this](int v) {
         if (m_holdBox->text().trimmed() != QString::number(v))
             m_holdBox->setText(QString::number(v));
@@ -380,13 +385,13 @@ void fChildCatch::buildOptionsPanel()
 
     m_clearHistory = new QCheckBox(QStringLiteral("清空采集历史记录"), m_options);
     m_clearHistory->setObjectName(QStringLiteral("clearHistory"));
-    m_clearHistory->setGeometry(8, 94, 160, 20);
+    m_clearHistory->setGeometry(8, 84, 160, 20);
     m_edit = new QPushButton(QStringLiteral("修改"), m_options);
     m_edit->setObjectName(QStringLiteral("optionsEdit"));
-    m_edit->setGeometry(96, 120, 72, 26);
+    m_edit->setGeometry(96, 104, 72, 26);
     m_apply = new QPushButton(QStringLiteral("完成"), m_options);
     m_apply->setObjectName(QStringLiteral("optionsApply"));
-    m_apply->setGeometry(176, 120, 72, 26);
+    m_apply->setGeometry(176, 104, 72, 26);
     connect(m_edit, &QPushButton::clicked, this, [this] { editOptions(); });
     connect(m_apply, &QPushButton::clicked, this, [this] { runGuarded([&] { applyOptions(); }); });
 }

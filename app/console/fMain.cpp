@@ -45,7 +45,7 @@ fMain::fMain()
         auto* o = new ModeOption(ModeOption::ChosenOn::Release, modeGroup);
         o->setObjectName(QStringLiteral("modeOption%1").arg(k));
         o->setAutoExclusive(false);
-        o->setGeometry(16, 16 + 16 * k, 100, 17);
+        o->setGeometry(16, 16 + 17 * k, 100, 17);
         connect(o, &ModeOption::chosen, this, [this, k](int button) {
             runGuarded([&] { m_controller.switchMode(CaptureMode(k), button); });
         });

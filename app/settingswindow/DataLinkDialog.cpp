@@ -6,7 +6,6 @@
 #include "datasource/RunSql.h"
 #include "ui/OperatorDialogs.h"
 
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,9 +158,9 @@ void DataLinkDialog::browse()
     const LinkTarget* t = currentTarget();
     if (!t || t->kind != LinkKind::FileDriver)
         return;
-    const QString current = m_file->text().trimmed();
+    // The station's own rosters lie in its data folder.
     const QString start =
-        current.isEmpty() ? StationFolder::file(QStringLiteral("data")) : QFileInfo(current).path();
+        dialogStartFolder(m_file->text(), StationFolder::file(QStringLiteral("data")));
     const QString chosen =
         dialogs().openFile(QStringLiteral("请选择数据库文件"), start, t->fileFilter);
     if (!chosen.isEmpty())

@@ -465,8 +465,9 @@ void DataSourceTab::browseDatabaseFile()
             return;
         }
         className = m_classList->currentText();
-        const QString path = dialogs().openFile(databaseFileDialogTitle(className),
-                                                QDir::homePath(), databaseFileFilter(cls));
+        const QString path =
+            dialogs().openFile(databaseFileDialogTitle(className),
+                               dialogStartFolder(m_fileBox->text()), databaseFileFilter(cls));
         if (path.isEmpty())
             return;
         m_fileBox->setText(QDir::toNativeSeparators(path));

@@ -48,25 +48,26 @@ template <typename T> T FakeDialogs::next(const char* what)
     return std::get<T>(m_choices.dequeue());
 }
 
-QString FakeDialogs::nextPath(const QString& title)
+QString FakeDialogs::nextPath(const QString& title, const QString& folder)
 {
     dialogTitles << title;
+    dialogFolders << folder;
     return next<QString>("file or folder");
 }
 
-QString FakeDialogs::openFile(const QString& title, const QString&, const QString&)
+QString FakeDialogs::openFile(const QString& title, const QString& folder, const QString&)
 {
-    return nextPath(title);
+    return nextPath(title, folder);
 }
 
-QString FakeDialogs::saveFile(const QString& title, const QString&, const QString&)
+QString FakeDialogs::saveFile(const QString& title, const QString& folder, const QString&)
 {
-    return nextPath(title);
+    return nextPath(title, folder);
 }
 
-QString FakeDialogs::folder(const QString& title, const QString&)
+QString FakeDialogs::folder(const QString& title, const QString& start)
 {
-    return nextPath(title);
+    return nextPath(title, start);
 }
 
 std::optional<QFont> FakeDialogs::font(const QFont&)

@@ -42,7 +42,8 @@ public:
     void meanwhile(std::function<void()> action) { m_meanwhile.enqueue(std::move(action)); }
 
     QList<RecordedBox> boxes;
-    QStringList dialogTitles; // titles of file and folder dialogs asked for
+    QStringList dialogTitles;  // titles of file and folder dialogs asked for
+    QStringList dialogFolders; // the folders they start in, in the same order
     bool scriptUsedUp() const
     {
         return m_answers.isEmpty() && m_choices.isEmpty() && m_meanwhile.isEmpty();
@@ -61,7 +62,7 @@ public:
 private:
     using Choice = std::variant<QString, std::optional<QFont>, std::optional<QColor>>;
     template <typename T> T next(const char* what);
-    QString nextPath(const QString& title);
+    QString nextPath(const QString& title, const QString& folder);
 
     QQueue<MsgAnswer> m_answers;
     QQueue<Choice> m_choices;

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 namespace kelvora {
 
@@ -13,6 +14,17 @@ inline QPoint childWindowPosition(const QRect& consoleFrame, int screenHeight, i
     const int top = consoleFrame.top() > middle ? consoleFrame.top() - windowHeight
                                                 : consoleFrame.top() + consoleFrame.height();
     return {consoleFrame.left(), top};
+}
+
+// Where a box goes: centred over the window that asked (its frame), or over
+// the screen when there is none, and kept on the screen.
+inline QPoint boxPosition(QSize box, const QRect& window, const QRect& screen)
+{
+    const QRect over = window.isValid() ? window : screen;
+    const int x = over.left() + (over.width() - box.width()) / 2;
+    const int y = over.top() + (over.height() - box.height()) / 2;
+    return {qMax(screen.left(), qMin(x, screen.left() + screen.width() - box.width())),
+            qMax(screen.top(), qMin(y, screen.top() + screen.height() - box.height()))};
 }
 
 } // namespace kelvora

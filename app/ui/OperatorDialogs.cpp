@@ -1,17 +1,57 @@
 #include "ui/OperatorDialogs.h"
 
+#include "base/StationFolder.h"
+#include "ui/ChildPlacement.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace kelvora {
 namespace {
 
+// The window that asked: a modal dialog waiting for the operator, the active
+// window, or the window holding the focus; none when the station is not in
+// front.
 QWidget* dialogParent()
 {
-    return QApplication::activeWindow();
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->window() : nullptr;
+}
+
+// A message box centred over the window that asked, once its size is known.
+class CentredMessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        move(boxPosition(frameGeometry().size(), over ? over->frameGeometry() : QRect(),
+                         screen->availableGeometry()));
+    }
+};
+
+// Where no folder is named the dialog would open in the working or home
+// folder, by chance.
+QString orStation(const QString& folder)
+{
+    return folder.isEmpty() ? StationFolder::path() : folder;
 }
 
 class QtOperatorDialogs final : public OperatorDialogs
@@ -20,7 +60,7 @@ public:
     MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override
     {
-        QMessageBox box(dialogParent());
+        CentredMessageBox box(dialogParent());
         box.setWindowTitle(title);
         box.setText(displayText(text));
         switch (icon) {
@@ -67,15 +107,15 @@ public:
     }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(dialogParent(), title, folder, filter);
+        return QFileDialog::getOpenFileName(dialogParent(), title, orStation(folder), filter);
     }
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(dialogParent(), title, folder, filter);
+        return QFileDialog::getSaveFileName(dialogParent(), title, orStation(folder), filter);
     }
     QString folder(const QString& title, const QString& start) override
     {
-        return QFileDialog::getExistingDirectory(dialogParent(), title, start);
+        return QFileDialog::getExistingDirectory(dialogParent(), title, orStation(start));
     }
     std::optional<QFont> font(const QFont& initial) override
     {
@@ -144,6 +184,18 @@ public:
 };
 
 } // namespace
+
+QString dialogStartFolder(const QString& named, const QString& otherwise)
+{
+    const QString path = QDir::fromNativeSeparators(named.trimmed());
+    if (!path.isEmpty()) {
+        const QFileInfo info(QDir(StationFolder::path()), path);
+        const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QFileInfo(otherwise).isDir() ? otherwise : StationFolder::path();
+}
 
 OperatorDialogs& dialogs()
 {

@@ -25,6 +25,11 @@ public:
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
 };
 
+// Where a file or folder dialog starts: the folder that `named` (a file or a
+// folder, relative names inside the station folder) is or lies in, when that
+// folder exists; otherwise `otherwise` when it exists, or the station folder.
+QString dialogStartFolder(const QString& named, const QString& otherwise = {});
+
 // The seam in force, boxes included; tests install a fake, nullptr puts the
 // real dialogs back.
 OperatorDialogs& dialogs();

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "base/StationFolder.h"
 #include "capture/CaptureDevice.h"
 #include "capture/Gst.h"
 #include "capture/VideoCaptureControl.h"
@@ -370,6 +371,7 @@ private slots:
         fake.chooseFile(QString()); // cancelled: nothing changes
         dialog.chooseFile();
         QCOMPARE(dialog.choice(), CameraChoice::none());
+        QCOMPARE(fake.dialogFolders, QStringList{StationFolder::path()});
         fake.chooseFile(QStringLiteral("/clips/face.avi"));
         dialog.chooseFile();
         QCOMPARE(dialog.choice(), CameraChoice::file(QStringLiteral("/clips/face.avi")));

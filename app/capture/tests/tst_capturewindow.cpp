@@ -216,6 +216,8 @@ private slots:
         QCOMPARE(window->soundTag(), QStringLiteral("Close"));
         QVERIFY(!button("captureButton")->isEnabled());
         QVERIFY(!window->videoControl()->isVisible());
+        // Nothing in the picture area says the video is on its way.
+        QVERIFY(!child<QLabel>("animation")->isVisible());
         QCOMPARE(window->videoControl()->geometry(), QRect(2, 2, 640, 480));
 
         shapekit::PictureBox* frame = window->alignmentFrame();
@@ -241,6 +243,7 @@ private slots:
         QCOMPARE(state(), QStringLiteral("Opening"));
         QCOMPARE(button("videoSwitch")->text(), QStringLiteral("关闭视频"));
         QCOMPARE(window->statusText(), kOpening);
+        QVERIFY(child<QLabel>("animation")->isVisible());
         QVERIFY(!button("captureButton")->isEnabled());
         QVERIFY(QFileInfo(station->file("tmp/TestVideo.bmp")).isFile());
         QCOMPARE(sound->played, QStringList{station->file("tmp/OpenSoundTmp.wav")});
@@ -263,6 +266,7 @@ private slots:
 
         QTRY_COMPARE(state(), QStringLiteral("Closed"));
         QCOMPARE(window->statusText(), kClosed);
+        QVERIFY(!child<QLabel>("animation")->isVisible());
         QVERIFY(fake->boxes.isEmpty());
     }
 

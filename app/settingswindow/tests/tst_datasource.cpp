@@ -3,6 +3,7 @@
 // the checks of the field choice.
 
 #include "SettingsWindowFixture.h"
+#include "base/StationFolder.h"
 #include "capture/RosterColumn.h"
 #include "capture/fChildCatch.h"
 #include "datasource/ConnectionString.h"
@@ -136,6 +137,8 @@ private slots:
         f->click("browseButton");
         QCOMPARE(f->fake->dialogTitles.last(),
                  QStringLiteral("请选择数据库类别为【dBASE 系列数据库】的库文件"));
+        // Nothing named yet: the dialog starts in the station folder.
+        QCOMPARE(f->fake->dialogFolders.last(), StationFolder::path());
         const QString folder = QDir::toNativeSeparators(dir.path());
         QCOMPARE(settings().PendingConnStr,
                  QStringLiteral("Provider=MSDASQL.1;Driver=Microsoft Visual Foxpro "
@@ -152,6 +155,8 @@ private slots:
         f->click("browseButton");
         f->fake->chooseFile(QString());
         f->click("browseButton");
+        // With a file named, in that file's folder.
+        QCOMPARE(f->fake->dialogFolders.mid(1), QStringList(2, dir.path()));
         QCOMPARE(f->items("directTableList"), (QStringList{"STUDENT", "TEACHER"}));
         QCOMPARE(f->find<QLineEdit>("fileBox")->text(),
                  QDir::toNativeSeparators(dir.filePath(QStringLiteral("TEACHER.DBF"))));

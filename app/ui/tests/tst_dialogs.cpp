@@ -1,0 +1,137 @@
+#include <QtTest>
+
+#include "base/Messages.h"
+#include "base/StationFolder.h"
+#include "testsupport/TempStation.h"
+#include "ui/ChildPlacement.h"
+#include "ui/OperatorDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+using namespace kelvora;
+
+namespace {
+
+// "@" in a table row stands for the station folder.
+QString inStation(QString path)
+{
+    return path.replace(QLatin1Char('@'), StationFolder::path());
+}
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startFolder_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("otherwise");
+        QTest::addColumn<QString>("start");
+        QTest::addRow("nothing named") << ""
+                                       << ""
+                                       << "@";
+        QTest::addRow("blanks") << "  "
+                                << ""
+                                << "@";
+        QTest::addRow("a file") << "@/photos/a.jpg"
+                                << ""
+                                << "@/photos";
+        QTest::addRow("a folder") << "@/photos"
+                                  << ""
+                                  << "@/photos";
+        QTest::addRow("a file that is gone") << "@/photos/gone.jpg"
+                                             << ""
+                                             << "@/photos";
+        QTest::addRow("a folder that is gone") << "/no/such/folder/a.jpg"
+                                               << ""
+                                               << "@";
+        QTest::addRow("relative to the station") << "photos/a.jpg"
+                                                 << ""
+                                                 << "@/photos";
+        QTest::addRow("blanks around a file") << " @/photos/a.jpg "
+                                              << ""
+                                              << "@/photos";
+        QTest::addRow("nothing named, another start") << ""
+                                                      << "@/photos"
+                                                      << "@/photos";
+        QTest::addRow("named beats another start") << "@/conf"
+                                                   << "@/photos"
+                                                   << "@/conf";
+        QTest::addRow("another start that is gone") << ""
+                                                    << "/no/such/folder"
+                                                    << "@";
+    }
+    void startFolder()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, otherwise);
+        QFETCH(QString, start);
+        const test::TempStation station;
+        QVERIFY(QDir(station.path()).mkpath(QStringLiteral("photos")));
+        QFile photo(station.file(QStringLiteral("photos/a.jpg")));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.close();
+        QCOMPARE(dialogStartFolder(inStation(named), inStation(otherwise)), inStation(start));
+    }
+
+    void boxPosition_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("position");
+        const QRect screen(0, 0, 1920, 1080);
+        QTest::addRow("centred over the window")
+            << QSize(200, 100) << QRect(100, 100, 600, 400) << screen << QPoint(300, 250);
+        QTest::addRow("odd sizes round down")
+            << QSize(201, 101) << QRect(100, 100, 600, 400) << screen << QPoint(299, 249);
+        QTest::addRow("window past the right edge")
+            << QSize(200, 100) << QRect(1700, 100, 600, 400) << screen << QPoint(1720, 250);
+        QTest::addRow("window above the top")
+            << QSize(200, 100) << QRect(100, -400, 600, 400) << screen << QPoint(300, 0);
+        QTest::addRow("no window: the screen's centre")
+            << QSize(200, 100) << QRect() << screen << QPoint(860, 490);
+        QTest::addRow("no window, second screen")
+            << QSize(200, 100) << QRect() << QRect(1920, 0, 1280, 1024) << QPoint(2460, 462);
+        QTest::addRow("box larger than the screen")
+            << QSize(2000, 1200) << QRect(100, 100, 600, 400) << screen << QPoint(0, 0);
+    }
+    void boxPosition()
+    {
+        QFETCH(QSize, box);
+        QFETCH(QRect, window);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, position);
+        QCOMPARE(kelvora::boxPosition(box, window, screen), position);
+    }
+
+    // A real box over the window that asked, and on the screen's centre when
+    // no window is in front.
+    void realBoxIsCentred()
+    {
+        useWindowBoxes();
+        QWidget window;
+        window.setGeometry(200, 150, 700, 500);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QRect box;
+        QTimer::singleShot(0, [&box] {
+            QWidget* shown = QApplication::activeModalWidget();
+            QVERIFY(shown);
+            box = shown->frameGeometry();
+            qobject_cast<QMessageBox*>(shown)->accept();
+        });
+        showNotice(QStringLiteral("选项设置成功。"));
+        QVERIFY(box.isValid());
+        QCOMPARE(box.center(), window.frameGeometry().center());
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
