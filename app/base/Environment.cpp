@@ -26,16 +26,7 @@ Clock& clock()
     return g_clock ? *g_clock : real;
 }
 
-ScopedClock::ScopedClock(Clock& replacement)
-    : m_previous(std::exchange(g_clock, &replacement)), m_own(&replacement)
-{
-}
-
-ScopedClock::~ScopedClock()
-{
-    Q_ASSERT(g_clock == m_own);
-    g_clock = m_previous;
-}
+ScopedClock::ScopedClock(Clock& replacement) : ScopedReplacement(g_clock, replacement) {}
 
 RandomSource& randomSource()
 {
@@ -44,14 +35,8 @@ RandomSource& randomSource()
 }
 
 ScopedRandomSource::ScopedRandomSource(RandomSource& replacement)
-    : m_previous(std::exchange(g_random, &replacement)), m_own(&replacement)
+    : ScopedReplacement(g_random, replacement)
 {
-}
-
-ScopedRandomSource::~ScopedRandomSource()
-{
-    Q_ASSERT(g_random == m_own);
-    g_random = m_previous;
 }
 
 } // namespace kelvora

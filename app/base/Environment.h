@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ScopedReplacement.h"
+
 #include <QDateTime>
 
 namespace kelvora {
@@ -26,32 +28,18 @@ Clock& clock();
 RandomSource& randomSource();
 
 // While it lives, clock() answers with `replacement`; the clock in force
-// before comes back at its end. Guards end in the reverse order of their start.
-class ScopedClock
+// before comes back at its end.
+class ScopedClock : public ScopedReplacement<Clock>
 {
 public:
     explicit ScopedClock(Clock& replacement);
-    ~ScopedClock();
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    Clock* m_previous;
-    Clock* m_own;
 };
 
 // While it lives, randomSource() answers with `replacement`.
-class ScopedRandomSource
+class ScopedRandomSource : public ScopedReplacement<RandomSource>
 {
 public:
     explicit ScopedRandomSource(RandomSource& replacement);
-    ~ScopedRandomSource();
-    ScopedRandomSource(const ScopedRandomSource&) = delete;
-    ScopedRandomSource& operator=(const ScopedRandomSource&) = delete;
-
-private:
-    RandomSource* m_previous;
-    RandomSource* m_own;
 };
 
 } // namespace kelvora

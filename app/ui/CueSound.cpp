@@ -91,14 +91,8 @@ SoundPlayer& soundPlayer()
 }
 
 ScopedSoundPlayer::ScopedSoundPlayer(SoundPlayer& replacement)
-    : m_previous(std::exchange(g_player, &replacement)), m_own(&replacement)
+    : ScopedReplacement(g_player, replacement)
 {
-}
-
-ScopedSoundPlayer::~ScopedSoundPlayer()
-{
-    Q_ASSERT(g_player == m_own);
-    g_player = m_previous;
 }
 
 void PlayCueSound(const QString& wavePath, const QString& switchState)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ScopedReplacement.h"
+
 #include <QString>
 
 #include <memory>
@@ -39,17 +41,10 @@ SoundPlayer& soundPlayer();
 
 // While it lives, soundPlayer() answers with `replacement`; the player in
 // force before comes back at its end.
-class ScopedSoundPlayer
+class ScopedSoundPlayer : public ScopedReplacement<SoundPlayer>
 {
 public:
     explicit ScopedSoundPlayer(SoundPlayer& replacement);
-    ~ScopedSoundPlayer();
-    ScopedSoundPlayer(const ScopedSoundPlayer&) = delete;
-    ScopedSoundPlayer& operator=(const ScopedSoundPlayer&) = delete;
-
-private:
-    SoundPlayer* m_previous;
-    SoundPlayer* m_own;
 };
 
 // Plays the file when the capture window's sound switch reads "Open".
