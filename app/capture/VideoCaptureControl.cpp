@@ -14,6 +14,9 @@ namespace {
 // showing the picture.
 constexpr int kReleaseAfterMs = 5000;
 
+// The control that has the camera open, if any.
+VideoCaptureControl* g_holder = nullptr;
+
 } // namespace
 
 VideoCaptureControl::VideoCaptureControl(QWidget* parent) : QWidget(parent)
@@ -22,8 +25,8 @@ VideoCaptureControl::VideoCaptureControl(QWidget* parent) : QWidget(parent)
     m_release.setSingleShot(true);
     m_release.setInterval(kReleaseAfterMs);
     connect(&m_release, &QTimer::timeout, this, [this] {
-        if (!isVisible() && m_device)
-            m_device->stop();
+        if (!isVisible())
+            release();
     });
 }
 
@@ -33,6 +36,23 @@ VideoCaptureControl::~VideoCaptureControl()
         m_device->setFrameListener({});
         m_device->stop();
     }
+    if (g_holder == this)
+        g_holder = nullptr;
+}
+
+void VideoCaptureControl::release()
+{
+    m_release.stop();
+    if (m_device)
+        m_device->stop();
+    if (g_holder == this)
+        g_holder = nullptr;
+    update();
+}
+
+bool VideoCaptureControl::holdsCamera() const
+{
+    return m_device && m_device->running();
 }
 
 void VideoCaptureControl::setAutoSize(bool on)
@@ -47,6 +67,12 @@ void VideoCaptureControl::setBackgroundColor(const QColor& colour)
     update();
 }
 
+void VideoCaptureControl::setPictureScale(qreal scale)
+{
+    m_scale = scale;
+    update();
+}
+
 CameraChoice VideoCaptureControl::camera()
 {
     if (!m_choiceKnown) {
@@ -58,6 +84,11 @@ CameraChoice VideoCaptureControl::camera()
 
 CaptureDevice& VideoCaptureControl::device()
 {
+    if (g_holder != this) {
+        if (g_holder)
+            g_holder->release();
+        g_holder = this;
+    }
     if (!m_device) {
         m_device = openCamera(camera());
         // Called on a streaming thread: only post a repaint, one at a time.
@@ -89,6 +120,8 @@ void VideoCaptureControl::switchTo(const CameraChoice& choice, bool keep)
         m_device->stop();
         m_device.reset();
     }
+    if (g_holder == this)
+        g_holder = nullptr;
     m_choice = choice;
     m_choiceKnown = true;
     update();
@@ -150,12 +183,18 @@ void VideoCaptureControl::paintEvent(QPaintEvent*)
         resize(frame.size());
         return;
     }
-    const QRect target = livePicturePlace(size(), frame.size());
+    const QSize shown = (QSizeF(frame.size()) * m_scale).toSize();
+    const QRect target = livePicturePlace(size(), shown);
     // Only the uncovered border gets the background.
     const QRegion border = QRegion(rect()) - QRegion(target);
     for (const QRect& r : border)
         painter.fillRect(r, m_background);
-    painter.drawImage(target.topLeft(), frame);
+    if (shown == frame.size()) {
+        painter.drawImage(target.topLeft(), frame);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, frame);
+    }
     ++m_painted;
     emit framePainted();
 }

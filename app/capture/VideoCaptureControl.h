@@ -17,6 +17,9 @@ class CaptureDevice;
 // picture, hidden it shows nothing; grabbing works either way. The picture
 // is drawn unscaled and centred, cut to the rectangle when larger, so that a
 // pixel seen at a place in the rectangle is the grabbed pixel there.
+//
+// One control holds the camera at a time: a control that starts it makes
+// the one holding it let go, as a camera opened twice would refuse the second.
 class VideoCaptureControl : public QWidget
 {
     Q_OBJECT
@@ -30,6 +33,10 @@ public:
     void setAutoSize(bool on);
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor& colour);
+    // The picture drawn at this scale (a preview at half size), still centred
+    // and cut as at full size. Grabbing always gives the full picture.
+    qreal pictureScale() const { return m_scale; }
+    void setPictureScale(qreal scale);
 
     // Writes the current picture as a Windows bitmap of the camera's picture
     // size at `path`, replacing any file there; the file is complete on
@@ -45,6 +52,11 @@ public:
     CameraChoice camera();
     // Switches to another source without keeping the choice.
     void useCamera(const CameraChoice& choice);
+
+    // Lets the camera go now; the next use opens it again.
+    void release();
+    // True while this control has the camera open.
+    bool holdsCamera() const;
 
     // Pictures painted since the control was made (for measurements).
     qint64 paintedFrames() const { return m_painted; }
@@ -66,6 +78,7 @@ private:
     bool m_choiceKnown = false;
     std::unique_ptr<CaptureDevice> m_device;
     bool m_autoSize = false;
+    qreal m_scale = 1.0;
     QColor m_background{33, 33, 33};
     // A hidden control keeps its camera open a little while, so that showing
     // the picture right after a grab needs no new start.

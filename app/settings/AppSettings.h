@@ -35,6 +35,17 @@ enum : qint16
     kCaptureWindow = 4,
 };
 
+// Results of the video test (TestVideoForProg); the profile import reads
+// them: never renumber.
+enum class VideoTest : qint16
+{
+    NotRun = 0,
+    NoDevice = 1,
+    WidthTooLarge = 2,
+    HeightTooLarge = 3,
+    Fits = 4,
+};
+
 // The single store of settings and shared run-time state. Members carry the
 // names of their keys in the configuration and profile files; colours are
 // 0x00BBGGRR.
@@ -109,6 +120,8 @@ public:
     // capture mode (true = roster capture, false = direct naming).
     std::array<bool, 7> ButtonsStat{true, true, true, true, true, true, true};
     std::array<bool, 5> SettingsTabPrepared{};
+    // The last video test's result.
+    VideoTest VideoTestResult = VideoTest::NotRun;
     // Row 0 the index field, row 1 the subject field, then reference fields.
     // One empty element means that no data fields are chosen.
     QList<DataField> DataFieldTable{DataField{}};

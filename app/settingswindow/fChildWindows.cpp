@@ -3,6 +3,7 @@
 #include "base/StationFolder.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/DataSourceTab.h"
+#include "settingswindow/VideoTab.h"
 #include "ui/ChildPlacement.h"
 
 #include <QCloseEvent>
@@ -16,12 +17,6 @@
 #include <snapwell/Snapwell.h>
 
 namespace kelvora {
-
-void InitVideoTab(fChildWindows& window)
-{
-    // The video tab's controls arrive with the video settings.
-    Q_UNUSED(window);
-}
 
 void InitPhotoTab(fChildWindows& window)
 {
@@ -60,16 +55,19 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->tabBar()->setElideMode(Qt::ElideNone);
     m_tabs->tabBar()->setObjectName(QStringLiteral("settingsTabStrip"));
+    m_video = new VideoTab;
     m_dataSource = new DataSourceTab;
     const QString captions[] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
                                 QStringLiteral("照片管理"), QStringLiteral("数据报表"),
                                 QStringLiteral("关于本系统")};
+    QWidget* const groups[] = {m_video, m_dataSource, new QWidget, new QWidget, new QWidget};
     for (int i = 0; i < 5; ++i) {
-        QWidget* group = i == 1 ? m_dataSource : new QWidget;
+        QWidget* group = groups[i];
         group->setObjectName(QStringLiteral("pageGroup%1").arg(i + 1));
         m_tabs->addTab(group, captions[i]);
     }
     buildAboutTab(page(5));
+    setFocusRing(1, m_video->firstControl(), m_video->lastControl());
     setFocusRing(2, m_dataSource->firstControl(), m_dataSource->lastControl());
 
     // The console selects the tab after showing the window.
@@ -142,7 +140,7 @@ void fChildWindows::tabSelected(int tab)
     switch (tab) {
     case 1:
         if (!prepared[0])
-            InitVideoTab(*this);
+            m_video->InitVideoTab();
         prepared[0] = true;
         break;
     case 2:
@@ -167,6 +165,11 @@ void fChildWindows::tabSelected(int tab)
     default:
         break;
     }
+}
+
+VideoTest fChildWindows::TestVideoForProg(qint16 width, qint16 height)
+{
+    return m_video->TestVideoForProg(width, height);
 }
 
 void fChildWindows::ShowAboutPage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +14,7 @@ class cSnapwell;
 namespace kelvora {
 
 class DataSourceTab;
+class VideoTab;
 
 // The tabbed settings window; tabs are numbered 1 to 5.
 class fChildWindows : public QWidget
@@ -29,7 +32,10 @@ public:
 
     // The page group of a tab, where its content lives.
     QWidget* page(int tab) const;
+    VideoTab* videoTab() const { return m_video; }
     DataSourceTab* dataSourceTab() const { return m_dataSource; }
+    // The video test the profile import runs (see VideoSettings).
+    VideoTest TestVideoForProg(qint16 width, qint16 height);
 
     // The first and last control of a tab's keyboard focus ring: leaving the
     // tab strip forward goes to the first, leaving the last goes back to the
@@ -50,6 +56,7 @@ private:
     void buildAboutTab(QWidget* page);
 
     QTabWidget* m_tabs;
+    VideoTab* m_video;
     DataSourceTab* m_dataSource;
     QTextBrowser* m_licence = nullptr;
     QPointer<cSnapwell> m_snapping;
@@ -61,9 +68,7 @@ private:
     std::array<Ring, 5> m_rings;
 };
 
-// First set-up of the video tab and the photo tab; their contents come with
-// those tabs.
-void InitVideoTab(fChildWindows& window);
+// First set-up of the photo tab; its contents come with that tab.
 void InitPhotoTab(fChildWindows& window);
 
 } // namespace kelvora

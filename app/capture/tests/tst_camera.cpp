@@ -151,6 +151,63 @@ private slots:
         QCOMPARE(QImage(tmpFile(station, QStringLiteral("TestVideo.bmp"))).size(), QSize(320, 240));
     }
 
+    // A half-size preview shows the whole picture, border included; the grab
+    // stays full size.
+    void previewAtHalfScaleShowsTheWholePicture()
+    {
+        test::TempStation station;
+        QImage still(640, 480, QImage::Format_RGB32);
+        still.fill(QColor(0, 0, 255));
+        for (int y = 40; y < 440; ++y)
+            for (int x = 40; x < 600; ++x)
+                still.setPixelColor(x, y, QColor(250, 250, 0));
+        const QString picture = station.file(QStringLiteral("still.png"));
+        QVERIFY(still.save(picture));
+
+        VideoCaptureControl control;
+        control.resize(320, 240);
+        control.useCamera(CameraChoice::file(picture));
+        control.setPictureScale(0.5);
+        control.show();
+        QTRY_VERIFY_WITH_TIMEOUT(control.paintedFrames() > 0, 5000);
+        const QImage half = control.grab().toImage();
+        QCOMPARE(half.pixelColor(5, 5), QColor(0, 0, 255));
+        QCOMPARE(half.pixelColor(314, 234), QColor(0, 0, 255));
+        QCOMPARE(half.pixelColor(160, 120), QColor(250, 250, 0));
+
+        control.setPictureScale(1.0);
+        QTRY_COMPARE(control.grab().toImage().pixelColor(5, 5), QColor(250, 250, 0));
+        control.saveFrame(tmpFile(station, QStringLiteral("TestVideo.bmp")));
+        QCOMPARE(QImage(tmpFile(station, QStringLiteral("TestVideo.bmp"))).size(), QSize(640, 480));
+    }
+
+    // Two live pictures never hold the camera together: the one that starts
+    // it last has it, and the other gets it back when it is used again.
+    void oneControlHoldsTheCamera()
+    {
+        test::TempStation station;
+        const CameraChoice camera = CameraChoice::synthetic({320, 240, 30, 1});
+        VideoCaptureControl first, second;
+        first.useCamera(camera);
+        second.useCamera(camera);
+        first.resize(320, 240);
+        second.resize(320, 240);
+        first.show();
+        QTRY_VERIFY_WITH_TIMEOUT(first.paintedFrames() > 0, 5000);
+        QVERIFY(first.holdsCamera());
+
+        second.show();
+        QVERIFY(!first.holdsCamera());
+        QVERIFY(second.holdsCamera());
+        QTRY_VERIFY_WITH_TIMEOUT(second.paintedFrames() > 0, 5000);
+
+        first.saveFrame(tmpFile(station, QStringLiteral("TestVideo.bmp")));
+        QVERIFY(first.holdsCamera());
+        QVERIFY(!second.holdsCamera());
+        first.release();
+        QVERIFY(!first.holdsCamera());
+    }
+
     void pictureFileIsAStillCamera()
     {
         test::TempStation station;

@@ -17,6 +17,7 @@
 #include "testsupport/TempStation.h"
 #include "testsupport/TestPictures.h"
 #include "testsupport/TestRoster.h"
+#include "testsupport/UnpluggableCamera.h"
 #include "ui/WorkingFiles.h"
 
 #include <QCheckBox>
@@ -41,41 +42,7 @@ const QString kClosing = QStringLiteral("· 提示信息：视频正在关闭请
 const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
 
 using test::markedPicture;
-
-// A camera that works until it is told to stop answering, like one that is
-// unplugged while the video is on.
-class UnpluggableCamera final : public CaptureDevice
-{
-public:
-    explicit UnpluggableCamera(const CameraChoice& choice) : m_inner(openSystemCamera(choice)) {}
-    static inline bool unplugged = false;
-
-    void start() override
-    {
-        check();
-        m_inner->start();
-    }
-    void stop() override { m_inner->stop(); }
-    bool running() const override { return !unplugged && m_inner->running(); }
-    QImage grabFrame() override
-    {
-        check();
-        return m_inner->grabFrame();
-    }
-    QImage latestFrame() const override { return unplugged ? QImage() : m_inner->latestFrame(); }
-    void setFrameListener(std::function<void()> listener) override
-    {
-        m_inner->setFrameListener(std::move(listener));
-    }
-
-private:
-    static void check()
-    {
-        if (unplugged)
-            throw DeviceMissing(QStringLiteral("unplugged"));
-    }
-    std::unique_ptr<CaptureDevice> m_inner;
-};
+using test::UnpluggableCamera;
 
 // The window as the pipeline sees it, but the photo it is asked to show is
 // one that cannot be loaded.

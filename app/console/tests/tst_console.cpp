@@ -54,6 +54,8 @@ private slots:
     void init()
     {
         resetSettings();
+        // The video tab and the capture window test the camera.
+        qputenv("KELVORA_CAMERA", "synthetic");
         station = std::make_unique<test::TempStation>();
         fake = std::make_unique<test::FakeDialogs>();
         console = std::make_unique<fMain>();
@@ -69,6 +71,7 @@ private slots:
         console.reset();
         fake.reset();
         station.reset();
+        qunsetenv("KELVORA_CAMERA");
     }
 
     void startupState()
@@ -259,7 +262,6 @@ private slots:
     void directNamingCaptureFromTheConsole()
     {
         const ScopedCaptureTimings instant({0, 0, 0});
-        qputenv("KELVORA_CAMERA", "synthetic");
         QTest::mouseClick(option(1), Qt::LeftButton);
         press(4);
         fChildCatch* w = console->captureWindow();
@@ -278,7 +280,6 @@ private slots:
         QCOMPARE(history->value(2).toString(), stored.first());
         QTest::mouseClick(w->findChild<QPushButton*>("videoSwitch"), Qt::LeftButton);
         QTRY_VERIFY(w->close());
-        qunsetenv("KELVORA_CAMERA");
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A settings window on a fresh station, driven through its widgets, with the
-// operator's boxes and file choices going through FakeDialogs.
+// operator's boxes and file choices going through FakeDialogs. Cameras are
+// synthetic unless a test chooses another.
 
 #include "settings/AppSettings.h"
 #include "settingswindow/DataLinkDialog.h"
@@ -32,6 +33,7 @@ public:
     SettingsWindowFixture()
     {
         resetSettings();
+        qputenv("KELVORA_CAMERA", "synthetic");
         station = std::make_unique<TempStation>();
         UnpackWorkingFiles();
         fake = std::make_unique<FakeDialogs>();
@@ -43,6 +45,7 @@ public:
         delete window.data();
         fake.reset();
         station.reset();
+        qunsetenv("KELVORA_CAMERA");
     }
 
     template <typename W = QWidget> W* find(const char* name) const

@@ -117,8 +117,16 @@ private slots:
     {
         QApplication::setActiveWindow(f->window);
         QVERIFY(QTest::qWaitForWindowActive(f->window));
-        f->window->selectTab(2);
+        f->window->selectTab(1);
         QTabBar* strip = tabWidget()->tabBar();
+        strip->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(strip, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->find<QWidget>("videoSourceButton"));
+        f->find<QWidget>("frameConfirm")->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), strip);
+
+        f->window->selectTab(2);
         strip->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(strip, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f->find<QWidget>("connIntroButton"));
