@@ -234,6 +234,8 @@ private slots:
             QApplication::setFont(font);
         }
         resetSettings();
+        // The video tab and the capture window test the camera as they open.
+        qputenv("KELVORA_CAMERA", "synthetic");
         station = std::make_unique<test::TempStation>();
         fake = std::make_unique<test::FakeDialogs>();
         console = std::make_unique<fMain>();
