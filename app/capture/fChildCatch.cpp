@@ -14,6 +14,7 @@
 #include "ui/ChildPlacement.h"
 #include "ui/CueSound.h"
 #include "ui/OperatorDialogs.h"
+#include "ui/SpinPair.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -365,23 +366,12 @@ void fChildCatch::buildOptionsPanel()
     cover->addButton(m_coverOn);
     cover->addButton(m_coverOff);
 
-    m_holdBox = new QLineEdit(m_options);
-    m_holdBox->setObjectName(QStringLiteral("holdBox"));
-    m_holdBox->setGeometry(128, 62, 40, 20);
-    m_holdSpin = new QSpinBox(m_options);
-    m_holdSpin->setObjectName(QStringLiteral("holdSpin"));
-    m_holdSpin->setGeometry(168, 62, 18, 20);
-    m_holdSpin->setRange(1, 10);
+    auto* hold = new SpinPair(QStringLiteral("hold"), 1, 1, 10, m_options);
+    hold->setGeometry(128, 62, 58, 20);
+    m_holdBox = hold->box();
+    m_holdSpin = hold->spin();
     auto* seconds = new QLabel(QStringLiteral("秒"), m_options);
     seconds->setGeometry(190, 62, 20, 20);
-    connect(m_holdSpin, &QSpinBox::valueChanged, this, [this](int v) {
-        if (m_holdBox->text().trimmed() != QString::number(v))
-            m_holdBox->setText(QString::number(v));
-    });
-    connect(m_holdBox, &QLineEdit::textChanged, this, [this](const QString& t) {
-        const QSignalBlocker block(m_holdSpin);
-        m_holdSpin->setValue(static_cast<int>(leadingNumber(t.trimmed())));
-    });
 
     m_clearHistory = new QCheckBox(QStringLiteral("清空采集历史记录"), m_options);
     m_clearHistory->setObjectName(QStringLiteral("clearHistory"));

@@ -302,6 +302,8 @@ private slots:
             << "0" << QStringList{label + "最小值为1。", "选项设置失败"} << -1;
         QTest::addRow("11 refused")
             << "11" << QStringList{label + "最大值为10。", "选项设置失败"} << -1;
+        QTest::addRow("a number no spin button holds")
+            << "1e300" << QStringList{label + "最大值为10。", "选项设置失败"} << -1;
         QTest::addRow("letters refused")
             << "x" << QStringList{label + "应为数字型数据。", "选项设置失败"} << -1;
         QTest::addRow("2.5 seconds") << " 2.5 " << QStringList{"选项设置成功。"} << 2500;
