@@ -4,6 +4,7 @@
 // stamp), load it for the preview (the hold itself is not timed), store it
 // with a backup copy and append the history row. Goal: under 100 ms.
 
+#include "KeepingReporter.h"
 #include "capture/CameraChoice.h"
 #include "capture/CapturePipeline.h"
 #include "capture/ImageFiles.h"
@@ -26,20 +27,6 @@ using namespace kelvora;
 namespace {
 
 constexpr double kGoalMs = 100.0;
-
-class KeepingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times; // milliseconds per capture
-};
 
 // The capture window in direct-naming mode with a fresh name per capture,
 // so that no overwrite question comes up.

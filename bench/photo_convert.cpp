@@ -2,6 +2,7 @@
 // 295 × 413 JPEG at 300 dpi, in process and with ImageMagick's convert, in
 // one run; prints how many times faster the in-process path is.
 
+#include "KeepingReporter.h"
 #include "capture/ImageFiles.h"
 #include "capture/PhotoConverter.h"
 
@@ -19,21 +20,6 @@
 using namespace kelvora;
 
 namespace {
-
-// Keeps each benchmark's mean real time per iteration, in nanoseconds.
-class KeepingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 QImage frame640()
 {

@@ -140,9 +140,8 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
             name += db::fieldText(record, fieldOfLabel(s, part.trimmed()));
         if (name.trimmed().isEmpty())
             return QStringLiteral("文件主名为空请对数据库中数据进行确认。");
-        std::optional<QString> whole;
-        if (CheckFileNameChars(name, kFileNameLabel))
-            whole = storedFileName(s, name, out.extension);
+        // The whole name's check covers the main name.
+        const std::optional<QString> whole = storedFileName(s, name, out.extension);
         if (!whole)
             return QStringLiteral("文件主名填写有误请对数据库中数据进行确认。");
         out.fileMainName = name;

@@ -26,7 +26,6 @@ class PictureBox;
 
 namespace kelvora {
 
-class KeyHook;
 class RosterColumn;
 class VideoCaptureControl;
 
