@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
+
 namespace kelvora {
 namespace {
 
@@ -86,7 +88,10 @@ std::optional<QString> storedFileName(const AppSettings& s, const QString& mainN
 {
     const QString name = s.SavePrefix().trimmed() + mainName + s.SaveSuffix().trimmed() +
                          QLatin1Char('.') + extension;
-    if (!CheckFileNameChars(name, kFileNameLabel) || name.contains(QChar(0)))
+    if (!CheckFileNameChars(name, kFileNameLabel))
+        return std::nullopt;
+    // Control characters (NUL, line breaks) have no place in a file name.
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; }))
         return std::nullopt;
     const QString backup = s.SaveCatalogueBackup().trimmed();
     if (!liesDirectlyIn(s.SaveCatalogue().trimmed(), name) ||

@@ -483,6 +483,7 @@ private slots:
             QTest::qWait(50); // a real box runs the event loop: the preview ends
             captured = db::loadBinaryFile(working);
             QTest::keyClick(window, Qt::Key_F9);
+            QTest::mouseClick(button("captureButton"), Qt::LeftButton);
             QCOMPARE(db::loadBinaryFile(working), captured);
             db::saveBinaryFile(working, "somebody else");
         });
