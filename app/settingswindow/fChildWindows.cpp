@@ -3,6 +3,7 @@
 #include "base/StationFolder.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/DataSourceTab.h"
+#include "settingswindow/PhotoTab.h"
 #include "settingswindow/VideoTab.h"
 #include "ui/ChildPlacement.h"
 
@@ -17,12 +18,6 @@
 #include <snapwell/Snapwell.h>
 
 namespace kelvora {
-
-void InitPhotoTab(fChildWindows& window)
-{
-    // The photo tab's controls arrive with the storage settings.
-    Q_UNUSED(window);
-}
 
 fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     : QWidget(console, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -57,10 +52,11 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     m_tabs->tabBar()->setObjectName(QStringLiteral("settingsTabStrip"));
     m_video = new VideoTab;
     m_dataSource = new DataSourceTab;
+    m_photo = new PhotoTab;
     const QString captions[] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
                                 QStringLiteral("照片管理"), QStringLiteral("数据报表"),
                                 QStringLiteral("关于本系统")};
-    QWidget* const groups[] = {m_video, m_dataSource, new QWidget, new QWidget, new QWidget};
+    QWidget* const groups[] = {m_video, m_dataSource, m_photo, new QWidget, new QWidget};
     for (int i = 0; i < 5; ++i) {
         QWidget* group = groups[i];
         group->setObjectName(QStringLiteral("pageGroup%1").arg(i + 1));
@@ -69,6 +65,7 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     buildAboutTab(page(5));
     setFocusRing(1, m_video->firstControl(), m_video->lastControl());
     setFocusRing(2, m_dataSource->firstControl(), m_dataSource->lastControl());
+    setFocusRing(3, m_photo->firstControl(), m_photo->lastControl());
 
     // The console selects the tab after showing the window.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) { tabSelected(i + 1); });
@@ -151,10 +148,9 @@ void fChildWindows::tabSelected(int tab)
         break;
     case 3:
         if (!prepared[2])
-            InitPhotoTab(*this);
+            m_photo->InitPhotoTab();
         prepared[2] = true;
-        // The stamp limits, photo size, field lists and storage settings
-        // are refreshed here once the photo tab has them.
+        m_photo->ShowPhotoTab();
         break;
     case 4:
         // The report tab refreshes itself here once it exists.
@@ -187,8 +183,8 @@ void fChildWindows::SetXPTabStar()
         m_tabs->widget(i - 1)->setEnabled(enabled);
     }
     m_dataSource->SetDataSourceTabEnabled(s.ButtonsStat[1]);
-    // The photo tab and the roster reports grey their database parts here
-    // once they exist.
+    m_photo->SetPhotoTabEnabled(s.ButtonsStat[1]);
+    // The roster reports grey their database parts here once they exist.
 }
 
 void fChildWindows::setFocusRing(int tab, QWidget* first, QWidget* last)

@@ -14,6 +14,7 @@ class cSnapwell;
 namespace kelvora {
 
 class DataSourceTab;
+class PhotoTab;
 class VideoTab;
 
 // The tabbed settings window; tabs are numbered 1 to 5.
@@ -34,6 +35,7 @@ public:
     QWidget* page(int tab) const;
     VideoTab* videoTab() const { return m_video; }
     DataSourceTab* dataSourceTab() const { return m_dataSource; }
+    PhotoTab* photoTab() const { return m_photo; }
     // The video test the profile import runs (see VideoSettings).
     VideoTest TestVideoForProg(qint16 width, qint16 height);
 
@@ -58,6 +60,7 @@ private:
     QTabWidget* m_tabs;
     VideoTab* m_video;
     DataSourceTab* m_dataSource;
+    PhotoTab* m_photo;
     QTextBrowser* m_licence = nullptr;
     QPointer<cSnapwell> m_snapping;
     struct Ring
@@ -67,8 +70,5 @@ private:
     };
     std::array<Ring, 5> m_rings;
 };
-
-// First set-up of the photo tab; its contents come with that tab.
-void InitPhotoTab(fChildWindows& window);
 
 } // namespace kelvora
