@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace kelvora::db::detail {
@@ -25,12 +26,24 @@ struct CatalogTable
     QString type;
 };
 
-// A whole query result, rows one after the other.
+// Reads the rows of a result when they are first needed.
+class RowLoader
+{
+public:
+    virtual ~RowLoader() = default;
+    // Fills the row's cells, one per column; a row that has gone since the
+    // result was made is left empty.
+    virtual void load(qsizetype row, QVariant* cells) = 0;
+};
+
+// A whole query result, rows one after the other. With a loader, the cells
+// are empty until the loader has filled their row.
 struct ResultData
 {
     QList<ResultColumn> columns;
     std::vector<QVariant> cells;
     qsizetype rows = 0;
+    std::shared_ptr<RowLoader> loader;
 };
 
 class Engine

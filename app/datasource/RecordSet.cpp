@@ -1,6 +1,7 @@
 #include "datasource/RecordSet.h"
 
 #include "datasource/Engine.h"
+#include "datasource/SqlScan.h"
 
 namespace kelvora::db {
 namespace {
@@ -23,32 +24,15 @@ bool comparable(QMetaType type)
     }
 }
 
-// The bare name of a table as written in a query, for catalog look-ups.
-QString bareName(const QString& written)
-{
-    QString last = written;
-    const qsizetype dot = written.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0 && !written.endsWith(QLatin1Char('"')) && !written.endsWith(QLatin1Char(']')) &&
-        !written.endsWith(QLatin1Char('`')))
-        last = written.mid(dot + 1);
-    if (last.size() >= 2) {
-        const QChar first = last.front();
-        const QChar end = last.back();
-        if ((first == QLatin1Char('"') && end == QLatin1Char('"')) ||
-            (first == QLatin1Char('`') && end == QLatin1Char('`')) ||
-            (first == QLatin1Char('[') && end == QLatin1Char(']')))
-            return last.mid(1, last.size() - 2).replace(QString(2, end), QString(end));
-    }
-    return last;
-}
-
 } // namespace
 
 RecordSet::RecordSet(std::shared_ptr<detail::Engine> engine, detail::ResultData&& data,
                      std::optional<QString> baseTable, CursorLocation location)
-    : m_engine(std::move(engine)), m_cells(std::move(data.cells)), m_rows(data.rows), m_position(0),
-      m_baseTable(std::move(baseTable)), m_location(location)
+    : m_engine(std::move(engine)), m_cells(std::move(data.cells)), m_loader(std::move(data.loader)),
+      m_rows(data.rows), m_position(0), m_baseTable(std::move(baseTable)), m_location(location)
 {
+    if (m_loader)
+        m_loaded.assign(size_t(m_rows), false);
     m_columns.reserve(size_t(data.columns.size()));
     for (const detail::ResultColumn& c : data.columns)
         m_columns.push_back({c.name, c.type});
@@ -157,13 +141,23 @@ void RecordSet::requireRecord() const
                       ErrorNumber::NoCurrentRecord);
 }
 
+void RecordSet::loadRow(qsizetype row) const
+{
+    if (!m_loader || size_t(row) >= m_loaded.size() || m_loaded[size_t(row)])
+        return;
+    m_loader->load(row, m_cells.data() + size_t(row) * m_columns.size());
+    m_loaded[size_t(row)] = true;
+}
+
 QVariant& RecordSet::cell(qsizetype row, int field)
 {
+    loadRow(row);
     return m_cells[size_t(row) * m_columns.size() + size_t(field)];
 }
 
 const QVariant& RecordSet::cell(qsizetype row, int field) const
 {
+    loadRow(row);
     return m_cells[size_t(row) * m_columns.size() + size_t(field)];
 }
 
@@ -184,6 +178,7 @@ void RecordSet::setValue(int field, const QVariant& value)
     requireField(field);
     requireRecord();
     if (m_edit == Edit::None) {
+        loadRow(m_position);
         m_edit = Edit::Changed;
         m_original.assign(m_cells.begin() + m_position * qsizetype(m_columns.size()),
                           m_cells.begin() + (m_position + 1) * qsizetype(m_columns.size()));
@@ -280,7 +275,7 @@ std::vector<int> RecordSet::keyColumns(const std::vector<QVariant>& record) cons
     QStringList key;
     if (m_baseTable) {
         try {
-            key = m_engine->primaryKey(bareName(*m_baseTable));
+            key = m_engine->primaryKey(detail::bareName(*m_baseTable));
         } catch (const DatabaseError&) {
             key.clear();
         }

@@ -15,7 +15,8 @@ namespace kelvora::db {
 
 namespace detail {
 struct ResultData;
-}
+class RowLoader;
+} // namespace detail
 
 // What finds one record of a table again: field names and the values they
 // held (a null value is matched with IS NULL).
@@ -26,7 +27,9 @@ struct RecordKey
 };
 
 // All rows of one query, held in memory, with a current position. The count
-// is exact and moving to any record costs nothing. The connection the rows
+// is exact and moving to any record costs nothing. Some sources read a row's
+// values only when it is first used (a roster never reads rows nobody looks
+// at); that reading can throw DatabaseError. The connection the rows
 // came from stays open while the record set lives, so that changes can be
 // written back: a record set on a single table takes new and changed rows.
 //
@@ -104,6 +107,7 @@ private:
     void leaveRecord();
     QVariant& cell(qsizetype row, int field);
     const QVariant& cell(qsizetype row, int field) const;
+    void loadRow(qsizetype row) const;
     std::vector<int> keyColumns(const std::vector<QVariant>& record) const;
     void insertRow();
     void updateRow();
@@ -115,7 +119,10 @@ private:
         QMetaType type;
     };
     std::vector<Column> m_columns;
-    std::vector<QVariant> m_cells;
+    // Rows still to be read are filled on first use, even through const access.
+    mutable std::vector<QVariant> m_cells;
+    std::shared_ptr<detail::RowLoader> m_loader;
+    mutable std::vector<bool> m_loaded;
     qsizetype m_rows = 0;
     qsizetype m_position = -1;
     std::optional<QString> m_baseTable;

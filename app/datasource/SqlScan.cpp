@@ -151,6 +151,71 @@ std::optional<QString> singleBaseTable(const QString& sql)
     return table;
 }
 
+std::optional<PlainSelect> plainSelect(const QString& sql)
+{
+    const std::optional<QString> table = singleBaseTable(sql);
+    if (!table)
+        return std::nullopt;
+    const QList<Token> tokens = tokenize(sql);
+    // The list: names, possibly qualified, or stars, separated by commas.
+    qsizetype i = 1;
+    bool expectName = true;
+    for (; i < tokens.size() && !isKeyword(tokens.at(i), "FROM"); ++i) {
+        const Token& t = tokens.at(i);
+        const bool name = isName(t) || t.text == QLatin1String("*");
+        if (expectName ? !name : (t.text != QLatin1String(",") && t.text != QLatin1String(".")))
+            return std::nullopt;
+        if (name && (isKeyword(t, "ALL") || isKeyword(t, "AS")))
+            return std::nullopt;
+        expectName = !expectName;
+    }
+    if (i >= tokens.size() || expectName)
+        return std::nullopt;
+    const qsizetype from = i;
+    qsizetype where = tokens.size();
+    for (qsizetype j = from + 1; j < tokens.size(); ++j) {
+        const Token& t = tokens.at(j);
+        if (t.depth != 0)
+            continue;
+        if (isKeyword(t, "ORDER") || isKeyword(t, "LIMIT") || isKeyword(t, "OFFSET") ||
+            isKeyword(t, "WINDOW"))
+            return std::nullopt;
+        if (where == tokens.size() && isKeyword(t, "WHERE"))
+            where = j;
+    }
+    PlainSelect plain;
+    plain.columns = sql.mid(tokens.at(1).begin, tokens.at(from - 1).end - tokens.at(1).begin);
+    const qsizetype sourceEnd = where < tokens.size() ? tokens.at(where).begin : sql.size();
+    plain.source = sql.mid(tokens.at(from).end, sourceEnd - tokens.at(from).end).trimmed();
+    if (plain.source.endsWith(QLatin1Char(';')))
+        plain.source.chop(1);
+    plain.table = bareName(*table);
+    if (where < tokens.size()) {
+        plain.rest = sql.mid(tokens.at(where).begin).trimmed();
+        while (plain.rest.endsWith(QLatin1Char(';')))
+            plain.rest.chop(1);
+    }
+    return plain;
+}
+
+QString bareName(const QString& written)
+{
+    QString last = written;
+    const qsizetype dot = written.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && !written.endsWith(QLatin1Char('"')) && !written.endsWith(QLatin1Char(']')) &&
+        !written.endsWith(QLatin1Char('`')))
+        last = written.mid(dot + 1);
+    if (last.size() >= 2) {
+        const QChar first = last.front();
+        const QChar end = last.back();
+        if ((first == QLatin1Char('"') && end == QLatin1Char('"')) ||
+            (first == QLatin1Char('`') && end == QLatin1Char('`')) ||
+            (first == QLatin1Char('[') && end == QLatin1Char(']')))
+            return last.mid(1, last.size() - 2).replace(QString(2, end), QString(end));
+    }
+    return last;
+}
+
 QString withoutJetDeleteStar(const QString& sql)
 {
     const QList<Token> tokens = tokenize(sql);

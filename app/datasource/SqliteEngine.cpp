@@ -1,6 +1,10 @@
 #include "datasource/SqliteEngine.h"
 
+#include "datasource/SqlScan.h"
+
 #include <QDateTime>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -320,7 +324,132 @@ qint64 SqliteEngine::execute(const QString& sql, const QVariantList& values)
     return sqlite3_stmt_readonly(p.stmt) ? 0 : sqlite3_changes(m_db);
 }
 
+// The rows of a plain read of one table, found again by row id when they are
+// first used: a roster whose rows hold photos is never read whole.
+class SqliteEngine::RowsById final : public RowLoader
+{
+public:
+    RowsById(SqliteEngine& engine, Prepared&& byId, std::vector<sqlite3_int64> ids,
+             std::vector<Declared> declared, QList<ResultColumn> columns)
+        : m_engine(engine), m_byId(std::move(byId)), m_ids(std::move(ids)),
+          m_declared(std::move(declared)), m_columns(std::move(columns))
+    {
+    }
+
+    void load(qsizetype row, QVariant* cells) override
+    {
+        sqlite3_stmt* stmt = m_byId.stmt;
+        sqlite3_reset(stmt);
+        int rc = sqlite3_bind_int64(stmt, 1, m_ids[size_t(row)]);
+        if (rc != SQLITE_OK)
+            m_engine.fail(rc);
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            for (int i = 0; i < m_columns.size(); ++i)
+                cells[i] = cell(stmt, i, m_declared[size_t(i)], m_columns[i].type);
+        } else if (rc == SQLITE_DONE) {
+            for (int i = 0; i < m_columns.size(); ++i)
+                cells[i] = QVariant(m_columns[i].type);
+        } else {
+            sqlite3_reset(stmt);
+            m_engine.fail(rc);
+        }
+        sqlite3_reset(stmt);
+    }
+
+private:
+    SqliteEngine& m_engine;
+    Prepared m_byId;
+    std::vector<sqlite3_int64> m_ids;
+    std::vector<Declared> m_declared;
+    QList<ResultColumn> m_columns;
+};
+
+bool SqliteEngine::hasRowIds(const QString& table)
+{
+    // Views and tables without row ids have none; a table with a column of
+    // that name hides them.
+    const ResultData found = readAll(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                    "'table' AND name = ? COLLATE NOCASE"),
+                                     {table});
+    if (found.rows != 1)
+        return false;
+    const ResultData own = readAll(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE "
+                                                  "lower(name) IN ('rowid', '_rowid_', 'oid')"),
+                                   {found.cells.front()});
+    const ResultData withoutRowId =
+        readAll(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? AND "
+                               "sql LIKE '%WITHOUT%ROWID%'"),
+                {found.cells.front()});
+    return own.rows == 0 && withoutRowId.rows == 0;
+}
+
+std::optional<ResultData> SqliteEngine::queryById(const QString& sql, const QVariantList& values)
+{
+    const std::optional<PlainSelect> plain = plainSelect(sql);
+    if (!plain || !hasRowIds(plain->table))
+        return std::nullopt;
+    std::vector<sqlite3_int64> ids;
+    {
+        std::optional<Prepared> p;
+        try {
+            p.emplace(prepare(QStringLiteral("SELECT rowid FROM ") + plain->source +
+                                  (plain->rest.isEmpty() ? QString() : QStringLiteral(" ")) +
+                                  plain->rest,
+                              values));
+        } catch (const DatabaseError&) {
+            // Read as any other query, which reports what is wrong with it.
+            return std::nullopt;
+        }
+        int rc;
+        while ((rc = sqlite3_step(p->stmt)) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(p->stmt, 0));
+        if (rc != SQLITE_DONE)
+            fail(rc);
+    }
+    // Table order, as a scan of the whole table gives it.
+    std::sort(ids.begin(), ids.end());
+
+    Prepared byId = prepare(QStringLiteral("SELECT ") + plain->columns + QStringLiteral(" FROM ") +
+                                plain->source + QStringLiteral(" WHERE rowid = ?"),
+                            {qint64(0)});
+    ResultData result;
+    const int n = sqlite3_column_count(byId.stmt);
+    std::vector<Declared> declared(size_t(n), Declared::None);
+    for (int i = 0; i < n; ++i) {
+        declared[size_t(i)] = classify(sqlite3_column_decltype(byId.stmt, i));
+        result.columns.append({QString::fromUtf8(sqlite3_column_name(byId.stmt, i)), {}});
+    }
+    // Columns take their types from the first row, as when every row is read.
+    if (!ids.empty()) {
+        sqlite3_bind_int64(byId.stmt, 1, ids.front());
+        const int rc = sqlite3_step(byId.stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail(rc);
+        for (int i = 0; i < n; ++i)
+            result.columns[i].type =
+                typeOf(declared[size_t(i)],
+                       rc == SQLITE_ROW ? sqlite3_column_type(byId.stmt, i) : SQLITE_NULL);
+        sqlite3_reset(byId.stmt);
+    } else {
+        for (int i = 0; i < n; ++i)
+            result.columns[i].type = typeOf(declared[size_t(i)], SQLITE_NULL);
+    }
+    result.rows = qsizetype(ids.size());
+    result.cells.resize(ids.size() * size_t(n));
+    result.loader = std::make_shared<RowsById>(*this, std::move(byId), std::move(ids),
+                                               std::move(declared), result.columns);
+    return result;
+}
+
 ResultData SqliteEngine::query(const QString& sql, const QVariantList& values)
+{
+    if (std::optional<ResultData> byId = queryById(sql, values))
+        return std::move(*byId);
+    return readAll(sql, values);
+}
+
+ResultData SqliteEngine::readAll(const QString& sql, const QVariantList& values)
 {
     Prepared p = prepare(sql, values);
     ResultData result;
@@ -363,9 +492,9 @@ void SqliteEngine::rollback()
 QList<CatalogTable> SqliteEngine::tables()
 {
     const ResultData r =
-        query(QStringLiteral(
-                  "SELECT name, upper(type) FROM sqlite_master WHERE type IN ('table','view')"),
-              {});
+        readAll(QStringLiteral(
+                    "SELECT name, upper(type) FROM sqlite_master WHERE type IN ('table','view')"),
+                {});
     QList<CatalogTable> found;
     for (size_t i = 0; i + 1 < r.cells.size(); i += 2)
         found.append({r.cells[i].toString(), r.cells[i + 1].toString()});
@@ -374,13 +503,13 @@ QList<CatalogTable> SqliteEngine::tables()
 
 QStringList SqliteEngine::columns(const QString& table)
 {
-    const ResultData found = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN "
-                                                  "('table','view') AND name = ? COLLATE NOCASE"),
-                                   {table});
+    const ResultData found = readAll(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN "
+                                                    "('table','view') AND name = ? COLLATE NOCASE"),
+                                     {table});
     if (found.rows == 0)
         return {};
     const ResultData r =
-        query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {found.cells.front()});
+        readAll(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {found.cells.front()});
     QStringList names;
     for (const QVariant& v : r.cells)
         names.append(v.toString());
@@ -389,7 +518,7 @@ QStringList SqliteEngine::columns(const QString& table)
 
 QStringList SqliteEngine::primaryKey(const QString& table)
 {
-    const ResultData r = query(
+    const ResultData r = readAll(
         QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table});
     QStringList names;
     for (const QVariant& v : r.cells)

@@ -4,6 +4,8 @@
 
 #include "datasource/Engine.h"
 
+#include <optional>
+
 struct sqlite3;
 
 namespace kelvora::db::detail {
@@ -47,6 +49,12 @@ private:
     [[noreturn]] void fail(int code) const;
     struct Prepared;
     Prepared prepare(const QString& sql, const QVariantList& values);
+    ResultData readAll(const QString& sql, const QVariantList& values);
+    class RowsById;
+    bool hasRowIds(const QString& table);
+    // A plain read of one table as row ids now and rows when first used;
+    // none for any other query.
+    std::optional<ResultData> queryById(const QString& sql, const QVariantList& values);
 
     sqlite3* m_db = nullptr;
     Options m_options;

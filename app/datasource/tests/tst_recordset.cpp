@@ -298,6 +298,109 @@ private slots:
         QCOMPARE(native->value(3).toByteArray(), QByteArray("\x00\xff\x10", 3));
         QCOMPARE(fake.boxes.size(), 0);
     }
+
+    // Reads of one table come back with the values and in the order a whole
+    // read gives, whatever the table's shape; other queries as written. The
+    // ODBC route, which reads every row at once, is the reference.
+    void sqliteReadsOfOneTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("whole table")
+            << QStringLiteral("SELECT 姓名, 学号 FROM t") << QVariantList{};
+        QTest::newRow("star, alias") << QStringLiteral("SELECT * FROM t AS a") << QVariantList{};
+        QTest::newRow("qualified")
+            << QStringLiteral("SELECT a.学号, a.d FROM \"t\" a") << QVariantList{};
+        QTest::newRow("bound condition")
+            << QStringLiteral("SELECT 学号, 姓名 FROM t WHERE 学号 > ? AND 姓名 LIKE ?")
+            << QVariantList{QStringLiteral("S2"), QStringLiteral("%")};
+        QTest::newRow("ordered") << QStringLiteral("SELECT 学号 FROM t ORDER BY 学号 DESC")
+                                 << QVariantList{};
+        QTest::newRow("counted") << QStringLiteral("SELECT COUNT(*) FROM t") << QVariantList{};
+        QTest::newRow("view") << QStringLiteral("SELECT * FROM v") << QVariantList{};
+        QTest::newRow("without row ids") << QStringLiteral("SELECT * FROM w") << QVariantList{};
+        QTest::newRow("own rowid column") << QStringLiteral("SELECT * FROM r") << QVariantList{};
+        QTest::newRow("empty") << QStringLiteral("SELECT 学号 FROM t WHERE 0") << QVariantList{};
+    }
+    void sqliteReadsOfOneTable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QString reason;
+        const auto src = test::freshSource(Engine::SqliteNative, &reason);
+        // Keys inserted out of order: the key index's order is not the table's.
+        src->run({QStringLiteral("CREATE TABLE t (学号 TEXT PRIMARY KEY, 姓名 TEXT, photo BLOB, "
+                                 "d DATETIME)"),
+                  QStringLiteral("INSERT INTO t VALUES ('S4', '赵六', randomblob(9000), NULL)"),
+                  QStringLiteral("INSERT INTO t VALUES ('S1', '张三', NULL, '2024-03-09')"),
+                  QStringLiteral("INSERT INTO t VALUES ('S3', NULL, x'00', NULL)"),
+                  QStringLiteral("INSERT INTO t VALUES ('S2', '李四', NULL, NULL)"),
+                  QStringLiteral("CREATE VIEW v AS SELECT 姓名 FROM t"),
+                  QStringLiteral("CREATE TABLE w (k TEXT PRIMARY KEY, x INTEGER) WITHOUT ROWID"),
+                  QStringLiteral("INSERT INTO w VALUES ('b', 1), ('a', 2)"),
+                  QStringLiteral("CREATE TABLE r (rowid TEXT, x INTEGER)"),
+                  QStringLiteral("INSERT INTO r VALUES ('z', 1), ('y', 2)")});
+        // Each marker in the text takes the next value.
+        const QStringList parts = sql.split(QLatin1Char('?'));
+        db::SqlStatement statement(parts.front());
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            statement.value(values.at(i - 1)).text(parts.at(i));
+        FakeDialogs fake;
+        db::Connection native;
+        native.open(src->connStr);
+        const auto lazy = native.openRecordSet(statement);
+        const db::ScopedSqliteRoute throughOdbc(db::SqliteRoute::Odbc);
+        db::Connection odbc;
+        odbc.open(src->connStr);
+        const auto whole = odbc.openRecordSet(statement);
+        QCOMPARE(lazy->recordCount(), whole->recordCount());
+        QCOMPARE(lazy->fieldCount(), whole->fieldCount());
+        for (; !whole->eof(); whole->moveNext(), lazy->moveNext()) {
+            for (int i = 0; i < whole->fieldCount(); ++i) {
+                QCOMPARE(lazy->fieldName(i), whole->fieldName(i));
+                QCOMPARE(lazy->isNull(i), whole->isNull(i));
+                if (!whole->isNull(i))
+                    QCOMPARE(lazy->value(i), whole->value(i));
+            }
+        }
+        QVERIFY(lazy->eof());
+    }
+
+    // A roster lists its records in the order they were entered, also when
+    // only the key is shown (the key's index alone would list them by key).
+    void sqliteKeyOnlyInTableOrder()
+    {
+        QString reason;
+        const auto src = test::freshSource(Engine::SqliteNative, &reason);
+        src->run({QStringLiteral("CREATE TABLE t (学号 TEXT PRIMARY KEY, 姓名 TEXT)"),
+                  QStringLiteral("INSERT INTO t VALUES ('S4', 'a'), ('S1', 'b'), ('S3', 'c')")});
+        db::Connection c;
+        c.open(src->connStr);
+        const auto rs = c.openRecordSet(QStringLiteral("SELECT 学号 FROM t"));
+        QStringList keys;
+        for (; !rs->eof(); rs->moveNext())
+            keys << rs->value(0).toString();
+        QCOMPARE(keys,
+                 (QStringList{QStringLiteral("S4"), QStringLiteral("S1"), QStringLiteral("S3")}));
+    }
+
+    // A row removed by someone else after the roster was read shows empty
+    // rather than failing, and the others still read.
+    void sqliteRowGoneSinceRead()
+    {
+        QString reason;
+        const auto src = test::freshSource(Engine::SqliteNative, &reason);
+        createRoster(*src);
+        db::Connection c;
+        c.open(src->connStr);
+        const auto rs = c.openRecordSet(QStringLiteral("SELECT 学号, 姓名 FROM roster"));
+        QCOMPARE(rs->value(0).toString(), QStringLiteral("S1"));
+        src->run({QStringLiteral("DELETE FROM roster WHERE 学号 = 'S2'")});
+        rs->moveNext();
+        QVERIFY(rs->isNull(0));
+        rs->moveNext();
+        QCOMPARE(rs->value(1).toString(), QStringLiteral("王五"));
+    }
 };
 
 QTEST_MAIN(RecordSetTest)
