@@ -125,7 +125,8 @@ void StampPanel::buildStampGroup()
     m_fontHint->setGeometry(16, 132, 442, 30);
     m_fontHint->setStyleSheet(QStringLiteral("color: #b35c00;"));
 
-    m_previewButton = button(QStringLiteral("预览"), "stampPreviewButton", group, {290, 166, 76, 26});
+    m_previewButton =
+        button(QStringLiteral("预览"), "stampPreviewButton", group, {290, 166, 76, 26});
     m_confirm = button(QStringLiteral("完成"), "stampConfirm", group, {382, 166, 76, 26});
 
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) { applyStampCheck(on); });

@@ -29,7 +29,7 @@ qint16 wholeNumber(const QString& text)
 
 StampFont fontSettings(const AppSettings& s)
 {
-    return {s.PhotoTextFontName,      s.PhotoTextFontBold,      s.PhotoTextFontItalic,
+    return {s.PhotoTextFontName,       s.PhotoTextFontBold,      s.PhotoTextFontItalic,
             s.PhotoTextFontStrikethru, s.PhotoTextFontUnderline, s.PhotoTextFontSize};
 }
 
@@ -121,8 +121,8 @@ StampPreview StampSettings::RenderStampPreview(const QColor& photoColour) const
     const QSize frame(m_s.ProofreadFrameWidth, m_s.ProofreadFrameHeight);
     QImage blank(frame, QImage::Format_RGB32);
     blank.fill(photoColour);
-    writeBitmap(blank, StationFolder::tmp() + QLatin1Char('/') + kBlankName +
-                           QStringLiteral(".bmp"));
+    writeBitmap(blank,
+                StationFolder::tmp() + QLatin1Char('/') + kBlankName + QStringLiteral(".bmp"));
 
     PhotoConverter c;
     c.setSourceFolder(StationFolder::tmp());

@@ -15,8 +15,7 @@ namespace kelvora {
 // drawing.
 
 inline const QString kStampDone = QStringLiteral("插入文字设置操作完成。");
-inline const QString kStampNotConfirmed =
-    QStringLiteral("如确认设置结束，请点击完成按钮后预览。");
+inline const QString kStampNotConfirmed = QStringLiteral("如确认设置结束，请点击完成按钮后预览。");
 inline const QString kStampSampleText = QStringLiteral("预览插入文字内容");
 inline const QString kStampScaleHalf = QStringLiteral("50%");
 inline const QString kStampScaleFull = QStringLiteral("100%");

@@ -11,6 +11,7 @@
 #include "capture/StampSetup.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
+#include "settingswindow/PhotoTab.h"
 #include "settingswindow/StampSettings.h"
 
 #include <QLabel>
@@ -64,8 +65,12 @@ class PhotoTabStampTest : public QObject
         AppSettings& s = settings();
         s.PhotoTextFontName = name;
         s.PhotoTextFontSize = size;
-        s.StampFontPending = {name, s.PhotoTextFontBold, s.PhotoTextFontItalic,
-                              s.PhotoTextFontStrikethru, s.PhotoTextFontUnderline, size};
+        s.StampFontPending = {name,
+                              s.PhotoTextFontBold,
+                              s.PhotoTextFontItalic,
+                              s.PhotoTextFontStrikethru,
+                              s.PhotoTextFontUnderline,
+                              size};
     }
 
 private slots:
@@ -93,11 +98,10 @@ private slots:
         QVERIFY(label("stampPhoto")->isVisible());
         QCOMPARE(scale(), QStringLiteral("100%"));
 
-        const char* controls[] = {"stampFontButton",        "stampColourButton",
-                                  "stampLeftBox",           "stampTopBox",
-                                  "stampTransBox",          "stampPreviewButton",
-                                  "stampConfirm",           "stampBackColourButton",
-                                  "stampPhotoColourButton", "stampScaleBox"};
+        const char* controls[] = {
+            "stampFontButton",        "stampColourButton",  "stampLeftBox", "stampTopBox",
+            "stampTransBox",          "stampPreviewButton", "stampConfirm", "stampBackColourButton",
+            "stampPhotoColourButton", "stampScaleBox"};
         QTest::mouseClick(check, Qt::LeftButton);
         QCOMPARE(settings().PhotoTextFlag, QStringLiteral("F"));
         for (const char* name : controls)
@@ -161,8 +165,7 @@ private slots:
         QTest::addRow("transparency not a number")
             << QStringList{"10", "20", "半"} << QStringList{"透明度应为数字型数据。"}
             << QStringList{"10", "20", "0"} << unchanged;
-        QTest::addRow("left empty") << QStringList{"", "20", "0"}
-                                    << QStringList{"左边距不可为空。"}
+        QTest::addRow("left empty") << QStringList{"", "20", "0"} << QStringList{"左边距不可为空。"}
                                     << QStringList{"0", "20", "0"} << unchanged;
         QTest::addRow("halves to even")
             << QStringList{" 12.5 ", "13.5", "49.5"} << QStringList{kStampDone}
@@ -184,8 +187,8 @@ private slots:
             QCOMPARE(box(pairs[i])->text(), boxesAfter[i]);
         const AppSettings& s = settings();
         QCOMPARE((QList<int>{s.PhotoTextLeft, s.PhotoTextTop, s.PhotoTextTrans}), stored);
-        const RecordedBox& last = f->fake->boxes.last();
-        QCOMPARE(last.title, stored == QList<int>{10, 20, 0} ? kErrorTitle : kNoticeTitle);
+        const bool refused = stored == QList<int>{10, 20, 0};
+        QCOMPARE(f->fake->boxes.last().title, refused ? kErrorTitle : kNoticeTitle);
     }
 
     // The font dialog's choice (its colour too) waits for "完成": "预览"
@@ -215,8 +218,8 @@ private slots:
         QCOMPARE(s.PhotoTextFontSize, qint16(16));
         QVERIFY(!s.PhotoTextFontBold);
         QCOMPARE(s.PhotoTextFontColor, 0x0000FF);
-        QCOMPARE(s.StampFontPending, (StampFont{QStringLiteral("DejaVu Sans"), true, false, false,
-                                                true, 20}));
+        QCOMPARE(s.StampFontPending,
+                 (StampFont{QStringLiteral("DejaVu Sans"), true, false, false, true, 20}));
 
         f->click("stampPreviewButton");
         QCOMPARE(f->fake->texts(), QStringList{kStampNotConfirmed});
@@ -288,8 +291,8 @@ private slots:
         QTest::addColumn<QString>("scale");
         QTest::addRow("400 x 300") << QSize(400, 300) << QSize(200, 150) << "50%";
         QTest::addRow("300 x 200") << QSize(300, 200) << QSize(300, 200) << "100%";
-        QTest::addRow("327 x 247, the largest whole") << QSize(327, 247) << QSize(327, 247)
-                                                      << "100%";
+        QTest::addRow("327 x 247, the largest whole")
+            << QSize(327, 247) << QSize(327, 247) << "100%";
         QTest::addRow("328 x 100") << QSize(328, 100) << QSize(164, 50) << "50%";
         QTest::addRow("301 x 249, odd halves") << QSize(301, 249) << QSize(150, 124) << "50%";
     }
@@ -314,8 +317,9 @@ private slots:
     {
         setFont(QStringLiteral("Kelvora Missing Sans"), 16);
         openTab();
-        QCOMPARE(label("stampFontHint")->text(),
-                 QStringLiteral("字体“Kelvora Missing Sans”未安装，将以“WenQuanYi Micro Hei”显示。"));
+        QCOMPARE(
+            label("stampFontHint")->text(),
+            QStringLiteral("字体“Kelvora Missing Sans”未安装，将以“WenQuanYi Micro Hei”显示。"));
         const QImage missing = previewShown();
         QVERIFY(pixelsOtherThan(missing, qRgb(255, 255, 255)) > 100);
 
