@@ -4,6 +4,7 @@
 #include "base/StationFolder.h"
 #include "capture/ImageFiles.h"
 #include "settings/AppSettings.h"
+#include "ui/FormControls.h"
 #include "ui/Greyed.h"
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
@@ -38,34 +39,11 @@ QPixmap stampIcon()
     return pm;
 }
 
-void paintBackground(QWidget* w, const QColor& colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-}
-
-void showPickerColour(QPushButton* picker, const QColor& colour)
-{
-    picker->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid #808080; }")
-            .arg(colour.name()));
-}
-
 QLabel* caption(const QString& text, QWidget* parent, const QRect& where)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(where);
     return l;
-}
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent, const QRect& where)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(where);
-    return b;
 }
 
 SpinPair* spinPair(const char* name, int initial, int maximum, QWidget* parent, QPoint where)
@@ -108,9 +86,10 @@ void StampPanel::buildStampGroup()
     m_check = new QCheckBox(QStringLiteral("插入文字"), group);
     m_check->setObjectName(QStringLiteral("stampCheck"));
     m_check->setGeometry(56, 30, 96, 24);
-    m_fontButton = button(QStringLiteral("字体"), "stampFontButton", group, {170, 29, 76, 26});
+    m_fontButton =
+        placedButton(QStringLiteral("字体"), "stampFontButton", group, {170, 29, 76, 26});
     caption(QStringLiteral("文字颜色："), group, {270, 31, 80, 22});
-    m_textColourButton = button(QString(), "stampColourButton", group, {352, 31, 48, 22});
+    m_textColourButton = placedButton(QString(), "stampColourButton", group, {352, 31, 48, 22});
 
     caption(QStringLiteral("左边距(单位：像素)"), group, {16, 72, 130, 22});
     m_left = spinPair("stampLeft", 0, 640, group, {150, 72});
@@ -126,8 +105,8 @@ void StampPanel::buildStampGroup()
     m_fontHint->setStyleSheet(QStringLiteral("color: #b35c00;"));
 
     m_previewButton =
-        button(QStringLiteral("预览"), "stampPreviewButton", group, {290, 166, 76, 26});
-    m_confirm = button(QStringLiteral("完成"), "stampConfirm", group, {382, 166, 76, 26});
+        placedButton(QStringLiteral("预览"), "stampPreviewButton", group, {290, 166, 76, 26});
+    m_confirm = placedButton(QStringLiteral("完成"), "stampConfirm", group, {382, 166, 76, 26});
 
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) { applyStampCheck(on); });
     connect(m_fontButton, &QPushButton::clicked, this, [this] { chooseFont(); });
@@ -162,9 +141,10 @@ void StampPanel::buildPreviewGroup()
     m_photo->hide();
 
     caption(QStringLiteral("背景颜色："), group, {358, 26, 100, 22});
-    m_backColourButton = button(QString(), "stampBackColourButton", group, {358, 50, 48, 22});
+    m_backColourButton = placedButton(QString(), "stampBackColourButton", group, {358, 50, 48, 22});
     caption(QStringLiteral("照片颜色："), group, {358, 86, 100, 22});
-    m_photoColourButton = button(QString(), "stampPhotoColourButton", group, {358, 110, 48, 22});
+    m_photoColourButton =
+        placedButton(QString(), "stampPhotoColourButton", group, {358, 110, 48, 22});
     caption(QStringLiteral("预览比例："), group, {358, 146, 100, 22});
     m_scale = new QLineEdit(group);
     m_scale->setObjectName(QStringLiteral("stampScaleBox"));
