@@ -4,11 +4,11 @@
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
-#include "base/Numbers.h"
 #include "base/StationFolder.h"
 #include "capture/ImageFiles.h"
 #include "capture/LivePicture.h"
 #include "capture/PhotoConverter.h"
+#include "capture/StampSetup.h"
 #include "datasource/BinaryFile.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
@@ -230,17 +230,7 @@ std::optional<QByteArray> makePhoto(CaptureHost& host, const AppSettings& s,
         c.setDpiX(s.PhotoWidthDPI);
         c.setDpiY(s.PhotoHeightDPI);
         if (s.PhotoTextFlag == QLatin1String("T")) {
-            c.setStampText(request.stampText);
-            c.setStampFontName(s.PhotoTextFontName);
-            c.setStampFontSize(QString::number(s.PhotoTextFontSize));
-            c.setStampBold(s.PhotoTextFontBold);
-            c.setStampItalic(s.PhotoTextFontItalic);
-            c.setStampUnderline(s.PhotoTextFontUnderline);
-            c.setStampStrikethrough(s.PhotoTextFontStrikethru);
-            c.setStampColor(quint32(s.PhotoTextFontColor));
-            c.setStampLeft(s.PhotoTextLeft);
-            c.setStampTop(s.PhotoTextTop);
-            c.setStampTransparency(stampTransparency(s.PhotoTextTrans));
+            setUpStamp(c, s, request.stampText);
             c.DrawStamp();
         }
         c.ConvertPhoto();
@@ -505,11 +495,6 @@ QString formatExtension(const QString& formatLabel)
 {
     const QString last = formatLabel.right(4);
     return last.left(qMax<qsizetype>(0, last.size() - 1)).trimmed();
-}
-
-qint32 stampTransparency(qint16 photoTextTrans)
-{
-    return qint32(roundHalfEven(double(photoTextTrans) * 2.55));
 }
 
 } // namespace kelvora

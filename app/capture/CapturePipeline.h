@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "capture/StampSetup.h"
 #include "datasource/RecordSet.h"
 #include "settings/AppSettings.h"
 
@@ -91,10 +92,6 @@ void runCapture(CaptureHost& host, const AppSettings& s);
 
 // The extension in a storage format label: "JPEG 文件交换格式(*.jpg)" gives "jpg".
 QString formatExtension(const QString& formatLabel);
-
-// The stamp transparency the converter takes (0 to 255) from the setting
-// PhotoTextTrans (0 to 100); the capture and the stamp preview both use it.
-qint32 stampTransparency(qint16 photoTextTrans);
 
 // Working files of a capture, in the station's tmp folder.
 inline const QString kGrabbedFrameName = QStringLiteral("TmpSrcBMP.bmp");

@@ -4,6 +4,7 @@
 #include "capture/ImageFiles.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -36,6 +37,11 @@ void checkDpi(qint32 dpi)
 
 } // namespace
 
+bool fontInstalled(const QString& family)
+{
+    return !family.trimmed().isEmpty() && QFontDatabase::hasFamily(family);
+}
+
 QString PhotoConverter::sourcePath() const
 {
     return joinPath(m_sourceFolder, m_sourceName, m_sourceFormat);
@@ -67,7 +73,11 @@ void PhotoConverter::DrawStamp()
     if (m_stampText.isEmpty())
         return;
 
-    QFont font(m_fontName);
+    QFont font;
+    // Glyphs the stamp font lacks (Chinese text in a Latin font) come from
+    // the station's CJK font rather than from whatever the system picks.
+    font.setFamilies(fontInstalled(m_fontName) ? QStringList{m_fontName, kStationCjkFont}
+                                               : QStringList{kStationCjkFont});
     font.setPointSizeF(points);
     font.setBold(m_bold);
     font.setItalic(m_italic);

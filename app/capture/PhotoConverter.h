@@ -6,6 +6,12 @@
 
 namespace kelvora {
 
+// The station's CJK font: Chinese stamp text is drawn with it, and it
+// stands in for a stamp font that is not installed.
+inline const QString kStationCjkFont = QStringLiteral("WenQuanYi Micro Hei");
+// True when the font family is installed on this station.
+bool fontInstalled(const QString& family);
+
 // Stamps, converts and resizes one photo; use a fresh converter per job.
 // Files are given as folder (no trailing separator; doubled backslashes are
 // accepted), name and format (an extension without the dot). Every failure
@@ -67,7 +73,8 @@ public:
     // bitmap; a GIF keeps none (it prints at 96 dpi).
     void ConvertPhoto();
     // Draws StampText into the picture with the stamp font, colour and
-    // transparency, its top-left corner at StampLeft, StampTop.
+    // transparency, its top-left corner at StampLeft, StampTop. A stamp font
+    // that is not installed is replaced by kStationCjkFont.
     void DrawStamp();
     // Scales the picture and writes it to the target. Mode "HW" scales to
     // exactly width × height; "W" and "H" scale to that width or height and

@@ -9,6 +9,7 @@
 #include "settingswindow/DataLinkDialog.h"
 #include "settingswindow/DataSourceBinding.h"
 #include "settingswindow/OdbcAdministrator.h"
+#include "ui/Greyed.h"
 #include "ui/ModeOption.h"
 #include "ui/OperatorDialogs.h"
 
@@ -40,20 +41,6 @@ void DropList::showPopup()
 // ---- decorations: a coloured and a grey version of each ----
 
 namespace {
-
-QPixmap greyed(const QPixmap& source)
-{
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            // Lighter than plain grey, like the disabled captions.
-            const int g = 110 + qGray(line[x]) * 145 / 255;
-            line[x] = qRgba(g, g, g, qAlpha(line[x]));
-        }
-    }
-    return QPixmap::fromImage(image);
-}
 
 QPixmap databaseIcon()
 {

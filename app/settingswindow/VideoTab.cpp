@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "capture/VideoCaptureControl.h"
 #include "settings/AppSettings.h"
+#include "ui/FormControls.h"
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
 
@@ -20,14 +21,6 @@ namespace {
 const QColor kPreviewBackground(88, 88, 88);
 const QSize kPreviewArea(433, 313);
 constexpr int kStripHeight = 20;
-
-void paintBackground(QWidget* w, const QColor& colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-}
 
 // A preview area with its dark title strip; returns the strip's scale label.
 QLabel* previewArea(QWidget* area, const QString& title, const char* scaleName)
@@ -50,14 +43,6 @@ QLabel* caption(const QString& text, QWidget* parent, int x, int y, int width = 
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, width, 22);
     return l;
-}
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent, const QRect& where)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(where);
-    return b;
 }
 
 } // namespace
@@ -87,16 +72,17 @@ void VideoTab::buildVideoGroup()
     m_video->hide();
 
     m_sourceButton =
-        button(QStringLiteral("设置视频源"), "videoSourceButton", group, {16, 352, 110, 26});
-    m_formatButton =
-        button(QStringLiteral("设置视频格式"), "videoFormatButton", group, {134, 352, 110, 26});
+        placedButton(QStringLiteral("设置视频源"), "videoSourceButton", group, {16, 352, 110, 26});
+    m_formatButton = placedButton(QStringLiteral("设置视频格式"), "videoFormatButton", group,
+                                  {134, 352, 110, 26});
     caption(QStringLiteral("宽度(单位：像素)"), group, 16, 396);
     m_videoWidth = new SpinPair(QStringLiteral("videoWidth"), 10, 640, 640, group);
     m_videoWidth->setGeometry(134, 396, 70, 22);
     caption(QStringLiteral("高度(单位：像素)"), group, 16, 428);
     m_videoHeight = new SpinPair(QStringLiteral("videoHeight"), 10, 480, 480, group);
     m_videoHeight->setGeometry(134, 428, 70, 22);
-    m_videoConfirm = button(QStringLiteral("完成"), "videoSizeConfirm", group, {373, 464, 76, 26});
+    m_videoConfirm =
+        placedButton(QStringLiteral("完成"), "videoSizeConfirm", group, {373, 464, 76, 26});
 
     // The device's own dialogs; their results are not examined here.
     connect(m_sourceButton, &QPushButton::clicked, this,
@@ -139,8 +125,9 @@ void VideoTab::buildFrameGroup()
     m_printSize->setObjectName(QStringLiteral("printSizeLabel"));
     m_printSize->setGeometry(226, 404, 223, 22);
     caption(QStringLiteral("对校框颜色："), group, 226, 436, 84);
-    m_colourButton = button(QString(), "frameColourButton", group, {314, 436, 48, 22});
-    m_frameConfirm = button(QStringLiteral("完成"), "frameConfirm", group, {373, 464, 76, 26});
+    m_colourButton = placedButton(QString(), "frameColourButton", group, {314, 436, 48, 22});
+    m_frameConfirm =
+        placedButton(QStringLiteral("完成"), "frameConfirm", group, {373, 464, 76, 26});
 
     // Chosen by the operator: the boxes get the size even when it is chosen again.
     connect(m_standardSizes, &QComboBox::activated, this,
@@ -245,9 +232,7 @@ void VideoTab::chooseColour()
 
 void VideoTab::showColour()
 {
-    m_colourButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; border: 1px solid #808080; }")
-            .arg(m_colour.name()));
+    showPickerColour(m_colourButton, m_colour);
 }
 
 void VideoTab::showPrintSize(int index)

@@ -70,9 +70,14 @@ QString FakeDialogs::folder(const QString& title, const QString& start)
     return nextPath(title, start);
 }
 
-std::optional<QFont> FakeDialogs::font(const QFont&)
+std::optional<FontChoice> FakeDialogs::font(const QFont& initial, const QColor& colour)
 {
-    return next<std::optional<QFont>>("font");
+    fontShown = initial;
+    fontColourShown = colour;
+    const std::optional<ScriptedFont> chosen = next<std::optional<ScriptedFont>>("font");
+    if (!chosen)
+        return std::nullopt;
+    return FontChoice{chosen->font, chosen->colour.value_or(colour)};
 }
 
 std::optional<QColor> FakeDialogs::colour(const QColor&)

@@ -35,7 +35,12 @@ public:
     void answer(MsgAnswer a) { m_answers.enqueue(a); }
     void chooseFile(const QString& path) { m_choices.enqueue(path); }   // "" = cancel
     void chooseFolder(const QString& path) { m_choices.enqueue(path); } // "" = cancel
-    void chooseFont(std::optional<QFont> f) { m_choices.enqueue(f); }
+    // The font dialog's OK with that font and colour (none: the colour it
+    // opened with), or its Cancel.
+    void chooseFont(std::optional<QFont> f, std::optional<QColor> colour = std::nullopt)
+    {
+        m_choices.enqueue(f ? std::optional<ScriptedFont>({*f, colour}) : std::nullopt);
+    }
     void chooseColour(std::optional<QColor> c) { m_choices.enqueue(c); }
     // What the operator does while the next box is open, before answering it
     // (pressing keys, clicking): actions pile up one per box.
@@ -56,11 +61,19 @@ public:
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
     QString folder(const QString& title, const QString& start) override;
-    std::optional<QFont> font(const QFont& initial) override;
+    std::optional<FontChoice> font(const QFont& initial, const QColor& colour) override;
+    // The font and colour the last font dialog opened with.
+    QFont fontShown;
+    QColor fontColourShown;
     std::optional<QColor> colour(const QColor& initial) override;
 
 private:
-    using Choice = std::variant<QString, std::optional<QFont>, std::optional<QColor>>;
+    struct ScriptedFont
+    {
+        QFont font;
+        std::optional<QColor> colour;
+    };
+    using Choice = std::variant<QString, std::optional<ScriptedFont>, std::optional<QColor>>;
     template <typename T> T next(const char* what);
     QString nextPath(const QString& title, const QString& folder);
 

@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace kelvora {
 namespace {
@@ -45,6 +50,50 @@ protected:
         move(boxPosition(frameGeometry().size(), over ? over->frameGeometry() : QRect(),
                          screen->availableGeometry()));
     }
+};
+
+// The platform's font dialog (its effects hold strikethrough and underline)
+// with the text colour below it.
+class FontColourDialog final : public QDialog
+{
+public:
+    FontColourDialog(const QFont& font, const QColor& colour, QWidget* parent)
+        : QDialog(parent), m_fonts(new QFontDialog(font, this)), m_colour(colour)
+    {
+        setWindowTitle(QStringLiteral("字体"));
+        m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        m_fonts->setWindowFlags(Qt::Widget);
+        auto* colourButton = new QPushButton(this);
+        colourButton->setMinimumWidth(64);
+        const auto showColour = [this, colourButton] {
+            colourButton->setStyleSheet(QStringLiteral("background: %1;").arg(m_colour.name()));
+        };
+        showColour();
+        connect(colourButton, &QPushButton::clicked, this, [this, showColour] {
+            const QColor c = QColorDialog::getColor(m_colour, this);
+            if (c.isValid()) {
+                m_colour = c;
+                showColour();
+            }
+        });
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* colourRow = new QHBoxLayout;
+        colourRow->addWidget(new QLabel(QStringLiteral("颜色："), this));
+        colourRow->addWidget(colourButton);
+        colourRow->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_fonts);
+        layout->addLayout(colourRow);
+        layout->addWidget(buttons);
+    }
+    QFont chosenFont() const { return m_fonts->currentFont(); }
+    QColor chosenColour() const { return m_colour; }
+
+private:
+    QFontDialog* m_fonts;
+    QColor m_colour;
 };
 
 // Where no folder is named the dialog would open in the working or home
@@ -117,11 +166,12 @@ public:
     {
         return QFileDialog::getExistingDirectory(dialogParent(), title, orStation(start));
     }
-    std::optional<QFont> font(const QFont& initial) override
+    std::optional<FontChoice> font(const QFont& initial, const QColor& colour) override
     {
-        bool ok = false;
-        QFont f = QFontDialog::getFont(&ok, initial, dialogParent());
-        return ok ? std::optional<QFont>(f) : std::nullopt;
+        FontColourDialog dialog(initial, colour, dialogParent());
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return FontChoice{dialog.chosenFont(), dialog.chosenColour()};
     }
     std::optional<QColor> colour(const QColor& initial) override
     {
@@ -171,10 +221,10 @@ public:
         const PromptOpen open;
         return target().folder(title, start);
     }
-    std::optional<QFont> font(const QFont& initial) override
+    std::optional<FontChoice> font(const QFont& initial, const QColor& colour) override
     {
         const PromptOpen open;
-        return target().font(initial);
+        return target().font(initial, colour);
     }
     std::optional<QColor> colour(const QColor& initial) override
     {

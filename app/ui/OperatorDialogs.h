@@ -10,6 +10,13 @@
 
 namespace kelvora {
 
+// A font as the font dialog returns it, with the colour of its effects.
+struct FontChoice
+{
+    QFont font;
+    QColor colour;
+};
+
 // Every box and common dialog the operator sees goes through this one seam:
 // the boxes of OperatorMessages and the common dialogs. Dialog calls return
 // an empty value when the operator cancels.
@@ -21,7 +28,8 @@ public:
     virtual QString saveFile(const QString& title, const QString& folder,
                              const QString& filter) = 0;
     virtual QString folder(const QString& title, const QString& start) = 0;
-    virtual std::optional<QFont> font(const QFont& initial) = 0;
+    // The font dialog with its effects (strikethrough, underline, colour).
+    virtual std::optional<FontChoice> font(const QFont& initial, const QColor& colour) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
 };
 

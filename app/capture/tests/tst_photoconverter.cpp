@@ -271,6 +271,39 @@ private slots:
         QVERIFY2(std::abs(darkest - darkestGreen) <= 2, qPrintable(QString::number(darkest)));
     }
 
+    // A stamp font that is not installed draws as the station's CJK font
+    // (Latin letters too, where the system's own substitute would differ);
+    // an installed one draws as itself.
+    void missingStampFontFallsBack_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<bool>("asStationFont");
+        QTest::newRow("not installed") << QStringLiteral("Kelvora Missing Sans") << true;
+        QTest::newRow("no name") << QString() << true;
+        QTest::newRow("installed") << QStringLiteral("DejaVu Serif") << false;
+    }
+    void missingStampFontFallsBack()
+    {
+        QFETCH(QString, font);
+        QFETCH(bool, asStationFont);
+        test::TempStation station;
+        putSource(station, QStringLiteral("src"), whitePicture(240, 60));
+        const auto stampedIn = [&](const QString& family) {
+            PhotoConverter c = converterFor(station, QStringLiteral("src"), QStringLiteral("out"),
+                                            QStringLiteral("bmp"));
+            c.setStampText(QStringLiteral("Kelvora 汉字 AQ"));
+            c.setStampFontName(family);
+            c.setStampFontSize(QStringLiteral("18"));
+            c.setStampLeft(4);
+            c.setStampTop(4);
+            c.DrawStamp();
+            c.ConvertPhoto();
+            return QImage(station.file(QStringLiteral("tmp/out.bmp")));
+        };
+        QCOMPARE(fontInstalled(font), !asStationFont);
+        QCOMPARE(stampedIn(font) == stampedIn(kStationCjkFont), asStationFont);
+    }
+
     void fitPhotoScalesTheStampedPicture()
     {
         test::TempStation station;

@@ -277,6 +277,7 @@ private slots:
         QTest::addRow("data source, status") << 1 << QStringLiteral("status");
         QTest::addRow("data source, ODBC status") << 1 << QStringLiteral("odbc");
         QTest::addRow("photos") << 2 << QString();
+        QTest::addRow("photos, stamp on, font missing") << 2 << QStringLiteral("stamp");
         QTest::addRow("reports") << 3 << QString();
         QTest::addRow("about") << 6 << QString();
     }
@@ -284,6 +285,13 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(QString, state);
+        if (state == QLatin1String("stamp")) {
+            // The preview and the font hint line shown.
+            AppSettings& s = settings();
+            s.PhotoTextFlag = QStringLiteral("T");
+            s.PhotoTextFontName = s.StampFontPending.name =
+                QStringLiteral("Kelvora Missing Sans Condensed Extra");
+        }
         press(button);
         fChildWindows* w = console->settingsWindow();
         const auto click = [w](const char* name) {
@@ -294,7 +302,7 @@ private slots:
             QTest::mousePress(option, Qt::LeftButton);
             QTest::mouseRelease(option, Qt::LeftButton);
         }
-        if (!state.isEmpty()) {
+        if (!state.isEmpty() && state != QLatin1String("stamp")) {
             click("connStatusButton");
             click("fieldStatusButton");
         }
