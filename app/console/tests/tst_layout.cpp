@@ -277,6 +277,7 @@ private slots:
         QTest::addRow("data source, status") << 1 << QStringLiteral("status");
         QTest::addRow("data source, ODBC status") << 1 << QStringLiteral("odbc");
         QTest::addRow("photos") << 2 << QString();
+        QTest::addRow("photos, database storage") << 2 << QStringLiteral("database");
         QTest::addRow("reports") << 3 << QString();
         QTest::addRow("about") << 6 << QString();
     }
@@ -294,7 +295,12 @@ private slots:
             QTest::mousePress(option, Qt::LeftButton);
             QTest::mouseRelease(option, Qt::LeftButton);
         }
-        if (!state.isEmpty()) {
+        if (state == QLatin1String("database")) {
+            QWidget* option = w->findChild<QWidget*>(QStringLiteral("storageDatabaseOption"));
+            QTest::mousePress(option, Qt::LeftButton);
+            QTest::mouseRelease(option, Qt::LeftButton);
+            QVERIFY(w->findChild<QWidget*>(QStringLiteral("storageDatabasePanel"))->isVisible());
+        } else if (!state.isEmpty()) {
             click("connStatusButton");
             click("fieldStatusButton");
         }
