@@ -8,8 +8,8 @@
 #include "settings/AppSettings.h"
 #include "settingswindow/DataLinkDialog.h"
 #include "settingswindow/DataSourceBinding.h"
-#include "settingswindow/Decorations.h"
 #include "settingswindow/OdbcAdministrator.h"
+#include "settingswindow/TabParts.h"
 #include "ui/ModeOption.h"
 #include "ui/OperatorDialogs.h"
 
@@ -89,28 +89,6 @@ QLabel* caption(const QString& text, QWidget* parent, int x, int y, int width = 
     return l;
 }
 
-template <typename W> W* named(W* widget, const char* name, const QRect& where)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(where);
-    return widget;
-}
-
-QPushButton* pushButton(const QString& text, QWidget* parent, const char* name, const QRect& where)
-{
-    auto* b = named(new QPushButton(text, parent), name, where);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* statusBox(QWidget* parent, const char* name, const QRect& where)
-{
-    auto* e = named(new QLineEdit(parent), name, where);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 QTextBrowser* pageBrowser(QWidget* parent, const char* name, const QRect& where)
 {
     auto* b = named(new QTextBrowser(parent), name, where);
@@ -153,11 +131,11 @@ void DataSourceTab::buildConnectionGroup()
     m_directStatus = named(new QGroupBox(QStringLiteral("当前数据库连接状态"), m_connGroup),
                            "directStatusPanel", QRect(424, 52, 388, 190));
     caption(QStringLiteral("数据库类别："), m_directStatus, 10, 32);
-    m_statusClass = statusBox(m_directStatus, "statusClassBox", QRect(96, 30, 280, 26));
+    m_statusClass = displayBox(m_directStatus, "statusClassBox", QRect(96, 30, 280, 26));
     caption(QStringLiteral("目标库文件："), m_directStatus, 10, 68);
-    m_statusFile = statusBox(m_directStatus, "statusFileBox", QRect(96, 66, 280, 26));
+    m_statusFile = displayBox(m_directStatus, "statusFileBox", QRect(96, 66, 280, 26));
     caption(QStringLiteral("目标数据表："), m_directStatus, 10, 104);
-    m_statusTable = statusBox(m_directStatus, "statusTableBox", QRect(96, 102, 280, 26));
+    m_statusTable = displayBox(m_directStatus, "statusTableBox", QRect(96, 102, 280, 26));
     m_directStatus->hide();
 
     m_odbcStatus = named(new QGroupBox(QStringLiteral("当前数据库连接状态"), m_connGroup),
@@ -168,7 +146,7 @@ void DataSourceTab::buildConnectionGroup()
     m_statusConnStr->setReadOnly(true);
     m_statusConnStr->setFocusPolicy(Qt::NoFocus);
     caption(QStringLiteral("目标数据表："), m_odbcStatus, 10, 146);
-    m_statusOdbcTable = statusBox(m_odbcStatus, "statusOdbcTableBox", QRect(96, 144, 280, 26));
+    m_statusOdbcTable = displayBox(m_odbcStatus, "statusOdbcTableBox", QRect(96, 144, 280, 26));
     m_odbcStatus->hide();
 
     // The panels change as the mouse button goes down.
@@ -254,7 +232,7 @@ void DataSourceTab::buildFieldGroup()
     for (int i = 0; i < 4; ++i) {
         caption(statusCaptions[i], m_fieldStatusPanel, 10, 32 + 36 * i, 74);
         m_fieldStatusBoxes[size_t(i)] =
-            statusBox(m_fieldStatusPanel, "", QRect(86, 30 + 36 * i, 292, 26));
+            displayBox(m_fieldStatusPanel, "", QRect(86, 30 + 36 * i, 292, 26));
         m_fieldStatusBoxes[size_t(i)]->setObjectName(QStringLiteral("fieldStatusBox%1").arg(i));
     }
     m_fieldStatusPanel->hide();

@@ -4,7 +4,7 @@
 #include "base/Messages.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/DataSourceBinding.h"
-#include "settingswindow/Decorations.h"
+#include "settingswindow/TabParts.h"
 #include "ui/ModeOption.h"
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
@@ -28,33 +28,11 @@ constexpr int kInputLeft = 124;
 constexpr int kInputWidth = 270;
 constexpr int kRowHeight = 24;
 
-template <typename W> W* named(W* widget, const char* name, const QRect& where)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(where);
-    return widget;
-}
-
 QLabel* caption(const QString& text, QWidget* parent, const QRect& where)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(where);
     return l;
-}
-
-QPushButton* pushButton(const QString& text, QWidget* parent, const char* name, const QRect& where)
-{
-    auto* b = named(new QPushButton(text, parent), name, where);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* sizeBox(QWidget* parent, const char* name, const QRect& where)
-{
-    auto* e = named(new QLineEdit(parent), name, where);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
 }
 
 // The database panel's picture: the drum on a blue card.
@@ -217,9 +195,9 @@ void StoragePanel::buildSizeGroup()
     auto* group = named(new QGroupBox(QStringLiteral("照片尺寸显示"), this), "photoSizeGroup",
                         QRect(0, 290, 474, 88));
     caption(QStringLiteral("照片宽度(单位：像素)"), group, QRect(12, 24, 150, 22));
-    m_widthBox = sizeBox(group, "photoWidthBox", QRect(166, 24, 60, 22));
+    m_widthBox = displayBox(group, "photoWidthBox", QRect(166, 24, 60, 22));
     caption(QStringLiteral("照片高度(单位：像素)"), group, QRect(12, 52, 150, 22));
-    m_heightBox = sizeBox(group, "photoHeightBox", QRect(166, 52, 60, 22));
+    m_heightBox = displayBox(group, "photoHeightBox", QRect(166, 52, 60, 22));
     // The print size at the stored resolution, beside the pixels.
     m_printSize = named(new QLabel(group), "photoPrintSizeLabel", QRect(244, 24, 218, 22));
     m_sizeHelp =

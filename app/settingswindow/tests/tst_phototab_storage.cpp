@@ -86,6 +86,37 @@ class PhotoStorageTest : public QObject
         QCOMPARE(f->fake->boxes.last().text, kFieldsDone);
     }
 
+    // Closes the settings window, opens the capture window's video, lets
+    // `ready` prepare (type a name, note the record) and captures once: no
+    // box may appear.
+    void captureOnce(const std::function<void(fChildCatch&)>& ready)
+    {
+        delete f->window.data();
+        AppSettings& s = settings();
+        s.ProofreadFrameWidth = 102;
+        s.ProofreadFrameHeight = 126;
+        s.ProofreadFrameGap = 4;
+        s.CapWidth = 640;
+        s.CapHeight = 480;
+        s.PhotoTextFlag = QStringLiteral("F");
+        s.OptionEzToPicTime = 10;
+        const ScopedCaptureTimings instant{{0, 0, 0}};
+        const test::FakeSound sound;
+        fChildCatch capture(nullptr, nullptr);
+        capture.show();
+        auto* videoSwitch = capture.findChild<QPushButton*>(QStringLiteral("videoSwitch"));
+        auto* captureButton = capture.findChild<QPushButton*>(QStringLiteral("captureButton"));
+        QTest::mouseClick(videoSwitch, Qt::LeftButton);
+        QTRY_VERIFY(captureButton->isEnabled());
+        ready(capture);
+        f->fake->boxes.clear();
+        QTest::mouseClick(captureButton, Qt::LeftButton);
+        QCOMPARE(f->fake->texts(), QStringList());
+        QTRY_VERIFY(captureButton->isEnabled());
+        QTest::mouseClick(videoSwitch, Qt::LeftButton);
+        QTRY_VERIFY(capture.videoTag() == QLatin1String("Close") && videoSwitch->isEnabled());
+    }
+
 private slots:
     void init()
     {
@@ -283,37 +314,15 @@ private slots:
         QCOMPARE(s.PhotoSaveFlag, QStringLiteral("F"));
         QVERIFY(s.EndSaveFlag);
 
-        // A capture in direct naming, once the settings window is closed.
-        delete f->window.data();
-        s.ButtonsStat[1] = false;
-        s.ProofreadFrameWidth = 102;
-        s.ProofreadFrameHeight = 126;
-        s.ProofreadFrameGap = 4;
-        s.CapWidth = 640;
-        s.CapHeight = 480;
-        s.PhotoTextFlag = QStringLiteral("F");
-        s.OptionEzToPicTime = 10;
-        const ScopedCaptureTimings instant{{0, 0, 0}};
-        const test::FakeSound sound;
-        fChildCatch capture(nullptr, nullptr);
-        capture.show();
-        QTest::mouseClick(capture.findChild<QPushButton*>(QStringLiteral("videoSwitch")),
-                          Qt::LeftButton);
-        auto* captureButton = capture.findChild<QPushButton*>(QStringLiteral("captureButton"));
-        QTRY_VERIFY(captureButton->isEnabled());
-        capture.findChild<QLineEdit*>(QStringLiteral("directName"))->setText(QStringLiteral("S9"));
-        f->fake->boxes.clear();
-        QTest::mouseClick(captureButton, Qt::LeftButton);
-        QCOMPARE(f->fake->texts(), QStringList());
+        s.ButtonsStat[1] = false; // direct naming
+        captureOnce([](fChildCatch& capture) {
+            capture.findChild<QLineEdit*>(QStringLiteral("directName"))
+                ->setText(QStringLiteral("S9"));
+        });
         const QString stored = photos(QStringLiteral("photos2/AS9.gif"));
         QVERIFY(QFileInfo(stored).isFile());
         QCOMPARE(db::loadBinaryFile(backup + QStringLiteral("/AS9.gif")),
                  db::loadBinaryFile(stored));
-        QTRY_VERIFY(captureButton->isEnabled());
-        QTest::mouseClick(capture.findChild<QPushButton*>(QStringLiteral("videoSwitch")),
-                          Qt::LeftButton);
-        QTRY_VERIFY(capture.videoTag() == QLatin1String("Close") &&
-                    capture.findChild<QPushButton*>(QStringLiteral("videoSwitch"))->isEnabled());
     }
 
     // Clicking a kind shows the stored values, never an unconfirmed choice,
@@ -394,30 +403,12 @@ private slots:
         f->click("storageConfirmButton");
         QCOMPARE(f->fake->texts(), QStringList{kDone});
 
-        // The capture window, once the settings window is closed.
-        delete f->window.data();
-        AppSettings& s = settings();
-        s.ProofreadFrameWidth = 102;
-        s.ProofreadFrameHeight = 126;
-        s.ProofreadFrameGap = 4;
-        s.CapWidth = 640;
-        s.CapHeight = 480;
-        s.PhotoTextFlag = QStringLiteral("F");
-        s.OptionEzToPicTime = 10;
-        const ScopedCaptureTimings instant{{0, 0, 0}};
-        const test::FakeSound sound;
-        fChildCatch capture(nullptr, nullptr);
-        capture.show();
-        auto* videoSwitch = capture.findChild<QPushButton*>(QStringLiteral("videoSwitch"));
-        QTest::mouseClick(videoSwitch, Qt::LeftButton);
-        auto* captureButton = capture.findChild<QPushButton*>(QStringLiteral("captureButton"));
-        QTRY_VERIFY(captureButton->isEnabled());
-        const QString no =
-            capture.rosterColumn()->currentRecord()->value(QStringLiteral("学号")).toString();
-        f->fake->boxes.clear();
-        QTest::mouseClick(captureButton, Qt::LeftButton);
-        QCOMPARE(f->fake->texts(), QStringList());
-
+        QString no;
+        captureOnce([&](fChildCatch& capture) {
+            no = capture.rosterColumn()->currentRecord()->value(QStringLiteral("学号")).toString();
+        });
+        QVERIFY(!no.isEmpty());
+        const AppSettings& s = settings();
         const auto rows =
             RunSql(QStringLiteral("SELECT 照片, 扩展名 FROM 学生名单 WHERE 学号 = '%1'").arg(no),
                    s.rDataBaseConnFlag, s.rDataBaseConnStr);
@@ -429,10 +420,6 @@ private slots:
         QVERIFY(picture.loadFromData(photo, "JPG"));
         QCOMPARE(picture.size(), QSize(102, 126));
         QCOMPARE(rows->value(1).toString(), QStringLiteral("jpg"));
-
-        QTRY_VERIFY(captureButton->isEnabled());
-        QTest::mouseClick(videoSwitch, Qt::LeftButton);
-        QTRY_VERIFY(capture.videoTag() == QLatin1String("Close") && videoSwitch->isEnabled());
     }
 
     // A PostgreSQL roster's columns, in column order.

@@ -1,11 +1,28 @@
-#include "settingswindow/Decorations.h"
+#include "settingswindow/TabParts.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace kelvora {
+
+QPushButton* pushButton(const QString& text, QWidget* parent, const char* name, const QRect& where)
+{
+    auto* b = named(new QPushButton(text, parent), name, where);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* displayBox(QWidget* parent, const char* name, const QRect& where)
+{
+    auto* e = named(new QLineEdit(parent), name, where);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
 
 QPixmap greyed(const QPixmap& source)
 {
