@@ -43,6 +43,13 @@ bool CheckFileNameChars(const QString& text, const QString& label)
             return false;
         }
     }
+    // Line breaks, NUL and the other control characters make no file name either.
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            showError(label + QStringLiteral("不能包含换行符等控制字符。"));
+            return false;
+        }
+    }
     return true;
 }
 

@@ -70,6 +70,13 @@ QString StationFolder::file(const QString& relative)
     return path() + QLatin1Char('/') + relative;
 }
 
+QString StationFolder::absolute(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QDir(StationFolder::path()).absoluteFilePath(path));
+}
+
 bool StationFolder::isNew(const QString& folder)
 {
     const QDir dir(folder);

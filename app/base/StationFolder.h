@@ -19,6 +19,9 @@ public:
     // A path inside the station folder, written with "/" separators ("tmp/x").
     static QString file(const QString& relative);
     static QString tmp() { return file(QStringLiteral("tmp")); }
+    // A folder or file as the station reads a setting: a relative path lies
+    // inside the station folder. Empty stays empty.
+    static QString absolute(const QString& path);
 
     // Creates the folder and copies in the factory files (compiled in under
     // :/factory/) that it lacks. A folder that is not new gets back only the

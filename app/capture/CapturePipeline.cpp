@@ -23,8 +23,6 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include <algorithm>
-
 namespace kelvora {
 namespace {
 
@@ -71,6 +69,13 @@ db::RecordSet& currentRecord(CaptureHost& host)
     return *record;
 }
 
+// A storage folder setting as the capture uses it: relative folders lie in
+// the station folder, as they do in the system configuration.
+QString storageFolder(const QString& setting)
+{
+    return StationFolder::absolute(setting.trimmed());
+}
+
 bool liesDirectlyIn(const QString& folder, const QString& fileName)
 {
     const QFileInfo target(QDir::cleanPath(QDir(folder).absoluteFilePath(fileName)));
@@ -90,11 +95,8 @@ std::optional<QString> storedFileName(const AppSettings& s, const QString& mainN
                          QLatin1Char('.') + extension;
     if (!CheckFileNameChars(name, kFileNameLabel))
         return std::nullopt;
-    // Control characters (NUL, line breaks) have no place in a file name.
-    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; }))
-        return std::nullopt;
-    const QString backup = s.SaveCatalogueBackup().trimmed();
-    if (!liesDirectlyIn(s.SaveCatalogue().trimmed(), name) ||
+    const QString backup = storageFolder(s.SaveCatalogueBackup());
+    if (!liesDirectlyIn(storageFolder(s.SaveCatalogue()), name) ||
         (!backup.isEmpty() && !liesDirectlyIn(backup, name)))
         return std::nullopt;
     return name;
@@ -274,8 +276,8 @@ void ensureFolder(const QString& folder)
 std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
                                       const QByteArray& photo, const QString& fileName)
 {
-    const QString folder = s.SaveCatalogue().trimmed();
-    const QString backup = s.SaveCatalogueBackup().trimmed();
+    const QString folder = storageFolder(s.SaveCatalogue());
+    const QString backup = storageFolder(s.SaveCatalogueBackup());
     try {
         ensureFolder(folder);
     } catch (const Failure&) {

@@ -21,7 +21,7 @@ namespace {
 void resolveFolder(QString& folder)
 {
     if (!folder.trimmed().isEmpty() && QDir::isRelativePath(folder.trimmed()))
-        folder = StationFolder::file(folder.trimmed());
+        folder = StationFolder::absolute(folder.trimmed());
 }
 
 } // namespace

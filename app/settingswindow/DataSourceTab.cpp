@@ -9,7 +9,8 @@
 #include "settingswindow/DataLinkDialog.h"
 #include "settingswindow/DataSourceBinding.h"
 #include "settingswindow/OdbcAdministrator.h"
-#include "ui/Greyed.h"
+#include "settingswindow/TabParts.h"
+#include "ui/FormControls.h"
 #include "ui/ModeOption.h"
 #include "ui/OperatorDialogs.h"
 
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -41,28 +41,6 @@ void DropList::showPopup()
 // ---- decorations: a coloured and a grey version of each ----
 
 namespace {
-
-QPixmap databaseIcon()
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 1.5));
-    p.setBrush(QColor(0x4a, 0x90, 0xd9));
-    QPainterPath body;
-    body.moveTo(5, 8);
-    body.lineTo(5, 25);
-    body.arcTo(QRectF(5, 21, 22, 8), 180, 180);
-    body.lineTo(27, 8);
-    p.drawPath(body);
-    p.setBrush(QColor(0x9c, 0xc8, 0xf2));
-    p.drawEllipse(QRectF(5, 4, 22, 8));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(5, 11, 22, 8), 180 * 16, 180 * 16);
-    p.drawArc(QRectF(5, 16, 22, 8), 180 * 16, 180 * 16);
-    return pm;
-}
 
 QPixmap fieldsIcon()
 {
@@ -105,48 +83,11 @@ QPixmap sideArt(QSize size)
     return pm;
 }
 
-void setPair(QLabel* pair[2], const QPixmap& colour, QWidget* parent, const QRect& where,
-             const char* name)
-{
-    pair[0] = new QLabel(parent);
-    pair[1] = new QLabel(parent);
-    pair[0]->setPixmap(colour);
-    pair[1]->setPixmap(greyed(colour));
-    for (int i = 0; i < 2; ++i) {
-        pair[i]->setGeometry(where);
-        pair[i]->setObjectName(QLatin1String(name) +
-                               (i == 0 ? QLatin1String("Colour") : QLatin1String("Grey")));
-    }
-    pair[1]->hide();
-}
-
 QLabel* caption(const QString& text, QWidget* parent, int x, int y, int width = 86)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, width, 22);
     return l;
-}
-
-template <typename W> W* named(W* widget, const char* name, const QRect& where)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(where);
-    return widget;
-}
-
-QPushButton* pushButton(const QString& text, QWidget* parent, const char* name, const QRect& where)
-{
-    auto* b = named(new QPushButton(text, parent), name, where);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* statusBox(QWidget* parent, const char* name, const QRect& where)
-{
-    auto* e = named(new QLineEdit(parent), name, where);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
 }
 
 QTextBrowser* pageBrowser(QWidget* parent, const char* name, const QRect& where)
@@ -191,11 +132,11 @@ void DataSourceTab::buildConnectionGroup()
     m_directStatus = named(new QGroupBox(QStringLiteral("当前数据库连接状态"), m_connGroup),
                            "directStatusPanel", QRect(424, 52, 388, 190));
     caption(QStringLiteral("数据库类别："), m_directStatus, 10, 32);
-    m_statusClass = statusBox(m_directStatus, "statusClassBox", QRect(96, 30, 280, 26));
+    m_statusClass = displayBox(m_directStatus, "statusClassBox", QRect(96, 30, 280, 26));
     caption(QStringLiteral("目标库文件："), m_directStatus, 10, 68);
-    m_statusFile = statusBox(m_directStatus, "statusFileBox", QRect(96, 66, 280, 26));
+    m_statusFile = displayBox(m_directStatus, "statusFileBox", QRect(96, 66, 280, 26));
     caption(QStringLiteral("目标数据表："), m_directStatus, 10, 104);
-    m_statusTable = statusBox(m_directStatus, "statusTableBox", QRect(96, 102, 280, 26));
+    m_statusTable = displayBox(m_directStatus, "statusTableBox", QRect(96, 102, 280, 26));
     m_directStatus->hide();
 
     m_odbcStatus = named(new QGroupBox(QStringLiteral("当前数据库连接状态"), m_connGroup),
@@ -206,7 +147,7 @@ void DataSourceTab::buildConnectionGroup()
     m_statusConnStr->setReadOnly(true);
     m_statusConnStr->setFocusPolicy(Qt::NoFocus);
     caption(QStringLiteral("目标数据表："), m_odbcStatus, 10, 146);
-    m_statusOdbcTable = statusBox(m_odbcStatus, "statusOdbcTableBox", QRect(96, 144, 280, 26));
+    m_statusOdbcTable = displayBox(m_odbcStatus, "statusOdbcTableBox", QRect(96, 144, 280, 26));
     m_odbcStatus->hide();
 
     // The panels change as the mouse button goes down.
@@ -292,7 +233,7 @@ void DataSourceTab::buildFieldGroup()
     for (int i = 0; i < 4; ++i) {
         caption(statusCaptions[i], m_fieldStatusPanel, 10, 32 + 36 * i, 74);
         m_fieldStatusBoxes[size_t(i)] =
-            statusBox(m_fieldStatusPanel, "", QRect(86, 30 + 36 * i, 292, 26));
+            displayBox(m_fieldStatusPanel, "", QRect(86, 30 + 36 * i, 292, 26));
         m_fieldStatusBoxes[size_t(i)]->setObjectName(QStringLiteral("fieldStatusBox%1").arg(i));
     }
     m_fieldStatusPanel->hide();

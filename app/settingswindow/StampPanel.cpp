@@ -5,7 +5,6 @@
 #include "capture/ImageFiles.h"
 #include "settings/AppSettings.h"
 #include "ui/FormControls.h"
-#include "ui/Greyed.h"
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
 
@@ -86,10 +85,9 @@ void StampPanel::buildStampGroup()
     m_check = new QCheckBox(QStringLiteral("插入文字"), group);
     m_check->setObjectName(QStringLiteral("stampCheck"));
     m_check->setGeometry(56, 30, 96, 24);
-    m_fontButton =
-        placedButton(QStringLiteral("字体"), "stampFontButton", group, {170, 29, 76, 26});
+    m_fontButton = pushButton(QStringLiteral("字体"), group, "stampFontButton", {170, 29, 76, 26});
     caption(QStringLiteral("文字颜色："), group, {270, 31, 80, 22});
-    m_textColourButton = placedButton(QString(), "stampColourButton", group, {352, 31, 48, 22});
+    m_textColourButton = pushButton(QString(), group, "stampColourButton", {352, 31, 48, 22});
 
     caption(QStringLiteral("左边距(单位：像素)"), group, {16, 72, 130, 22});
     m_left = spinPair("stampLeft", 0, 640, group, {150, 72});
@@ -105,8 +103,8 @@ void StampPanel::buildStampGroup()
     m_fontHint->setStyleSheet(QStringLiteral("color: #b35c00;"));
 
     m_previewButton =
-        placedButton(QStringLiteral("预览"), "stampPreviewButton", group, {290, 166, 76, 26});
-    m_confirm = placedButton(QStringLiteral("完成"), "stampConfirm", group, {382, 166, 76, 26});
+        pushButton(QStringLiteral("预览"), group, "stampPreviewButton", {290, 166, 76, 26});
+    m_confirm = pushButton(QStringLiteral("完成"), group, "stampConfirm", {382, 166, 76, 26});
 
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) { applyStampCheck(on); });
     connect(m_fontButton, &QPushButton::clicked, this, [this] { chooseFont(); });
@@ -141,10 +139,10 @@ void StampPanel::buildPreviewGroup()
     m_photo->hide();
 
     caption(QStringLiteral("背景颜色："), group, {358, 26, 100, 22});
-    m_backColourButton = placedButton(QString(), "stampBackColourButton", group, {358, 50, 48, 22});
+    m_backColourButton = pushButton(QString(), group, "stampBackColourButton", {358, 50, 48, 22});
     caption(QStringLiteral("照片颜色："), group, {358, 86, 100, 22});
     m_photoColourButton =
-        placedButton(QString(), "stampPhotoColourButton", group, {358, 110, 48, 22});
+        pushButton(QString(), group, "stampPhotoColourButton", {358, 110, 48, 22});
     caption(QStringLiteral("预览比例："), group, {358, 146, 100, 22});
     m_scale = new QLineEdit(group);
     m_scale->setObjectName(QStringLiteral("stampScaleBox"));

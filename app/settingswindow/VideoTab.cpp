@@ -72,9 +72,9 @@ void VideoTab::buildVideoGroup()
     m_video->hide();
 
     m_sourceButton =
-        placedButton(QStringLiteral("设置视频源"), "videoSourceButton", group, {16, 352, 110, 26});
-    m_formatButton = placedButton(QStringLiteral("设置视频格式"), "videoFormatButton", group,
-                                  {134, 352, 110, 26});
+        pushButton(QStringLiteral("设置视频源"), group, "videoSourceButton", {16, 352, 110, 26});
+    m_formatButton =
+        pushButton(QStringLiteral("设置视频格式"), group, "videoFormatButton", {134, 352, 110, 26});
     caption(QStringLiteral("宽度(单位：像素)"), group, 16, 396);
     m_videoWidth = new SpinPair(QStringLiteral("videoWidth"), 10, 640, 640, group);
     m_videoWidth->setGeometry(134, 396, 70, 22);
@@ -82,7 +82,7 @@ void VideoTab::buildVideoGroup()
     m_videoHeight = new SpinPair(QStringLiteral("videoHeight"), 10, 480, 480, group);
     m_videoHeight->setGeometry(134, 428, 70, 22);
     m_videoConfirm =
-        placedButton(QStringLiteral("完成"), "videoSizeConfirm", group, {373, 464, 76, 26});
+        pushButton(QStringLiteral("完成"), group, "videoSizeConfirm", {373, 464, 76, 26});
 
     // The device's own dialogs; their results are not examined here.
     connect(m_sourceButton, &QPushButton::clicked, this,
@@ -125,9 +125,8 @@ void VideoTab::buildFrameGroup()
     m_printSize->setObjectName(QStringLiteral("printSizeLabel"));
     m_printSize->setGeometry(226, 404, 223, 22);
     caption(QStringLiteral("对校框颜色："), group, 226, 436, 84);
-    m_colourButton = placedButton(QString(), "frameColourButton", group, {314, 436, 48, 22});
-    m_frameConfirm =
-        placedButton(QStringLiteral("完成"), "frameConfirm", group, {373, 464, 76, 26});
+    m_colourButton = pushButton(QString(), group, "frameColourButton", {314, 436, 48, 22});
+    m_frameConfirm = pushButton(QStringLiteral("完成"), group, "frameConfirm", {373, 464, 76, 26});
 
     // Chosen by the operator: the boxes get the size even when it is chosen again.
     connect(m_standardSizes, &QComboBox::activated, this,

@@ -1,5 +1,7 @@
 #include "ui/FormControls.h"
 
+#include <QImage>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 
@@ -13,13 +15,32 @@ void paintBackground(QWidget* w, const QColor& colour)
     w->setPalette(p);
 }
 
-QPushButton* placedButton(const QString& text, const char* name, QWidget* parent,
-                          const QRect& where)
+QPushButton* pushButton(const QString& text, QWidget* parent, const char* name, const QRect& where)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(where);
+    auto* b = named(new QPushButton(text, parent), name, where);
+    b->setAutoDefault(false);
     return b;
+}
+
+QLineEdit* displayBox(QWidget* parent, const char* name, const QRect& where)
+{
+    auto* e = named(new QLineEdit(parent), name, where);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QPixmap greyed(const QPixmap& source)
+{
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int g = 110 + qGray(line[x]) * 145 / 255;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+    return QPixmap::fromImage(image);
 }
 
 void showPickerColour(QPushButton* picker, const QColor& colour)

@@ -109,6 +109,12 @@ private slots:
         QTest::addRow("backslash") << 2 << "文件主名"
                                    << "a\\b"
                                    << "文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |";
+        QTest::addRow("line break") << 2 << "文件主名前缀"
+                                    << "A\rB"
+                                    << "文件主名前缀不能包含换行符等控制字符。";
+        QTest::addRow("tab") << 2 << "文件主名"
+                             << "A\tB"
+                             << "文件主名不能包含换行符等控制字符。";
         QTest::addRow("letters digits stops") << 2 << "文件主名"
                                               << "S17.张三.v2"
                                               << "";

@@ -382,12 +382,13 @@ private slots:
         QTest::newRow("a NUL in the name") << Setup([=](AppSettings& s, TestHost& h) {
             direct(s, h);
             h.input.directName = QStringLiteral("S17") + QChar(0) + QStringLiteral("x");
-        }) << msgs("请确认文件主名填写是否正确。")
+        }) << msgs("文件主名不能包含换行符等控制字符。", "请确认文件主名填写是否正确。")
                                            << QStringList{QStringLiteral("name")};
         QTest::newRow("a line break in the name") << Setup([=](AppSettings& s, TestHost& h) {
             direct(s, h);
             h.input.directName = QStringLiteral("S17\nS18");
-        }) << msgs("请确认文件主名填写是否正确。") << QStringList{QStringLiteral("name")};
+        }) << msgs("文件主名不能包含换行符等控制字符。", "请确认文件主名填写是否正确。")
+                                                  << QStringList{QStringLiteral("name")};
         QTest::newRow("a name the folder cannot hold") << Setup([=](AppSettings& s, TestHost& h) {
             direct(s, h);
             s.SavePrefix().clear();

@@ -278,6 +278,7 @@ private slots:
         QTest::addRow("data source, ODBC status") << 1 << QStringLiteral("odbc");
         QTest::addRow("photos") << 2 << QString();
         QTest::addRow("photos, stamp on, font missing") << 2 << QStringLiteral("stamp");
+        QTest::addRow("photos, database storage") << 2 << QStringLiteral("database");
         QTest::addRow("reports") << 3 << QString();
         QTest::addRow("about") << 6 << QString();
     }
@@ -302,7 +303,12 @@ private slots:
             QTest::mousePress(option, Qt::LeftButton);
             QTest::mouseRelease(option, Qt::LeftButton);
         }
-        if (!state.isEmpty() && state != QLatin1String("stamp")) {
+        if (state == QLatin1String("database")) {
+            QWidget* option = w->findChild<QWidget*>(QStringLiteral("storageDatabaseOption"));
+            QTest::mousePress(option, Qt::LeftButton);
+            QTest::mouseRelease(option, Qt::LeftButton);
+            QVERIFY(w->findChild<QWidget*>(QStringLiteral("storageDatabasePanel"))->isVisible());
+        } else if (!state.isEmpty() && state != QLatin1String("stamp")) {
             click("connStatusButton");
             click("fieldStatusButton");
         }
