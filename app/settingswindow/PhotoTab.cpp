@@ -8,7 +8,7 @@ namespace kelvora {
 PhotoTab::PhotoTab(QWidget* parent)
     : QWidget(parent), m_storage(new StoragePanel(this)), m_stamp(new StampPanel(this))
 {
-    m_storage->setGeometry(0, 0, 474, 380);
+    m_storage->setGeometry(0, 0, 474, 304);
     m_stamp->setGeometry(480, 0, 474, 508);
     connect(m_storage, &StoragePanel::storageKindShown, this,
             [this](bool fromDatabase) { SetExportNamePanel(fromDatabase); });

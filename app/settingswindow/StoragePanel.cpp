@@ -173,17 +173,17 @@ void StoragePanel::buildDatabasePanel(QWidget* group)
 void StoragePanel::buildResolutionGroup()
 {
     auto* group = named(new QGroupBox(QStringLiteral("照片打印分辨率"), this), "resolutionGroup",
-                        QRect(0, 202, 474, 84));
-    caption(QStringLiteral("横向打印精度(DPI)"), group, QRect(12, 24, 124, 22));
+                        QRect(0, 202, 235, 100));
+    caption(QStringLiteral("横向打印精度(DPI)"), group, QRect(10, 22, 124, 22));
     m_dpiX = new SpinPair(QStringLiteral("dpiX"), 1, 300, 600, group);
-    m_dpiX->setGeometry(140, 24, 70, 22);
-    caption(QStringLiteral("纵向打印精度(DPI)"), group, QRect(12, 52, 124, 22));
+    m_dpiX->setGeometry(138, 22, 70, 22);
+    caption(QStringLiteral("纵向打印精度(DPI)"), group, QRect(10, 48, 124, 22));
     m_dpiY = new SpinPair(QStringLiteral("dpiY"), 1, 300, 600, group);
-    m_dpiY->setGeometry(140, 52, 70, 22);
+    m_dpiY->setGeometry(138, 48, 70, 22);
     m_resolutionHelp =
-        pushButton(QStringLiteral("说明"), group, "resolutionHelpButton", QRect(294, 50, 76, 26));
+        pushButton(QStringLiteral("说明"), group, "resolutionHelpButton", QRect(40, 72, 76, 24));
     m_resolutionConfirm = pushButton(QStringLiteral("完成"), group, "resolutionConfirmButton",
-                                     QRect(386, 50, 76, 26));
+                                     QRect(132, 72, 76, 24));
 
     connect(m_resolutionHelp, &QPushButton::clicked, this,
             [] { runGuarded([] { showNotice(kResolutionHelp); }); });
@@ -194,15 +194,15 @@ void StoragePanel::buildResolutionGroup()
 void StoragePanel::buildSizeGroup()
 {
     auto* group = named(new QGroupBox(QStringLiteral("照片尺寸显示"), this), "photoSizeGroup",
-                        QRect(0, 290, 474, 88));
-    caption(QStringLiteral("照片宽度(单位：像素)"), group, QRect(12, 24, 150, 22));
-    m_widthBox = displayBox(group, "photoWidthBox", QRect(166, 24, 60, 22));
-    caption(QStringLiteral("照片高度(单位：像素)"), group, QRect(12, 52, 150, 22));
-    m_heightBox = displayBox(group, "photoHeightBox", QRect(166, 52, 60, 22));
+                        QRect(239, 202, 235, 100));
+    caption(QStringLiteral("照片宽度(单位：像素)"), group, QRect(10, 22, 150, 22));
+    m_widthBox = displayBox(group, "photoWidthBox", QRect(162, 22, 60, 22));
+    caption(QStringLiteral("照片高度(单位：像素)"), group, QRect(10, 48, 150, 22));
+    m_heightBox = displayBox(group, "photoHeightBox", QRect(162, 48, 60, 22));
     // The print size at the stored resolution, beside the pixels.
-    m_printSize = named(new QLabel(group), "photoPrintSizeLabel", QRect(244, 24, 218, 22));
+    m_printSize = named(new QLabel(group), "photoPrintSizeLabel", QRect(8, 74, 168, 22));
     m_sizeHelp =
-        pushButton(QStringLiteral("说明"), group, "photoSizeHelpButton", QRect(386, 50, 76, 26));
+        pushButton(QStringLiteral("说明"), group, "photoSizeHelpButton", QRect(180, 72, 48, 24));
     connect(m_sizeHelp, &QPushButton::clicked, this,
             [] { runGuarded([] { showNotice(kPhotoSizeHelp); }); });
 }
