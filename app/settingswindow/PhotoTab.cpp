@@ -4,6 +4,8 @@
 #include "settingswindow/StampPanel.h"
 #include "settingswindow/StoragePanel.h"
 
+#include <QPushButton>
+
 namespace kelvora {
 
 PhotoTab::PhotoTab(QWidget* parent)
