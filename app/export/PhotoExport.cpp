@@ -153,11 +153,7 @@ bool PhotoExport::listFiles(const AppSettings& s)
         showError(kNoStoredPhotos);
         return false;
     }
-    if (m_graded && AnyNameShorterThan(m_names, m_rules.KeyTotal() + kExtensionCharacters)) {
-        showError(kFilesTooShort);
-        return false;
-    }
-    return true;
+    return namesFitRules(kFilesTooShort);
 }
 
 bool PhotoExport::readRecords(const AppSettings& s, const QString& mainNameChoice)
@@ -205,8 +201,14 @@ bool PhotoExport::readRecords(const AppSettings& s, const QString& mainNameChoic
         showError(kDatabaseExportFailed);
         return false;
     }
+    return namesFitRules(kRecordsTooShort);
+}
+
+bool PhotoExport::namesFitRules(const QString& refusal) const
+{
+    // Every name holds the keys of all levels before its dot and extension.
     if (m_graded && AnyNameShorterThan(m_names, m_rules.KeyTotal() + kExtensionCharacters)) {
-        showError(kRecordsTooShort);
+        showError(refusal);
         return false;
     }
     return true;

@@ -110,6 +110,7 @@ private:
     PhotoExport() = default;
     bool listFiles(const AppSettings& s);
     bool readRecords(const AppSettings& s, const QString& mainNameChoice);
+    bool namesFitRules(const QString& refusal) const;
     QString targetFolder(const QString& name, FolderMaker& made) const;
 
     Source m_source = Source::Files;

@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "export/PhotoExport.h"
 #include "settings/AppSettings.h"
+#include "settingswindow/TabControls.h"
 #include "ui/InputHold.h"
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
@@ -34,21 +35,6 @@ bool confirmed(const QPushButton* button)
     return button->text() == kReopen;
 }
 
-QLabel* caption(const QString& text, QWidget* parent, const QRect& where)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(where);
-    return l;
-}
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent, const QRect& where)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(where);
-    return b;
-}
-
 } // namespace
 
 ExportPanel::ExportPanel(QWidget* parent) : QWidget(parent)
@@ -69,7 +55,7 @@ void ExportPanel::buildNameGroup(QGroupBox* group)
     m_nameGroup = new QGroupBox(QStringLiteral("由数据库导出照片文件主名设置"), group);
     m_nameGroup->setObjectName(QStringLiteral("exportNameGroup"));
     m_nameGroup->setGeometry(8, 22, 210, 80);
-    m_nameCaption = caption(QStringLiteral("文件主名："), m_nameGroup, {8, 24, 66, 22});
+    caption(QStringLiteral("文件主名："), m_nameGroup, 8, 24, 66);
     m_mainName = new QComboBox(m_nameGroup);
     m_mainName->setObjectName(QStringLiteral("exportNameList"));
     m_mainName->setGeometry(76, 24, 126, 22);
@@ -83,14 +69,14 @@ void ExportPanel::buildGradingGroup(QGroupBox* group)
     m_gradingGroup = new QGroupBox(QStringLiteral("照片分级导出规则设置"), group);
     m_gradingGroup->setObjectName(QStringLiteral("gradingGroup"));
     m_gradingGroup->setGeometry(224, 22, 242, 172);
-    caption(QStringLiteral("分级："), m_gradingGroup, {10, 24, 42, 22});
+    caption(QStringLiteral("分级："), m_gradingGroup, 10, 24, 42);
     m_levels = new SpinPair(QStringLiteral("gradingLevels"), 1, 1, 1, m_gradingGroup);
     m_levels->setGeometry(52, 24, 56, 22);
-    caption(QStringLiteral("第N级："), m_gradingGroup, {116, 24, 52, 22});
+    caption(QStringLiteral("第N级："), m_gradingGroup, 116, 24, 52);
     m_levelList = new QComboBox(m_gradingGroup);
     m_levelList->setObjectName(QStringLiteral("gradingLevelList"));
     m_levelList->setGeometry(168, 24, 64, 22);
-    caption(QStringLiteral("关键字位数："), m_gradingGroup, {10, 50, 84, 22});
+    caption(QStringLiteral("关键字位数："), m_gradingGroup, 10, 50, 84);
     m_keyLength = new SpinPair(QStringLiteral("gradingKeyLength"), 1, 1, 1, m_gradingGroup);
     m_keyLength->setGeometry(94, 50, 56, 22);
     m_explain =
@@ -119,7 +105,7 @@ void ExportPanel::buildExportRow(QGroupBox* group)
     m_graded = new QCheckBox(QStringLiteral("分级导出"), group);
     m_graded->setObjectName(QStringLiteral("gradedExportCheck"));
     m_graded->setGeometry(16, 108, 100, 22);
-    caption(QStringLiteral("导出文件夹："), group, {16, 136, 82, 22});
+    caption(QStringLiteral("导出文件夹："), group, 16, 136, 82);
     m_folder = new QLineEdit(group);
     m_folder->setObjectName(QStringLiteral("exportFolderBox"));
     m_folder->setGeometry(98, 136, 84, 22);

@@ -7,7 +7,6 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -58,7 +57,6 @@ private:
     void setRulesLocked(bool locked);
 
     QGroupBox* m_nameGroup = nullptr;
-    QLabel* m_nameCaption = nullptr;
     QComboBox* m_mainName = nullptr;
     QPushButton* m_nameConfirm = nullptr;
 

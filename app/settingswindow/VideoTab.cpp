@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "capture/VideoCaptureControl.h"
 #include "settings/AppSettings.h"
+#include "settingswindow/TabControls.h"
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
 
@@ -43,21 +44,6 @@ QLabel* previewArea(QWidget* area, const QString& title, const char* scaleName)
     scale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     scale->setStyleSheet(QStringLiteral("color: white;"));
     return scale;
-}
-
-QLabel* caption(const QString& text, QWidget* parent, int x, int y, int width = 112)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 22);
-    return l;
-}
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent, const QRect& where)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(where);
-    return b;
 }
 
 } // namespace

@@ -176,8 +176,7 @@ private slots:
         settings().PhotoSaveFlag = QStringLiteral("D");
         f->window->selectTab(3);
         QVERIFY(f->find<QGroupBox>("exportNameGroup")->isEnabled());
-        QCOMPARE(f->items("exportNameList"),
-                 (QStringList{"学号", "学号 * 姓名", "学号 * 班级"}));
+        QCOMPARE(f->items("exportNameList"), (QStringList{"学号", "学号 * 姓名", "学号 * 班级"}));
 
         f->click("exportNameConfirm");
         QCOMPARE(f->fake->texts(), QStringList{kMainNameEmpty});
@@ -310,8 +309,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f->window));
         button("exportButton")->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(),
-                 f->find<QTabWidget>("settingsTabs")->tabBar());
+        QCOMPARE(QApplication::focusWidget(), f->find<QTabWidget>("settingsTabs")->tabBar());
     }
 };
 
