@@ -45,17 +45,6 @@ bool stampOn(const AppSettings& s)
     return s.PhotoTextFlag != QLatin1String("F");
 }
 
-// The field shown under a display label; the trailing empty row names none.
-// A label that names no field ends the capture without a message.
-QString fieldOfLabel(const AppSettings& s, const QString& label)
-{
-    for (const DataField& f : s.DataFieldTable) {
-        if (!f.field.isEmpty() && f.label == label)
-            return f.field;
-    }
-    throw Failure(QStringLiteral("No data field has the display label ") + label);
-}
-
 QString textOf(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();
@@ -143,8 +132,9 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
             return QStringLiteral("请正确选择文件主名。");
         const db::RecordSet& record = currentRecord(host);
         QString name;
-        for (const QString& part : in.fileNameChoice.split(QLatin1Char('*')))
-            name += db::fieldText(record, fieldOfLabel(s, part.trimmed()));
+        // A label that names no field ends the capture without a message.
+        for (const QString& field : mainNameFields(s, in.fileNameChoice))
+            name += db::fieldText(record, field);
         if (name.trimmed().isEmpty())
             return QStringLiteral("文件主名为空请对数据库中数据进行确认。");
         // The whole name's check covers the main name.
@@ -341,22 +331,7 @@ std::unique_ptr<db::RecordSet> openPinnedRecord(db::Connection& connection, cons
         if (!names.contains(f, Qt::CaseInsensitive))
             names << f;
     }
-    db::SqlStatement sql(QStringLiteral("SELECT "));
-    sql.names(names).text(QStringLiteral(" FROM ")).name(s.rDataBaseTableName);
-    for (int i = 0; i < key.fields.size(); ++i) {
-        sql.text(i == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")).name(key.fields[i]);
-        if (key.values[i].isNull())
-            sql.text(QStringLiteral(" IS NULL"));
-        else
-            sql.text(QStringLiteral(" = ")).value(key.values[i]);
-    }
-    std::unique_ptr<db::RecordSet> one = connection.openRecordSet(sql);
-    if (one->recordCount() != 1)
-        throw db::DatabaseError(QStringLiteral("The record was changed or removed since it was "
-                                               "read, or it is not the only one with its values."),
-                                QStringLiteral("Kelvora"));
-    one->moveFirst();
-    return one;
+    return db::openRecordByKey(connection, s.rDataBaseTableName, names, key);
 }
 
 std::optional<HistoryRow> storeInDatabase(const AppSettings& s, const QByteArray& photo,

@@ -269,11 +269,8 @@ void RosterColumn::fillLists()
     m_fileName->clear();
     const bool files = s.PhotoSaveFlag == QLatin1String("F");
     m_fileName->setEnabled(files);
-    if (files && !fields.isEmpty()) {
-        m_fileName->addItem(fields[0].label);
-        for (qsizetype i = 1; i < fields.size(); ++i)
-            m_fileName->addItem(fields[0].label + QStringLiteral(" * ") + fields[i].label);
-    }
+    if (files)
+        m_fileName->addItems(mainNameChoices(s));
 
     const bool stamp = s.PhotoTextFlag != QLatin1String("F");
     m_stampTabs->setEnabled(stamp);

@@ -379,4 +379,25 @@ void RecordSet::updateRow()
     }
 }
 
+std::unique_ptr<RecordSet> openRecordByKey(Connection& connection, const QString& table,
+                                           const QStringList& fields, const RecordKey& key)
+{
+    SqlStatement sql(QStringLiteral("SELECT "));
+    sql.names(fields).text(QStringLiteral(" FROM ")).name(table);
+    for (int i = 0; i < key.fields.size(); ++i) {
+        sql.text(i == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")).name(key.fields[i]);
+        if (key.values[i].isNull())
+            sql.text(QStringLiteral(" IS NULL"));
+        else
+            sql.text(QStringLiteral(" = ")).value(key.values[i]);
+    }
+    std::unique_ptr<RecordSet> one = connection.openRecordSet(sql);
+    if (one->recordCount() != 1)
+        throw DatabaseError(QStringLiteral("The record was changed or removed since it was "
+                                           "read, or it is not the only one with its values."),
+                            kLayer);
+    one->moveFirst();
+    return one;
+}
+
 } // namespace kelvora::db

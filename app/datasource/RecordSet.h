@@ -133,4 +133,10 @@ private:
     std::vector<bool> m_changed;
 };
 
+// The one record of table that key finds, with the given fields, positioned
+// on it: one record read. Throws DatabaseError when the key finds none or
+// more than one (the record was changed or removed since it was read).
+std::unique_ptr<RecordSet> openRecordByKey(Connection& connection, const QString& table,
+                                           const QStringList& fields, const RecordKey& key);
+
 } // namespace kelvora::db

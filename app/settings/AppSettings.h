@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <array>
@@ -154,6 +155,15 @@ public:
         return OpenChildWindow != kNoChildWindow && OpenChildWindow != kCaptureWindow;
     }
 };
+
+// The file main-name choices of the chosen data fields: the index field's
+// label, then the index field's label, " * " and each further field's label.
+QStringList mainNameChoices(const AppSettings& s);
+// The field shown under a display label; throws Failure when no chosen
+// field has that label.
+QString fieldOfLabel(const AppSettings& s, const QString& label);
+// The fields a main-name choice names, in order ("学号 * 姓名" gives two).
+QStringList mainNameFields(const AppSettings& s, const QString& choice);
 
 // The process-wide instance.
 AppSettings& settings();

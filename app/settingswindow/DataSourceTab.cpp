@@ -83,11 +83,10 @@ QPixmap sideArt(QSize size)
     return pm;
 }
 
-QLabel* caption(const QString& text, QWidget* parent, int x, int y, int width = 86)
+// Captions of the status pages are narrower than the tabs' usual ones.
+QLabel* statusCaption(const QString& text, QWidget* parent, int x, int y, int width = 86)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 22);
-    return l;
+    return caption(text, parent, x, y, width);
 }
 
 QTextBrowser* pageBrowser(QWidget* parent, const char* name, const QRect& where)
@@ -131,22 +130,22 @@ void DataSourceTab::buildConnectionGroup()
 
     m_directStatus = named(new QGroupBox(QStringLiteral("当前数据库连接状态"), m_connGroup),
                            "directStatusPanel", QRect(424, 52, 388, 190));
-    caption(QStringLiteral("数据库类别："), m_directStatus, 10, 32);
+    statusCaption(QStringLiteral("数据库类别："), m_directStatus, 10, 32);
     m_statusClass = displayBox(m_directStatus, "statusClassBox", QRect(96, 30, 280, 26));
-    caption(QStringLiteral("目标库文件："), m_directStatus, 10, 68);
+    statusCaption(QStringLiteral("目标库文件："), m_directStatus, 10, 68);
     m_statusFile = displayBox(m_directStatus, "statusFileBox", QRect(96, 66, 280, 26));
-    caption(QStringLiteral("目标数据表："), m_directStatus, 10, 104);
+    statusCaption(QStringLiteral("目标数据表："), m_directStatus, 10, 104);
     m_statusTable = displayBox(m_directStatus, "statusTableBox", QRect(96, 102, 280, 26));
     m_directStatus->hide();
 
     m_odbcStatus = named(new QGroupBox(QStringLiteral("当前数据库连接状态"), m_connGroup),
                          "odbcStatusPanel", QRect(424, 52, 388, 190));
-    caption(QStringLiteral("连接字符串："), m_odbcStatus, 10, 32);
+    statusCaption(QStringLiteral("连接字符串："), m_odbcStatus, 10, 32);
     m_statusConnStr =
         named(new QPlainTextEdit(m_odbcStatus), "statusConnStrBox", QRect(96, 30, 280, 104));
     m_statusConnStr->setReadOnly(true);
     m_statusConnStr->setFocusPolicy(Qt::NoFocus);
-    caption(QStringLiteral("目标数据表："), m_odbcStatus, 10, 146);
+    statusCaption(QStringLiteral("目标数据表："), m_odbcStatus, 10, 146);
     m_statusOdbcTable = displayBox(m_odbcStatus, "statusOdbcTableBox", QRect(96, 144, 280, 26));
     m_odbcStatus->hide();
 
@@ -161,19 +160,19 @@ void DataSourceTab::buildConnectionGroup()
     m_directOption->setChecked(true);
 
     m_directPanel = named(new QWidget(m_connGroup), "directPanel", QRect(12, 56, 400, 150));
-    caption(QStringLiteral("数据库类别："), m_directPanel, 0, 2);
+    statusCaption(QStringLiteral("数据库类别："), m_directPanel, 0, 2);
     m_classList = named(new DropList(m_directPanel), "classList", QRect(88, 0, 300, 26));
-    caption(QStringLiteral("用户名："), m_directPanel, 0, 32);
+    statusCaption(QStringLiteral("用户名："), m_directPanel, 0, 32);
     m_userBox = named(new QLineEdit(m_directPanel), "userNameBox", QRect(88, 30, 300, 26));
-    caption(QStringLiteral("密码："), m_directPanel, 0, 62);
+    statusCaption(QStringLiteral("密码："), m_directPanel, 0, 62);
     m_passwordBox = named(new QLineEdit(m_directPanel), "passwordBox", QRect(88, 60, 300, 26));
     m_passwordBox->setEchoMode(QLineEdit::Password);
-    caption(QStringLiteral("目标库文件："), m_directPanel, 0, 92);
+    statusCaption(QStringLiteral("目标库文件："), m_directPanel, 0, 92);
     m_fileBox = named(new QLineEdit(m_directPanel), "fileBox", QRect(88, 90, 262, 26));
     m_fileBox->setReadOnly(true);
     m_browseButton =
         pushButton(QStringLiteral("..."), m_directPanel, "browseButton", QRect(354, 90, 34, 26));
-    caption(QStringLiteral("目标数据表："), m_directPanel, 0, 122);
+    statusCaption(QStringLiteral("目标数据表："), m_directPanel, 0, 122);
     m_directTables =
         named(new QComboBox(m_directPanel), "directTableList", QRect(88, 120, 300, 26));
 
@@ -182,7 +181,7 @@ void DataSourceTab::buildConnectionGroup()
                                    QRect(88, 0, 144, 30));
     m_odbcConnectButton = pushButton(QStringLiteral("连接ODBC"), m_odbcPanel, "odbcConnectButton",
                                      QRect(244, 0, 144, 30));
-    caption(QStringLiteral("目标数据表："), m_odbcPanel, 0, 42);
+    statusCaption(QStringLiteral("目标数据表："), m_odbcPanel, 0, 42);
     m_odbcTables = named(new QComboBox(m_odbcPanel), "odbcTableList", QRect(88, 40, 300, 26));
     m_odbcPanel->hide();
 
@@ -231,15 +230,15 @@ void DataSourceTab::buildFieldGroup()
     const QString statusCaptions[4] = {QStringLiteral("索引字段："), QStringLiteral("主题字段："),
                                        QStringLiteral("参考字段："), QStringLiteral("参考字段：")};
     for (int i = 0; i < 4; ++i) {
-        caption(statusCaptions[i], m_fieldStatusPanel, 10, 32 + 36 * i, 74);
+        statusCaption(statusCaptions[i], m_fieldStatusPanel, 10, 32 + 36 * i, 74);
         m_fieldStatusBoxes[size_t(i)] =
             displayBox(m_fieldStatusPanel, "", QRect(86, 30 + 36 * i, 292, 26));
         m_fieldStatusBoxes[size_t(i)]->setObjectName(QStringLiteral("fieldStatusBox%1").arg(i));
     }
     m_fieldStatusPanel->hide();
 
-    caption(QStringLiteral("数据字段"), m_fieldGroup, 140, 28, 150);
-    caption(QStringLiteral("显示标签"), m_fieldGroup, 300, 28, 112);
+    statusCaption(QStringLiteral("数据字段"), m_fieldGroup, 140, 28, 150);
+    statusCaption(QStringLiteral("显示标签"), m_fieldGroup, 300, 28, 112);
     const char* lists[4] = {"indexFieldList", "subjectFieldList", "reference1FieldList",
                             "reference2FieldList"};
     const char* labels[4] = {"indexLabelBox", "subjectLabelBox", "reference1LabelBox",
@@ -247,8 +246,8 @@ void DataSourceTab::buildFieldGroup()
     for (int row = 0; row < 4; ++row) {
         const int y = 54 + 32 * row;
         if (row < 2) {
-            caption(row == 0 ? QStringLiteral("索引字段：") : QStringLiteral("主题字段："),
-                    m_fieldGroup, 50, y + 2);
+            statusCaption(row == 0 ? QStringLiteral("索引字段：") : QStringLiteral("主题字段："),
+                          m_fieldGroup, 50, y + 2);
         } else {
             auto* check = new QCheckBox(QStringLiteral("参考字段："), m_fieldGroup);
             check->setObjectName(QStringLiteral("reference%1Check").arg(row - 1));

@@ -4,6 +4,7 @@
 
 namespace kelvora {
 
+class ExportPanel;
 class StampPanel;
 class StoragePanel;
 
@@ -30,6 +31,7 @@ public:
 
     StoragePanel* storagePanel() const { return m_storage; }
     StampPanel* stampPanel() const { return m_stamp; }
+    ExportPanel* exportPanel() const { return m_export; }
 
     // Ends of the tab's keyboard focus ring.
     QWidget* firstControl() const;
@@ -38,6 +40,7 @@ public:
 private:
     StoragePanel* m_storage;
     StampPanel* m_stamp;
+    ExportPanel* m_export;
 };
 
 } // namespace kelvora

@@ -29,13 +29,6 @@ constexpr int kInputLeft = 124;
 constexpr int kInputWidth = 270;
 constexpr int kRowHeight = 24;
 
-QLabel* caption(const QString& text, QWidget* parent, const QRect& where)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(where);
-    return l;
-}
-
 // The database panel's picture: the drum on a blue card.
 QPixmap databaseCard(QSize size)
 {

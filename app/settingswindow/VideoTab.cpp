@@ -38,13 +38,6 @@ QLabel* previewArea(QWidget* area, const QString& title, const char* scaleName)
     return scale;
 }
 
-QLabel* caption(const QString& text, QWidget* parent, int x, int y, int width = 112)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(x, y, width, 22);
-    return l;
-}
-
 } // namespace
 
 VideoTab::VideoTab(QWidget* parent) : QWidget(parent)

@@ -1,6 +1,7 @@
 #include "ui/FormControls.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -13,6 +14,18 @@ void paintBackground(QWidget* w, const QColor& colour)
     QPalette p = w->palette();
     p.setColor(QPalette::Window, colour);
     w->setPalette(p);
+}
+
+QLabel* caption(const QString& text, QWidget* parent, const QRect& where)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(where);
+    return l;
+}
+
+QLabel* caption(const QString& text, QWidget* parent, int x, int y, int width)
+{
+    return caption(text, parent, QRect(x, y, width, 22));
 }
 
 QPushButton* pushButton(const QString& text, QWidget* parent, const char* name, const QRect& where)

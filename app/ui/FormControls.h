@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -22,6 +23,9 @@ template <typename W> W* named(W* widget, const char* name, const QRect& where)
     widget->setGeometry(where);
     return widget;
 }
+// A caption at a fixed place; by its top left corner it is 22 pixels high.
+QLabel* caption(const QString& text, QWidget* parent, const QRect& where);
+QLabel* caption(const QString& text, QWidget* parent, int x, int y, int width = 112);
 // A named push button at a fixed place, which Enter elsewhere does not press.
 QPushButton* pushButton(const QString& text, QWidget* parent, const char* name, const QRect& where);
 // A box that only shows a value: read-only, never focused.

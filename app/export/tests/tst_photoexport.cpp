@@ -1,0 +1,469 @@
+// The export without its window: photos of the storage folder and of the
+// roster's photo field written into the export folder, graded and not, and
+// what stops an export before or while it writes.
+
+#include "datasource/ConnectionString.h"
+#include "datasource/Database.h"
+#include "datasource/SafeSql.h"
+#include "datasource/tests/TestSources.h"
+#include "export/ExportFiles.h"
+#include "export/PhotoExport.h"
+#include "settings/AppSettings.h"
+#include "testsupport/FakeDialogs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <utility>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace kelvora;
+
+namespace {
+
+const QString kCharsMessage =
+    QStringLiteral("文件主名不能包含下列任何字符之一。\r\\ / : * ? \" < > |");
+
+QString failedLine(qsizetype exported, const QString& name)
+{
+    return QStringLiteral("\r已导出照片 %1 张，未能导出：%2").arg(exported).arg(name);
+}
+
+// A real JPEG whose pixels differ with seed; `side` sets its size.
+QByteArray jpeg(int seed, int side = 40)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, qRgb((x * seed) % 256, (y + seed * 7) % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 95);
+    return bytes;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every file and folder under folder (hidden ones too), relative, sorted;
+// folders end with "/".
+QStringList tree(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        entries << QDir(folder).relativeFilePath(info.filePath()) +
+                       (info.isDir() ? QStringLiteral("/") : QString());
+    }
+    entries.sort();
+    return entries;
+}
+
+GradingRules rules(const QList<int>& keyLengths)
+{
+    GradingRules r(int(keyLengths.size()));
+    for (int i = 0; i < keyLengths.size(); ++i)
+        r.setLevel(i + 1, keyLengths[i]);
+    return r;
+}
+
+} // namespace
+
+class TestPhotoExport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<test::FakeDialogs> m_fake;
+    QString m_store;
+    QString m_out;
+
+    // Stores a photo under name in the storage folder; returns its bytes.
+    QByteArray store(const QString& name, int seed, int side = 40)
+    {
+        const QByteArray bytes = jpeg(seed, side);
+        writeFile(m_store + QLatin1Char('/') + name, bytes);
+        return bytes;
+    }
+    ExportRequest request(const GradingRules& r = {}) const
+    {
+        ExportRequest q;
+        q.folder = m_out;
+        q.graded = !r.isEmpty();
+        q.rulesConfirmed = q.graded;
+        q.rules = r;
+        return q;
+    }
+
+private slots:
+    void init()
+    {
+        resetSettings();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_fake = std::make_unique<test::FakeDialogs>();
+        m_store = m_dir->filePath(QStringLiteral("photos"));
+        m_out = m_dir->filePath(QStringLiteral("export"));
+        QDir().mkpath(m_store);
+        AppSettings& s = settings();
+        s.EndSaveFlag = true;
+        s.PhotoSaveFlag = QStringLiteral("F");
+        s.SaveCatalogue() = m_store;
+        s.PhotoSaveFileLastName = QStringLiteral(".jpg");
+    }
+    void cleanup()
+    {
+        m_fake.reset();
+        m_dir.reset();
+    }
+
+    // Each level folder takes the next key of the name; the photo keeps its
+    // whole name and its bytes. Files ending in "JPG" are not photos here.
+    void gradedFromFiles_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addRow("7, 5, 4") << QList<int>{7, 5, 4} << QStringList{"DisplayPhotoNameXXX.jpg"}
+                                 << QStringList{"Display/", "Display/Photo/", "Display/Photo/Name/",
+                                                "Display/Photo/Name/DisplayPhotoNameXXX.jpg"};
+        QTest::addRow("3, 3 with a shared first level")
+            << QList<int>{3, 3} << QStringList{"ABC101x.jpg", "ABC102x.jpg"}
+            << QStringList{"ABC/", "ABC/101/", "ABC/101/ABC101x.jpg", "ABC/102/",
+                           "ABC/102/ABC102x.jpg"};
+        QTest::addRow("main name exactly as long as the keys")
+            << QList<int>{3, 3} << QStringList{"ABC101.jpg"}
+            << QStringList{"ABC/", "ABC/101/", "ABC/101/ABC101.jpg"};
+        QTest::addRow("Chinese names")
+            << QList<int>{2} << QStringList{"一班张三.jpg", "一班李四.jpg"}
+            << QStringList{"一班/", "一班/一班张三.jpg", "一班/一班李四.jpg"};
+    }
+    void gradedFromFiles()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        QHash<QString, QByteArray> stored;
+        for (int i = 0; i < names.size(); ++i)
+            stored[names[i]] = store(names[i], i + 1);
+        store(QStringLiteral("OtherPhotoNameXXX.JPG"), 9);
+
+        exportPhotos(settings(), request(rules(keys)));
+
+        QCOMPARE(m_fake->texts(), QStringList{kExportDone});
+        QCOMPARE(tree(m_out), expected);
+        for (const QString& path : expected) {
+            if (!path.endsWith(QLatin1Char('/')))
+                QCOMPARE(contents(m_out + QLatin1Char('/') + path),
+                         stored[path.section(QLatin1Char('/'), -1)]);
+        }
+    }
+
+    // Without grading the photos land in the export folder itself, and a
+    // second export replaces what the first wrote.
+    void ungradedReplaces()
+    {
+        store(QStringLiteral("S1.jpg"), 1);
+        store(QStringLiteral("S2.jpg"), 2);
+        int calls = 0;
+        exportPhotos(settings(), request(), [&](qsizetype done) { QCOMPARE(done, ++calls); });
+        QCOMPARE(calls, 2);
+        const QByteArray retaken = store(QStringLiteral("S1.jpg"), 5);
+        exportPhotos(settings(), request());
+        QCOMPARE(m_fake->texts(), (QStringList{kExportDone, kExportDone}));
+        QCOMPARE(tree(m_out), (QStringList{"S1.jpg", "S2.jpg"}));
+        QCOMPARE(contents(m_out + QStringLiteral("/S1.jpg")), retaken);
+    }
+
+    // The checks before anything is written, in their order: the first
+    // failing one speaks and nothing is copied.
+    void stopsBeforeCopying_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addRow("no export folder") << "folder" << QStringList{kNoExportFolder};
+        QTest::addRow("no folder, rules open, storage not done")
+            << "folder rules storage" << QStringList{kNoExportFolder};
+        QTest::addRow("rules not confirmed") << "rules storage" << QStringList{kRulesNotConfirmed};
+        QTest::addRow("storage not completed") << "storage" << QStringList{kStorageNotDone};
+        QTest::addRow("export folder cannot be made") << "unmakeable" << QStringList{};
+        QTest::addRow("empty storage folder") << "empty" << QStringList{kNoStoredPhotos};
+        QTest::addRow("only upper-case JPG") << "upper" << QStringList{kNoStoredPhotos};
+        QTest::addRow("a name one character short of the keys")
+            << "short" << QStringList{kFilesTooShort};
+    }
+    void stopsBeforeCopying()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, messages);
+        const bool empty = fault == QLatin1String("empty") || fault == QLatin1String("upper");
+        if (!empty)
+            store(QStringLiteral("ABC1234.jpg"), 1);
+        if (fault == QLatin1String("upper"))
+            store(QStringLiteral("ABC1234.JPG"), 1);
+        if (fault.contains(QLatin1String("short")))
+            store(QStringLiteral("ABC123.jpg"), 2);
+        ExportRequest q = request(rules({3, 4}));
+        if (fault.contains(QLatin1String("folder")))
+            q.folder = QStringLiteral("  ");
+        if (fault.contains(QLatin1String("rules")))
+            q.rulesConfirmed = false;
+        if (fault.contains(QLatin1String("storage")))
+            settings().EndSaveFlag = false;
+        if (fault == QLatin1String("unmakeable"))
+            q.folder = m_dir->filePath(QStringLiteral("missing/export"));
+
+        int progress = 0;
+        exportPhotos(settings(), q, [&](qsizetype) { ++progress; });
+        QCOMPARE(m_fake->texts(), messages);
+        QCOMPARE(progress, 0);
+        QVERIFY(tree(m_out).isEmpty());
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("missing"))));
+    }
+
+    // A key that would be no folder of its own ends the export at that
+    // photo, with the count and its name; nothing is written anywhere else.
+    void refusesLevelsThatAreNoFolders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addRow("\"..\"") << "ab..cdef.jpg" << QList<int>{2, 2};
+        QTest::addRow("\".\"") << "ab.cdef.jpg" << QList<int>{2, 1};
+        QTest::addRow("key length 0") << "abcdef.jpg" << QList<int>{2, 0};
+    }
+    void refusesLevelsThatAreNoFolders()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<int>, keys);
+        store(name, 1);
+        const QStringList around = tree(m_dir->path());
+
+        exportPhotos(settings(), request(rules(keys)));
+
+        QCOMPARE(m_fake->texts(), QStringList{kFileExportFailed + failedLine(0, name)});
+        QCOMPARE(tree(m_out), QStringList{"ab/"});
+        QStringList expected = around + QStringList{"export/", "export/ab/"};
+        expected.sort();
+        QCOMPARE(tree(m_dir->path()), expected);
+    }
+
+    // The export folder, or a level folder made earlier in the run, turns
+    // into a plain file halfway: the export stops there, says how many
+    // photos it wrote and which one failed, and leaves no part of a file.
+    void folderGoneHalfway_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("replaced");
+        QTest::addRow("export folder") << QList<int>{} << "";
+        QTest::addRow("level folder") << QList<int>{3} << "/ABC";
+    }
+    void folderGoneHalfway()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, replaced);
+        for (int i = 1; i <= 4; ++i)
+            store(QStringLiteral("ABC%1.jpg").arg(i), i);
+        const QStringList order = ListFilesByExtension(m_store, QStringLiteral("jpg"));
+        const QString gone = m_out + replaced;
+
+        exportPhotos(settings(), request(rules(keys)), [&](qsizetype done) {
+            if (done != 2)
+                return;
+            QVERIFY(QDir(gone).removeRecursively());
+            writeFile(gone, "not a folder");
+        });
+
+        QCOMPARE(m_fake->texts(), QStringList{kFileExportFailed + failedLine(2, order[2])});
+        QCOMPARE(contents(gone), QByteArray("not a folder"));
+        QCOMPARE(tree(m_dir->path()).filter(QStringLiteral(".part")), QStringList());
+    }
+
+    // The disk fills up in the middle of a photo: that photo is not left
+    // half-written, the ones before it are complete.
+    void diskFullHalfway()
+    {
+        QHash<QString, QByteArray> stored;
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = QStringLiteral("S%1.jpg").arg(i);
+            stored[name] = store(name, i, i == 3 ? 400 : 40);
+        }
+        const QString big = QStringLiteral("S3.jpg");
+        QVERIFY(stored[big].size() > 16384 && stored[QStringLiteral("S1.jpg")].size() < 8192);
+        const QStringList order = ListFilesByExtension(m_store, QStringLiteral("jpg"));
+        const qsizetype before = order.indexOf(big);
+
+        // Files may grow to 12 KB: the big photo fails after its first part.
+        rlimit old = {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 12288;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        exportPhotos(settings(), request());
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(m_fake->texts(), QStringList{kFileExportFailed + failedLine(before, big)});
+        QStringList written = order.mid(0, before);
+        written.sort();
+        QCOMPARE(tree(m_out), written);
+        for (const QString& name : written)
+            QCOMPARE(contents(m_out + QLatin1Char('/') + name), stored[name]);
+    }
+
+    // ---- photos in the roster ----
+
+    // Each row with an extension becomes a file named by the main-name
+    // fields and the extension, holding exactly the row's photo field; a
+    // null main-name value adds nothing. With and without a primary key.
+    void fromDatabase_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("primaryKey");
+        for (const auto& [name, engine] : {std::pair{"sqlite", test::Engine::SqliteNative},
+                                           std::pair{"sqlite-odbc", test::Engine::SqliteOdbc},
+                                           std::pair{"postgres", test::Engine::Postgres}}) {
+            QTest::addRow("%s", name) << int(engine) << true;
+            QTest::addRow("%s, no primary key", name) << int(engine) << false;
+        }
+    }
+    void fromDatabase()
+    {
+        QFETCH(bool, primaryKey);
+        KV_FETCH_SOURCE(source);
+        const QByteArray one = jpeg(1, 200), two = jpeg(2), three = jpeg(3);
+        bindRoster(source, primaryKey,
+                   {{"S1", "张三", one, "jpg"},
+                    {"S2", QVariant(), two, "gif"},
+                    {"S3", "王五", three, "jpg"},
+                    {"S4", "赵六", jpeg(4), QVariant()},
+                    {"S5", "钱七", jpeg(5), ""}});
+
+        ExportRequest q = request();
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("学号 * 姓名");
+        exportPhotos(settings(), q);
+
+        QCOMPARE(m_fake->texts(), QStringList{kExportDone});
+        QCOMPARE(tree(m_out), (QStringList{"S1张三.jpg", "S2.gif", "S3王五.jpg"}));
+        QCOMPARE(contents(m_out + QStringLiteral("/S1张三.jpg")), one);
+        QCOMPARE(contents(m_out + QStringLiteral("/S2.gif")), two);
+        QCOMPARE(contents(m_out + QStringLiteral("/S3王五.jpg")), three);
+
+        // Graded, a photo already there is kept and ends the export.
+        QVERIFY(QDir(m_out).removeRecursively());
+        q = request(rules({2}));
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("学号");
+        exportPhotos(settings(), q);
+        QCOMPARE(tree(m_out),
+                 (QStringList{"S1/", "S1/S1.jpg", "S2/", "S2/S2.gif", "S3/", "S3/S3.jpg"}));
+        writeFile(m_out + QStringLiteral("/S2/S2.gif"), "kept");
+        m_fake->boxes.clear();
+        exportPhotos(settings(), q);
+        QCOMPARE(m_fake->texts(),
+                 QStringList{kDatabaseExportFailed + failedLine(0, QStringLiteral("S1.jpg"))});
+        QCOMPARE(contents(m_out + QStringLiteral("/S1/S1.jpg")), one);
+        QCOMPARE(contents(m_out + QStringLiteral("/S2/S2.gif")), QByteArray("kept"));
+    }
+
+    // Roster values that would leave the export folder or name no file of
+    // their own are refused; nothing is written outside the export folder.
+    void refusesUnsafeRosterValues_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("slash in a name") << "S1"
+                                         << "../../x"
+                                         << "jpg" << QList<int>{} << kCharsMessage;
+        QTest::addRow("slash in the extension") << "S1"
+                                                << "张三"
+                                                << "/../x" << QList<int>{} << kCharsMessage;
+        QTest::addRow("\"..\" as a level")
+            << ".."
+            << "x"
+            << "jpg" << QList<int>{2} << kDatabaseExportFailed + failedLine(0, "..x.jpg");
+        QTest::addRow("\"..\" as the whole name")
+            << ""
+            << ""
+            << "." << QList<int>{} << kDatabaseExportFailed + failedLine(0, "..");
+    }
+    void refusesUnsafeRosterValues()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, message);
+        const QString deep = m_dir->filePath(QStringLiteral("a/b/export"));
+        QVERIFY(QDir().mkpath(deep));
+        m_out = deep;
+        QString skipped;
+        const auto source = test::freshSource(test::Engine::SqliteNative, &skipped);
+        QVERIFY2(source, qPrintable(skipped));
+        bindRoster(*source, true, {{number, name, jpeg(1), extension}});
+        const QStringList around = tree(m_dir->path());
+
+        ExportRequest q = request(rules(keys));
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("学号 * 姓名");
+        exportPhotos(settings(), q);
+
+        QCOMPARE(m_fake->texts(), QStringList{message});
+        QCOMPARE(tree(m_dir->path()), around);
+    }
+
+private:
+    // The roster 名单 (学号, 姓名, 照片, 扩展名) with the given rows, bound
+    // with photos stored in the database.
+    void bindRoster(const test::TestSource& source, bool primaryKey,
+                    const QList<QVariantList>& rows)
+    {
+        db::Connection c;
+        c.open(source.connStr);
+        c.execute(
+            QStringLiteral("CREATE TABLE 名单 (学号 VARCHAR(20)%1, 姓名 VARCHAR(40), 照片 %2, "
+                           "扩展名 VARCHAR(10))")
+                .arg(primaryKey ? QStringLiteral(" PRIMARY KEY") : QString(), source.blobType));
+        for (const QVariantList& r : rows) {
+            db::SqlStatement insert(QStringLiteral("INSERT INTO "));
+            insert.name(QStringLiteral("名单")).text(QStringLiteral(" VALUES ("));
+            for (int i = 0; i < r.size(); ++i)
+                insert.text(i ? QStringLiteral(", ") : QString()).value(r[i]);
+            c.execute(insert.text(QStringLiteral(")")));
+        }
+        AppSettings& s = settings();
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("照片"), QStringLiteral("扩展名"),
+                           QStringLiteral("JPEG 文件交换格式(*.jpg)")};
+        s.rDataBaseConnStr = source.connStr;
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.rDataBaseTableName = QStringLiteral("名单");
+        s.DataFieldTable = {{"学号", "学号"}, {"姓名", "姓名"}, {}};
+    }
+};
+
+QTEST_MAIN(TestPhotoExport)
+#include "tst_photoexport.moc"
