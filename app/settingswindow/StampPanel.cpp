@@ -38,13 +38,6 @@ QPixmap stampIcon()
     return pm;
 }
 
-QLabel* caption(const QString& text, QWidget* parent, const QRect& where)
-{
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(where);
-    return l;
-}
-
 SpinPair* spinPair(const char* name, int initial, int maximum, QWidget* parent, QPoint where)
 {
     auto* pair = new SpinPair(QLatin1String(name), 0, initial, maximum, parent);
