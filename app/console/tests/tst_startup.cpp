@@ -168,7 +168,16 @@ private slots:
             station.start(qEnvironmentVariable("KELVORA_PROGRAM"), QStringList{});
             QVERIFY(station.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(tmp.exists(QStringLiteral("OpenFlashTmp.gif")), 30000);
-            QTRY_COMPARE_WITH_TIMEOUT(holdingThePassword(), QStringList(), 10000);
+            // The working copy exists only while start-up reads it: once
+            // gone it stays gone, however long the station runs.
+            QElapsedTimer clean;
+            clean.start();
+            const auto cleanForTwoSeconds = [&] {
+                if (!holdingThePassword().isEmpty())
+                    clean.restart();
+                return clean.elapsed() >= 2000;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(cleanForTwoSeconds(), 20000);
             station.terminate();
             QVERIFY(station.waitForFinished(30000));
             QCOMPARE(station.exitStatus(), QProcess::NormalExit);
