@@ -134,6 +134,7 @@ ReportPages::CellLines ReportPages::wrap(const QStringList& texts, const QFont& 
         // Each line break of the text starts a paragraph of its own.
         for (const QString& paragraph :
              text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+            const qsizetype before = lines.size();
             QTextLayout layout(paragraph, font);
             QTextOption option;
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -144,7 +145,7 @@ ReportPages::CellLines ReportPages::wrap(const QStringList& texts, const QFont& 
                 lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
             }
             layout.endLayout();
-            if (paragraph.isEmpty())
+            if (lines.size() == before) // an empty paragraph still takes its line
                 lines << QString();
         }
         cells.push_back(lines);

@@ -7,6 +7,17 @@
 #include <QPrinter>
 
 namespace kelvora::reports {
+namespace {
+
+// The report laid out on the paper the printer has now: the operator may
+// have chosen another one in the dialog.
+void printOnChosenPaper(const ReportDocument& document, QPrinter& printer)
+{
+    const QPageLayout chosen = printer.pageLayout();
+    ReportPages(document, chosen.pageSize(), chosen.orientation()).print(printer);
+}
+
+} // namespace
 
 int execModal(QDialog& dialog)
 {
@@ -22,17 +33,16 @@ bool printReport(const ReportDocument& document, QPrinter& printer, const ModalR
     dialog.setMinMax(1, pages.pageCount());
     if (run(dialog) != QDialog::Accepted)
         return false;
-    pages.print(printer);
+    printOnChosenPaper(document, printer);
     return true;
 }
 
 void previewReport(const ReportDocument& document, QPrinter& printer, const ModalRun& run)
 {
-    const ReportPages pages(document);
-    printer.setPageLayout(pages.pageLayout());
+    printer.setPageLayout(ReportPages(document).pageLayout());
     QPrintPreviewDialog dialog(&printer);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter* target) { pages.print(*target); });
+                     [&document](QPrinter* target) { printOnChosenPaper(document, *target); });
     run(dialog);
 }
 

@@ -23,6 +23,7 @@ private slots:
     void longTextGrowsItsRow();
     void printedPagesCarryHeadersAndTitles();
     void cancelledPrintWritesNothing();
+    void printsOnThePaperChosen();
     void previewHasThePdfsPages();
 
 private:
@@ -74,6 +75,14 @@ void TestReportPages::longTextGrowsItsRow()
     QCOMPARE(height(grown, 0), height(plain, 0));
     QVERIFY(height(grown, 1) > 2 * height(plain, 1));
     QVERIFY(height(grown, 2) > height(plain, 2));
+
+    // In a large font an empty row is as high as a row of one line.
+    ReportDocument large = forecast(1);
+    large.layout.cellStyle.points = 24;
+    large.rows.push_back(QStringList(5, QString()));
+    const ReportPages largePages(large);
+    QVERIFY(height(largePages, 0) > height(plain, 0));
+    QCOMPARE(height(largePages, 1), height(largePages, 0));
 }
 
 void TestReportPages::printedPagesCarryHeadersAndTitles()
@@ -115,6 +124,24 @@ void TestReportPages::cancelledPrintWritesNothing()
     printer.setOutputFileName(m_dir.filePath(QStringLiteral("cancelled.pdf")));
     QVERIFY(!printReport(forecast(5), printer, [](QDialog&) { return int(QDialog::Rejected); }));
     QVERIFY(!QFile::exists(printer.outputFileName()));
+}
+
+void TestReportPages::printsOnThePaperChosen()
+{
+    const ReportDocument d = forecast(120);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir.filePath(QStringLiteral("landscape.pdf")));
+    QVERIFY(printReport(d, printer, [](QDialog& dialog) {
+        static_cast<QPrintDialog&>(dialog).printer()->setPageOrientation(QPageLayout::Landscape);
+        return int(QDialog::Accepted);
+    }));
+    const int landscape =
+        ReportPages(d, QPageSize(QPageSize::A4), QPageLayout::Landscape).pageCount();
+    QVERIFY(landscape > ReportPages(d).pageCount());
+    QCOMPARE(pdfPages(printer.outputFileName()), landscape);
+    const QString info = run("pdfinfo", {printer.outputFileName()});
+    QVERIFY2(info.contains(QStringLiteral("842 x 595 pts (A4)")), qPrintable(info));
 }
 
 void TestReportPages::previewHasThePdfsPages()
