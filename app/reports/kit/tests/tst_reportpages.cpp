@@ -21,6 +21,7 @@ private slots:
     void everyRowOnceInOrder_data();
     void everyRowOnceInOrder();
     void longTextGrowsItsRow();
+    void rowTallerThanAPageStandsAlone();
     void printedPagesCarryHeadersAndTitles();
     void cancelledPrintWritesNothing();
     void printsOnThePaperChosen();
@@ -83,6 +84,18 @@ void TestReportPages::longTextGrowsItsRow()
     const ReportPages largePages(large);
     QVERIFY(height(largePages, 0) > height(plain, 0));
     QCOMPARE(height(largePages, 1), height(largePages, 0));
+}
+
+void TestReportPages::rowTallerThanAPageStandsAlone()
+{
+    ReportDocument d = forecast(3);
+    d.rows[1][2] = QString(3000, QChar(0x540D));
+    const ReportPages pages(d);
+    QCOMPARE(pages.pageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pages.page(i).rows.size(), std::size_t(1));
+        QCOMPARE(pages.page(i).rows[0].row, i);
+    }
 }
 
 void TestReportPages::printedPagesCarryHeadersAndTitles()
