@@ -212,8 +212,8 @@ QByteArray tiffFile(const ReportDocument& document)
     const ReportPages pages(document);
     const QTemporaryDir dir;
     const QString path = scratchFile(dir, "pages.tif");
-    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(
-        TIFFOpen(QFile::encodeName(path).constData(), "w"), TIFFClose);
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(QFile::encodeName(path).constData(), "w"),
+                                                TIFFClose);
     if (!tiff)
         throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
     const QSizeF inches = pages.paperSize() / ReportPages::kUnitsPerInch;
@@ -250,7 +250,7 @@ QByteArray tiffFile(const ReportDocument& document)
         if (!TIFFWriteDirectory(t))
             throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
     }
-    TIFFFlush(tiff.get());
+    TIFFClose(tiff.release());
     return readBack(path);
 }
 

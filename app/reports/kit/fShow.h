@@ -33,8 +33,9 @@ private:
     ReportExportChoice m_choice;
 };
 
-// "报表导出": the dialog, then the export it asks for. Returns the file
-// written, or empty when nothing was.
+// "报表导出": the dialog (over `parent`, which keeps it off the task bar),
+// then the export it asks for. Returns the file written, or empty when
+// nothing was.
 QString exportWithDialog(const ReportDocument& document, QWidget* parent,
                          const ModalRun& run = execModal);
 
