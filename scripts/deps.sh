@@ -11,6 +11,7 @@ PACKAGES=(
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql sqlite3 libsqlite3-dev
   mdbtools mdbtools-dev libshp-dev libgif-dev libjpeg-dev
   libbenchmark-dev imagemagick
+  libtiff-dev libxlsxwriter-dev poppler-utils libtiff-tools python3-openpyxl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,431 @@
+#include "reports/kit/ReportExport.h"
+
+#include "base/Failure.h"
+#include "base/StationFolder.h"
+#include "export/ExportFiles.h"
+#include "reports/kit/ReportPages.h"
+#include "ui/OperatorDialogs.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <tiffio.h>
+#include <xlsxwriter.h>
+
+#include <memory>
+
+namespace kelvora::reports {
+namespace {
+
+struct Entry
+{
+    const char* text;
+    ExportType type;
+};
+
+// Excel is written as .xlsx: the old binary .xls has no maintained writer.
+const Entry kEntries[] = {
+    {"Microsoft Excel 工作表格式 (.xlsx)", ExportType::Excel},
+    {"Portable Document Format 可移植文档格式 (.pdf)", ExportType::Pdf},
+    {"HyperText Mark-up Language 超文本标记格式 (.html)", ExportType::Html},
+    {"图像格式 (.bmp, .jpeg, .tiff)", ExportType::Image},
+    {"纯文本格式 (.txt)", ExportType::Text},
+    {"Comma Separated Value 纯文本格式 (.csv)", ExportType::Csv},
+};
+
+// Pictures of the pages: sharp enough to read and print small text.
+constexpr int kImageDpi = 150;
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+// The report as lines and a grid, for the formats that are not pages.
+struct ExportTable
+{
+    QStringList before; // page header and heading, unless only the grid
+    QStringList titles;
+    std::vector<QStringList> rows;
+    QStringList after; // page footer
+};
+
+bool blank(const QStringList& row)
+{
+    return std::all_of(row.begin(), row.end(),
+                       [](const QString& cell) { return cell.trimmed().isEmpty(); });
+}
+
+ExportTable tableOf(const ReportDocument& document, const ExportOptions& options)
+{
+    const ReportLayout& l = document.layout;
+    ExportTable table;
+    if (!options.onlyDetailGrid) {
+        table.before << l.headerText + QStringLiteral(" ") + printTimeText(document) << l.heading;
+        table.after << l.footerFormat.arg(1).arg(1);
+    }
+    for (const ReportColumn& c : l.columns)
+        table.titles << c.title;
+    for (QStringList row : document.rows) {
+        if (options.compressBlankRows && blank(row))
+            continue;
+        while (row.size() < table.titles.size())
+            row << QString();
+        row.resize(table.titles.size());
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("[\t\r\n]+")), QStringLiteral(" "));
+}
+
+QByteArray textFile(const ExportTable& table)
+{
+    QStringList lines = table.before;
+    lines << table.titles.join(QLatin1Char('\t'));
+    for (const QStringList& row : table.rows) {
+        QStringList cells;
+        for (const QString& cell : row)
+            cells << oneLine(cell);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    lines << table.after;
+    return kUtf8Bom + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QString csvField(const QString& text)
+{
+    static const QRegularExpression special(QStringLiteral("[\",\r\n]"));
+    if (!text.contains(special))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvLine(const QStringList& cells)
+{
+    QStringList fields;
+    for (const QString& cell : cells)
+        fields << csvField(cell);
+    return fields.join(QLatin1Char(','));
+}
+
+QByteArray csvFile(const ExportTable& table)
+{
+    QStringList lines;
+    for (const QString& line : table.before)
+        lines << csvField(line);
+    lines << csvLine(table.titles);
+    for (const QStringList& row : table.rows)
+        lines << csvLine(row);
+    for (const QString& line : table.after)
+        lines << csvField(line);
+    return kUtf8Bom + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QString htmlText(const QString& text)
+{
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral("<br>"));
+    return escaped;
+}
+
+QByteArray htmlFile(const ReportDocument& document, const ExportTable& table)
+{
+    const ReportLayout& l = document.layout;
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                                  "<title>%1</title>\n<style>\n"
+                                  "table { border-collapse: collapse; }\n"
+                                  "th, td { border: 1px solid #808080; text-align: center; "
+                                  "padding: 2px 4px; }\n"
+                                  "th { background: %2; }\n.page { color: %3; }\n"
+                                  "</style>\n</head>\n<body>\n")
+                       .arg(htmlText(l.title), l.titleBackground.name(), l.pageStyle.colour.name());
+    if (!table.before.isEmpty()) {
+        html += QStringLiteral("<p class=\"page\">%1</p>\n").arg(htmlText(table.before.value(0)));
+        html += QStringLiteral("<h1 style=\"text-align: center\">%1</h1>\n")
+                    .arg(htmlText(table.before.value(1)));
+    }
+    html += QStringLiteral("<table>\n<thead>\n<tr>");
+    for (std::size_t c = 0; c < l.columns.size(); ++c)
+        html += QStringLiteral("<th style=\"width: %1cm\">%2</th>")
+                    .arg(l.columns[c].widthCm)
+                    .arg(htmlText(table.titles.value(static_cast<qsizetype>(c))));
+    html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        html += QStringLiteral("<tr style=\"background: %1\">").arg(l.rowBackgrounds[r % 2].name());
+        for (const QString& cell : table.rows[r])
+            html += QStringLiteral("<td>%1</td>").arg(htmlText(cell));
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</tbody>\n</table>\n");
+    for (const QString& line : table.after)
+        html += QStringLiteral("<p class=\"page\" style=\"text-align: center\">%1</p>\n")
+                    .arg(htmlText(line));
+    html += QStringLiteral("</body>\n</html>\n");
+    return html.toUtf8();
+}
+
+QByteArray pdfFile(const ReportDocument& document)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(static_cast<int>(ReportPages::kUnitsPerInch));
+        writer.setTitle(document.layout.title);
+        writer.setCreator(QStringLiteral("Kelvora"));
+        ReportPages(document).paintAll(writer);
+    }
+    return bytes;
+}
+
+QByteArray readBack(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("无法读取临时文件 ") + path + QStringLiteral(": ") +
+                          file.errorString(),
+                      ErrorNumber::CannotReadFile);
+    return file.readAll();
+}
+
+// A scratch folder for the writers that only write to a named file.
+QString scratchFile(const QTemporaryDir& dir, const char* name)
+{
+    if (!dir.isValid())
+        throw Failure(QStringLiteral("无法建立临时文件夹: ") + dir.errorString(),
+                      ErrorNumber::PathFileAccess);
+    return dir.filePath(QLatin1String(name));
+}
+
+QByteArray tiffFile(const ReportDocument& document)
+{
+    const ReportPages pages(document);
+    const QTemporaryDir dir;
+    const QString path = scratchFile(dir, "pages.tif");
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(QFile::encodeName(path).constData(), "w"),
+                                                TIFFClose);
+    if (!tiff)
+        throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
+    const QSizeF inches = pages.paperSize() / ReportPages::kUnitsPerInch;
+    const int width = qRound(inches.width() * kImageDpi);
+    const int height = qRound(inches.height() * kImageDpi);
+    const auto count = static_cast<uint16_t>(pages.pageCount());
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        QImage image(width, height, QImage::Format_RGB888);
+        image.setDotsPerMeterX(qRound(kImageDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kImageDpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            pages.paintPage(painter, i);
+        }
+        TIFF* t = tiff.get();
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(i), count);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(kImageDpi));
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(kImageDpi));
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+        for (int y = 0; y < height; ++y) {
+            if (TIFFWriteScanline(t, image.scanLine(y), static_cast<uint32_t>(y), 0) < 0)
+                throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
+        }
+        if (!TIFFWriteDirectory(t))
+            throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
+    }
+    TIFFClose(tiff.release());
+    return readBack(path);
+}
+
+lxw_format* cellFormat(lxw_workbook* book, const TextStyle& style, const QColor& background)
+{
+    lxw_format* f = workbook_add_format(book);
+    format_set_font_name(f, style.family.toUtf8().constData());
+    format_set_font_size(f, style.points);
+    if (style.bold)
+        format_set_bold(f);
+    format_set_align(f, LXW_ALIGN_CENTER);
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_text_wrap(f);
+    format_set_border(f, LXW_BORDER_THIN);
+    format_set_font_color(f, static_cast<lxw_color_t>(style.colour.rgb() & 0xFFFFFF));
+    if (background.isValid())
+        format_set_bg_color(f, static_cast<lxw_color_t>(background.rgb() & 0xFFFFFF));
+    return f;
+}
+
+void writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* f)
+{
+    worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                           text.toUtf8().constData(), f);
+}
+
+// A line above or below the grid, across all its columns.
+void writeLine(lxw_worksheet* sheet, int row, int columns, const QString& text, lxw_format* f)
+{
+    if (columns > 1)
+        worksheet_merge_range(sheet, static_cast<lxw_row_t>(row), 0, static_cast<lxw_row_t>(row),
+                              static_cast<lxw_col_t>(columns - 1), text.toUtf8().constData(), f);
+    else
+        writeCell(sheet, row, 0, text, f);
+}
+
+QByteArray excelFile(const ReportDocument& document, const ExportTable& table)
+{
+    const ReportLayout& l = document.layout;
+    const QTemporaryDir dir;
+    const QString path = scratchFile(dir, "report.xlsx");
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        throw Failure(QStringLiteral("无法写入 Excel 文件"), ErrorNumber::CannotWriteFile);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    const int columns = static_cast<int>(l.columns.size());
+    for (int c = 0; c < columns; ++c) {
+        // Excel measures columns in characters of about seven pixels at 96 dpi.
+        const double pixels = l.columns[static_cast<std::size_t>(c)].widthCm / 2.54 * 96.0;
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                             pixels / 7.0, nullptr);
+    }
+    lxw_format* title = cellFormat(book, l.titleStyle, l.titleBackground);
+    lxw_format* rowFormats[2] = {cellFormat(book, l.cellStyle, l.rowBackgrounds[0]),
+                                 cellFormat(book, l.cellStyle, l.rowBackgrounds[1])};
+    lxw_format* page = workbook_add_format(book);
+    format_set_font_color(page, static_cast<lxw_color_t>(l.pageStyle.colour.rgb() & 0xFFFFFF));
+    format_set_align(page, LXW_ALIGN_CENTER);
+    lxw_format* heading = workbook_add_format(book);
+    format_set_bold(heading);
+    format_set_font_size(heading, l.headingStyle.points);
+    format_set_align(heading, LXW_ALIGN_CENTER);
+
+    int row = 0;
+    for (qsizetype i = 0; i < table.before.size(); ++i)
+        writeLine(sheet, row++, columns, table.before[i], i == 1 ? heading : page);
+    for (int c = 0; c < columns; ++c)
+        writeCell(sheet, row, c, table.titles.value(c), title);
+    ++row;
+    for (std::size_t r = 0; r < table.rows.size(); ++r, ++row)
+        for (int c = 0; c < columns; ++c)
+            writeCell(sheet, row, c, table.rows[r].value(c), rowFormats[r % 2]);
+    for (const QString& line : table.after)
+        writeLine(sheet, row++, columns, line, page);
+
+    const lxw_error error = workbook_close(book);
+    if (error != LXW_NO_ERROR)
+        throw Failure(QStringLiteral("无法写入 Excel 文件: ") +
+                          QString::fromUtf8(lxw_strerror(error)),
+                      ErrorNumber::CannotWriteFile);
+    return readBack(path);
+}
+
+} // namespace
+
+QStringList exportEntries()
+{
+    QStringList entries;
+    for (const Entry& e : kEntries)
+        entries << QString::fromUtf8(e.text);
+    return entries;
+}
+
+ExportType GetExportType(int listIndex)
+{
+    if (listIndex < 0 || listIndex >= static_cast<int>(std::size(kEntries)))
+        return ExportType::Csv;
+    return kEntries[listIndex].type;
+}
+
+QString exportExtension(ExportType type)
+{
+    switch (type) {
+    case ExportType::Excel:
+        return QStringLiteral("xlsx");
+    case ExportType::Text:
+        return QStringLiteral("txt");
+    case ExportType::Html:
+        return QStringLiteral("htm");
+    case ExportType::Pdf:
+        return QStringLiteral("pdf");
+    case ExportType::Image:
+        return QStringLiteral("tif");
+    case ExportType::Csv:
+        break;
+    }
+    return QStringLiteral("csv");
+}
+
+QString GetExportFileName(ExportType type)
+{
+    return StationFolder::file(QStringLiteral("ExportDircet.") + exportExtension(type));
+}
+
+QByteArray exportBytes(const ReportDocument& document, ExportType type,
+                       const ExportOptions& options)
+{
+    switch (type) {
+    case ExportType::Pdf:
+        return pdfFile(document);
+    case ExportType::Image:
+        return tiffFile(document);
+    case ExportType::Excel:
+        return excelFile(document, tableOf(document, options));
+    case ExportType::Html:
+        return htmlFile(document, tableOf(document, options));
+    case ExportType::Text:
+        return textFile(tableOf(document, options));
+    case ExportType::Csv:
+        break;
+    }
+    return csvFile(tableOf(document, options));
+}
+
+void exportReport(const ReportDocument& document, ExportType type, const QString& fileName,
+                  const ExportOptions& options)
+{
+    const QFileInfo target(fileName);
+    writeInto(exportBytes(document, type, options), target.absolutePath(), target.fileName(),
+              Existing::Replace);
+}
+
+QString runExport(const ReportDocument& document, const ReportExportChoice& choice,
+                  OperatorDialogs& dialogs)
+{
+    if (!choice.confirmed)
+        return {};
+    QString target = choice.fileName;
+    const QString extension = exportExtension(choice.exportType);
+    if (choice.showOptions) {
+        const int entry = static_cast<int>(
+            std::find_if(std::begin(kEntries), std::end(kEntries),
+                         [&](const Entry& e) { return e.type == choice.exportType; }) -
+            std::begin(kEntries));
+        const QString kind = exportEntries().value(entry).section(QStringLiteral(" ("), 0, 0);
+        target = dialogs.saveFile(QStringLiteral("报表导出"), target,
+                                  kind + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
+        if (target.isEmpty())
+            return {};
+        if (QFileInfo(target).suffix().isEmpty())
+            target += QLatin1Char('.') + extension;
+    }
+    exportReport(document, choice.exportType, target,
+                 {choice.onlyDetailGrid, choice.compressBlankRows});
+    return target;
+}
+
+} // namespace kelvora::reports

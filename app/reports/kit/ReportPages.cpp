@@ -1,0 +1,263 @@
+#include "reports/kit/ReportPages.h"
+
+#include "base/Environment.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace kelvora::reports {
+namespace {
+
+constexpr double kCmPerInch = 2.54;
+// Room between a cell's text and its borders.
+constexpr double kCellPaddingCm = 0.05;
+
+double units(double cm)
+{
+    return cm / kCmPerInch * ReportPages::kUnitsPerInch;
+}
+
+void substituteFamilies()
+{
+    static const bool done = [] {
+        // The templates' Windows families, by the look they stand for.
+        QFont::insertSubstitutions(QStringLiteral("宋体"),
+                                   {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                                    QStringLiteral("AR PL UMing CN"),
+                                    QStringLiteral("WenQuanYi Micro Hei"),
+                                    QStringLiteral("Noto Sans CJK SC")});
+        QFont::insertSubstitutions(QStringLiteral("幼圆"), {QStringLiteral("YouYuan"),
+                                                            QStringLiteral("WenQuanYi Micro Hei"),
+                                                            QStringLiteral("Noto Sans CJK SC"),
+                                                            QStringLiteral("Droid Sans Fallback")});
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
+QFont reportFont(const TextStyle& style)
+{
+    substituteFamilies();
+    QFont font(style.family);
+    font.setPixelSize(qMax(1, qRound(style.points / 72.0 * ReportPages::kUnitsPerInch)));
+    font.setBold(style.bold);
+    // Outlines, not hinted pixels: the same widths on every device.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::ForceOutline);
+    return font;
+}
+
+QString printTimeText(const ReportDocument& document)
+{
+    const QDateTime time = document.printTime.isValid() ? document.printTime : clock().now();
+    return time.toString(document.layout.printTimeFormat);
+}
+
+ReportPages::ReportPages(const ReportDocument& document, const QPageSize& paper,
+                         QPageLayout::Orientation orientation)
+    : m_document(document), m_pageSize(paper), m_orientation(orientation)
+{
+    const ReportLayout& l = m_document.layout;
+    m_printTime = printTimeText(m_document);
+
+    QSizeF size = paper.size(QPageSize::Inch) * kUnitsPerInch;
+    if (orientation == QPageLayout::Landscape)
+        size.transpose();
+    m_paper = QRectF(QPointF(0, 0), size);
+    const QRectF content =
+        m_paper.adjusted(units(l.marginsCm.left()), units(l.marginsCm.top()),
+                         -units(l.marginsCm.right()), -units(l.marginsCm.bottom()));
+    m_body = content.adjusted(0, units(l.pageHeaderHeightCm), 0, -units(l.pageFooterHeightCm));
+
+    // Columns wider than the sheet are narrowed together rather than cut off
+    // at the paper's edge.
+    const double total =
+        std::accumulate(l.columns.begin(), l.columns.end(), 0.0,
+                        [](double sum, const ReportColumn& c) { return sum + units(c.widthCm); });
+    const double scale = total > content.width() ? content.width() / total : 1.0;
+    double left = content.left();
+    for (const ReportColumn& c : l.columns) {
+        m_columnLefts.push_back(left);
+        m_columnWidths.push_back(units(c.widthCm) * scale);
+        left += m_columnWidths.back();
+    }
+
+    m_titleFont = reportFont(l.titleStyle);
+    m_cellFont = reportFont(l.cellStyle);
+    QStringList titles;
+    for (const ReportColumn& c : l.columns)
+        titles << c.title;
+    m_titleCells = wrap(titles, m_titleFont);
+    m_titleHeight = heightOf(m_titleCells, m_titleFont, units(l.titleRowHeightCm));
+
+    // Rows go on a page while they fit; a row taller than a whole page gets
+    // a page of its own and is cut at its end.
+    const double headingHeight = units(l.headingHeightCm);
+    Page current{true, m_body.top() + headingHeight, {}};
+    double y = current.titleTop + m_titleHeight;
+    for (std::size_t r = 0; r < m_document.rows.size(); ++r) {
+        m_rowCells.push_back(wrap(m_document.rows[r], m_cellFont));
+        const double h = heightOf(m_rowCells.back(), m_cellFont, units(l.rowHeightCm));
+        if (y + h > m_body.bottom() && !current.rows.empty()) {
+            m_pages.push_back(current);
+            current = Page{false, m_body.top(), {}};
+            y = current.titleTop + m_titleHeight;
+        }
+        current.rows.push_back({static_cast<int>(r), y, h});
+        y += h;
+    }
+    m_pages.push_back(current);
+}
+
+QPageLayout ReportPages::pageLayout() const
+{
+    return QPageLayout(m_pageSize, m_orientation, QMarginsF(0, 0, 0, 0));
+}
+
+ReportPages::CellLines ReportPages::wrap(const QStringList& texts, const QFont& font) const
+{
+    const double padding = units(kCellPaddingCm);
+    CellLines cells;
+    for (std::size_t c = 0; c < m_columnWidths.size(); ++c) {
+        const QString text = c < static_cast<std::size_t>(texts.size())
+                                 ? texts[static_cast<qsizetype>(c)]
+                                 : QString();
+        QStringList lines;
+        // Each line break of the text starts a paragraph of its own.
+        for (const QString& paragraph :
+             text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+            const qsizetype before = lines.size();
+            QTextLayout layout(paragraph, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(qMax(1.0, m_columnWidths[c] - 2 * padding));
+                lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            }
+            layout.endLayout();
+            if (lines.size() == before) // an empty paragraph still takes its line
+                lines << QString();
+        }
+        cells.push_back(lines);
+    }
+    return cells;
+}
+
+double ReportPages::heightOf(const CellLines& cells, const QFont& font, double least) const
+{
+    qsizetype most = 1;
+    for (const QStringList& lines : cells)
+        most = std::max(most, lines.size());
+    const double text = static_cast<double>(most) * QFontMetricsF(font).lineSpacing();
+    return std::max(least, text + 2 * units(kCellPaddingCm));
+}
+
+void ReportPages::paintRow(QPainter& painter, const CellLines& cells, double top, double height,
+                           const QFont& font, const QColor& ink, const QColor& background) const
+{
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const QRectF cell(m_columnLefts[c], top, m_columnWidths[c], height);
+        painter.fillRect(cell, background);
+        painter.setPen(QPen(QColor(0x80, 0x80, 0x80), units(0.02)));
+        painter.drawRect(cell);
+        painter.setPen(ink);
+        const QStringList& lines = cells[c];
+        const double block = static_cast<double>(lines.size()) * metrics.lineSpacing();
+        double y = top + (height - block) / 2;
+        painter.save();
+        painter.setClipRect(cell);
+        for (const QString& line : lines) {
+            painter.drawText(QRectF(cell.left(), y, cell.width(), metrics.lineSpacing()),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, line);
+            y += metrics.lineSpacing();
+        }
+        painter.restore();
+    }
+}
+
+void ReportPages::paintPage(QPainter& painter, int index) const
+{
+    const ReportLayout& l = m_document.layout;
+    const Page& p = page(index);
+    QPaintDevice* device = painter.device();
+    painter.save();
+    painter.scale(device->logicalDpiX() / kUnitsPerInch, device->logicalDpiY() / kUnitsPerInch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const double left = units(l.marginsCm.left());
+    const QRectF header(left, units(l.marginsCm.top()), m_paper.width(),
+                        units(l.pageHeaderHeightCm));
+    painter.setFont(reportFont(l.pageStyle));
+    painter.setPen(l.pageStyle.colour);
+    painter.drawText(header.translated(units(l.headerTextLeftCm), 0),
+                     Qt::AlignLeft | Qt::AlignVCenter, l.headerText);
+    painter.drawText(header.translated(units(l.printTimeLeftCm), 0),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_printTime);
+    const QRectF footer(m_body.left(), m_body.bottom(), m_body.width(),
+                        units(l.pageFooterHeightCm));
+    painter.drawText(footer, Qt::AlignCenter, l.footerFormat.arg(index + 1).arg(pageCount()));
+
+    if (p.heading) {
+        painter.setFont(reportFont(l.headingStyle));
+        painter.setPen(l.headingStyle.colour);
+        painter.drawText(
+            QRectF(m_body.left(), m_body.top(), m_body.width(), units(l.headingHeightCm)),
+            Qt::AlignCenter, l.heading);
+    }
+
+    paintRow(painter, m_titleCells, p.titleTop, m_titleHeight, m_titleFont, l.titleStyle.colour,
+             l.titleBackground);
+    for (const PlacedRow& row : p.rows) {
+        const QColor background = l.rowBackgrounds[static_cast<std::size_t>(row.row % 2)];
+        painter.save();
+        painter.setClipRect(m_body);
+        paintRow(painter, m_rowCells[static_cast<std::size_t>(row.row)], row.y, row.height,
+                 m_cellFont, l.cellStyle.colour, background);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void ReportPages::paintAll(QPagedPaintDevice& device) const
+{
+    device.setPageLayout(pageLayout());
+    QPainter painter(&device);
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintPage(painter, i);
+    }
+}
+
+void ReportPages::print(QPrinter& printer) const
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout());
+    int first = 0;
+    int last = pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        last = std::min(last, printer.toPage() - 1);
+    }
+    QPainter painter(&printer);
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer.newPage();
+        paintPage(painter, i);
+    }
+}
+
+} // namespace kelvora::reports

@@ -1,0 +1,89 @@
+#pragma once
+
+// One layout of a report, shared by the screen, the printer, the preview and
+// the exports: laid out once on a paper size, then painted page by page onto
+// any painter, so every output has the same pages.
+
+#include "reports/ReportDocument.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace kelvora::reports {
+
+// The installed font that stands for a template's family (宋体, 幼圆 and the
+// like are rarely installed outside Windows), sized in layout units.
+QFont reportFont(const TextStyle& style);
+// The page header's print time: the document's, or now when it has none.
+QString printTimeText(const ReportDocument& document);
+
+class ReportPages
+{
+public:
+    // Layout units per inch: fine enough that fonts sized in them keep their
+    // proportions on any device.
+    static constexpr double kUnitsPerInch = 1200.0;
+
+    explicit ReportPages(const ReportDocument& document,
+                         const QPageSize& paper = QPageSize(QPageSize::A4),
+                         QPageLayout::Orientation orientation = QPageLayout::Portrait);
+
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    // The paper with no margins: the layout keeps its own margins, so a
+    // device takes the whole sheet.
+    QPageLayout pageLayout() const;
+    QSizeF paperSize() const { return m_paper.size(); } // layout units
+
+    // Paints page `index` (0-based) onto the painter, whose origin is the top
+    // left corner of the sheet and whose device gives the resolution.
+    void paintPage(QPainter& painter, int index) const;
+    // Every page (a printer's chosen range only) onto a paged device.
+    void paintAll(QPagedPaintDevice& device) const;
+    void print(QPrinter& printer) const;
+
+    // What a page holds, for tests and for exports that keep the page text.
+    struct PlacedRow
+    {
+        int row;  // index into the document's rows
+        double y; // top, layout units
+        double height;
+    };
+    struct Page
+    {
+        bool heading = false;
+        double titleTop = 0.0;
+        std::vector<PlacedRow> rows;
+    };
+    const Page& page(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }
+
+private:
+    using CellLines = std::vector<QStringList>; // per column, the wrapped lines
+
+    CellLines wrap(const QStringList& texts, const QFont& font) const;
+    double heightOf(const CellLines& cells, const QFont& font, double least) const;
+    void paintRow(QPainter& painter, const CellLines& cells, double top, double height,
+                  const QFont& font, const QColor& ink, const QColor& background) const;
+
+    ReportDocument m_document;
+    QRectF m_paper;
+    QRectF m_body; // between the page header and the page footer
+    std::vector<double> m_columnLefts, m_columnWidths;
+    QFont m_titleFont, m_cellFont;
+    CellLines m_titleCells;
+    double m_titleHeight = 0.0;
+    std::vector<CellLines> m_rowCells;
+    std::vector<Page> m_pages;
+    QString m_printTime;
+    QPageSize m_pageSize;
+    QPageLayout::Orientation m_orientation;
+};
+
+} // namespace kelvora::reports
