@@ -8,6 +8,7 @@
 //
 //   bench_report_collection [--rows N]
 
+#include "BenchSources.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/RecordSet.h"
@@ -26,8 +27,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -40,30 +39,6 @@ namespace {
 constexpr int kRuns = 5;
 constexpr double kGoal = 3.0;
 const QString kTable = QStringLiteral("学生名单");
-
-bool makeRoster(const QString& file, int rows)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(file).constData(), &db);
-    const QByteArray sql =
-        QStringLiteral(
-            "CREATE TABLE 学生名单 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
-            "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BLOB, 扩展名 VARCHAR(10));"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO 学生名单 SELECT printf('S%06d', i), '张三' || i, '班' || (i % 50), "
-            "'男', CASE WHEN i % 3 = 0 THEN randomblob(200) END, "
-            "CASE WHEN i % 3 = 0 THEN 'jpg' END FROM n;")
-            .arg(rows)
-            .toUtf8();
-    char* error = nullptr;
-    const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    if (!made) {
-        std::fprintf(stderr, "cannot make the roster: %s\n", error);
-        sqlite3_free(error);
-    }
-    sqlite3_close(db);
-    return made;
-}
 
 // The photo files of the same rows, named by index value as the capture does.
 void makePhotoFiles(const QString& folder, int rows)
@@ -176,7 +151,9 @@ int main(int argc, char** argv)
     test::FakeDialogs boxes;
 
     const QString roster = dir.filePath(QStringLiteral("roster.db"));
-    if (!makeRoster(roster, rows))
+    if (!makeSqliteRoster(roster, rows,
+                          QStringLiteral("CASE WHEN i % 3 = 0 THEN randomblob(200) END"),
+                          QStringLiteral("CASE WHEN i % 3 = 0 THEN 'jpg' END")))
         return 1;
     const QString photos = dir.filePath(QStringLiteral("photos"));
     makePhotoFiles(photos, rows);
