@@ -31,26 +31,26 @@ public:
             broken(QStringLiteral("\"%1\" is missing").arg(key));
         return value;
     }
-    QJsonObject object(const QJsonObject& parent, const QString& key) const
+    // The part, when it is of the kind `is` tests for.
+    QJsonValue typed(const QJsonObject& parent, const QString& key, bool (QJsonValue::*is)() const,
+                     const char* kind) const
     {
         const QJsonValue value = part(parent, key);
-        if (!value.isObject())
-            broken(QStringLiteral("\"%1\" is no object").arg(key));
-        return value.toObject();
+        if (!(value.*is)())
+            broken(QStringLiteral("\"%1\" is no %2").arg(key, QLatin1String(kind)));
+        return value;
+    }
+    QJsonObject object(const QJsonObject& parent, const QString& key) const
+    {
+        return typed(parent, key, &QJsonValue::isObject, "object").toObject();
     }
     QString text(const QJsonObject& parent, const QString& key) const
     {
-        const QJsonValue value = part(parent, key);
-        if (!value.isString())
-            broken(QStringLiteral("\"%1\" is no text").arg(key));
-        return value.toString();
+        return typed(parent, key, &QJsonValue::isString, "text").toString();
     }
     double number(const QJsonObject& parent, const QString& key) const
     {
-        const QJsonValue value = part(parent, key);
-        if (!value.isDouble())
-            broken(QStringLiteral("\"%1\" is no number").arg(key));
-        return value.toDouble();
+        return typed(parent, key, &QJsonValue::isDouble, "number").toDouble();
     }
     QColor colour(const QJsonValue& value, const QString& key) const
     {

@@ -16,8 +16,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace kelvora;
@@ -232,11 +236,39 @@ private slots:
 
     void brokenTemplateIsReportedOnSelection()
     {
-        QFile f(templatePath(ReportKind::History));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("{\"title\": \"你的标题\"");
-        f.close();
-        QVERIFY_THROWS_EXCEPTION(Failure, loadReportLayout(templatePath(ReportKind::History)));
+        const QString path = templatePath(ReportKind::History);
+        QFile shipped(path);
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray text = shipped.readAll();
+        shipped.close();
+        const QJsonObject good = QJsonDocument::fromJson(text).object();
+        auto changed = [&](const std::function<void(QJsonObject&)>& change) {
+            QJsonObject o = good;
+            change(o);
+            return QJsonDocument(o).toJson();
+        };
+        auto setIn = [](QJsonObject& o, const QString& part, const QString& key,
+                        const QJsonValue& v) {
+            QJsonObject inner = o[part].toObject();
+            inner[key] = v;
+            o[part] = inner;
+        };
+        const QByteArray broken[] = {
+            text.left(text.size() / 2),
+            changed([](QJsonObject& o) { o.remove(QStringLiteral("grid")); }),
+            changed([&](QJsonObject& o) { setIn(o, "marginsCm", "left", QStringLiteral("1")); }),
+            changed(
+                [&](QJsonObject& o) { setIn(o, "grid", "rowBackgrounds", QJsonArray{"#F2F2F2"}); }),
+            changed([&](QJsonObject& o) { setIn(o, "grid", "titleBackground", "no colour"); }),
+            changed([&](QJsonObject& o) { setIn(o, "grid", "columns", QJsonArray()); }),
+        };
+        for (const QByteArray& content : broken) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+            f.close();
+            QVERIFY_THROWS_EXCEPTION(Failure, loadReportLayout(path));
+        }
 
         ReportData data(settings());
         QVERIFY(!data.SelectReport(ReportKind::History));
