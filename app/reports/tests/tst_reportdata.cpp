@@ -411,6 +411,14 @@ private slots:
         QCOMPARE(second->rows, first->rows);
         QCOMPARE(second->rows.back(), QStringList({"5", "O'Brien", "张五", "", ""}));
         QCOMPARE(data.count(), 2);
+
+        // An empty roster: empty reports, count 0, no message.
+        source->run({QStringLiteral("DELETE FROM people")});
+        for (ReportKind kind : {ReportKind::Forecast, ReportKind::NotCollected}) {
+            const std::optional<ReportDocument> empty = data.SelectReport(kind);
+            QVERIFY(empty && empty->rows.empty());
+            QCOMPARE(data.count(), 0);
+        }
         QVERIFY(m_fake->boxes.isEmpty());
     }
 
