@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
+
+#include <sqlite3.h>
+
+#include <cstdio>
 
 // The PostgreSQL server the benchmarks measure: KELVORA_PG_PORT names it
 // (also read: KELVORA_PG_HOST, KELVORA_PG_USER, KELVORA_PG_DB).
@@ -13,4 +18,32 @@ inline QString benchPostgresConnectionString()
     return QStringLiteral("DRIVER={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3;Uid=%4;")
         .arg(env("KELVORA_PG_HOST", "127.0.0.1"), qEnvironmentVariable("KELVORA_PG_PORT"),
              env("KELVORA_PG_DB", "postgres"), env("KELVORA_PG_USER", "kelvora"));
+}
+
+// A new SQLite roster 学生名单 (学号 primary key, 姓名, 班级, 性别, 照片, 扩展名)
+// of `rows` pupils S000001 …; photo and extension are SQL expressions of the
+// row number i. False, with the reason on standard error, when it fails.
+inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo,
+                             const QString& extension)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    const QByteArray sql =
+        QStringLiteral(
+            "CREATE TABLE 学生名单 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
+            "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BLOB, 扩展名 VARCHAR(10));"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO 学生名单 SELECT printf('S%06d', i), '张三' || i, '班' || (i % 50), "
+            "'男', %2, %3 FROM n;")
+            .arg(rows)
+            .arg(photo, extension)
+            .toUtf8();
+    char* error = nullptr;
+    const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!made) {
+        std::fprintf(stderr, "cannot make the roster: %s\n", error);
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return made;
 }

@@ -27,8 +27,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -42,26 +40,10 @@ constexpr int kRuns = 3;
 
 void makeRoster(const QString& file, int rows, bool photos)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(file).constData(), &db);
-    const QByteArray sql =
-        QStringLiteral(
-            "CREATE TABLE 学生名单 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
-            "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BLOB, 扩展名 VARCHAR(10));"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO 学生名单 SELECT printf('S%06d', i), '张三' || i, '班' || (i % 50), "
-            "'男', %2, %3 FROM n;")
-            .arg(rows)
-            .arg(photos ? QStringLiteral("randomblob(%1)").arg(kPhotoBytes)
-                        : QStringLiteral("NULL"),
-                 photos ? QStringLiteral("'jpg'") : QStringLiteral("NULL"))
-            .toUtf8();
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot make the roster: %s\n", error);
-        sqlite3_free(error);
-    }
-    sqlite3_close(db);
+    makeSqliteRoster(file, rows,
+                     photos ? QStringLiteral("randomblob(%1)").arg(kPhotoBytes)
+                            : QStringLiteral("NULL"),
+                     photos ? QStringLiteral("'jpg'") : QStringLiteral("NULL"));
 }
 
 const QString kTable = QStringLiteral("学生名单");

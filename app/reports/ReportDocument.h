@@ -43,7 +43,7 @@ struct ReportColumn
 // Everything a template holds. Lengths in centimetres.
 struct ReportLayout
 {
-    QString title; // the report's title property
+    QString title;   // the report's title property
     QString heading; // the spaced heading of the report header
     TextStyle headingStyle;
     double headingHeightCm = 0.0;
@@ -68,7 +68,7 @@ struct ReportLayout
     double titleRowHeightCm = 0.0;
     TextStyle cellStyle;
     std::array<QColor, 2> rowBackgrounds; // alternating, first row first
-    double rowHeightCm = 0.0; // the least height; rows grow with wrapped text
+    double rowHeightCm = 0.0;             // the least height; rows grow with wrapped text
 };
 
 // One filled report: a row holds one text per column (an empty text for an

@@ -42,7 +42,13 @@ constexpr WorkingFile kWorkingFiles[] = {
     {"PNG", 127, "ProReadmeTop.png"},
     {"PNG", 128, "ProReadmeBG.png"},
     {"HTML", 129, "Protocol.html"},
-    // 130 to 135 (report working database, templates and page) come with the reports.
+    // 130, the reports' working database, is tmp/TmpNO.db, made when first used.
+    // The report templates are JSON layouts of our own.
+    {"REP", 131, "ReportExist.json"},
+    {"REP", 132, "ReportForecast.json"},
+    {"REP", 133, "ReportHistory.json"},
+    {"REP", 134, "ReportNotExist.json"},
+    {"HTML", 135, "ReadReport.html"},
     {"INI", 136, "INITemplate.ini"},
     {"WAV", 137, "FirstSoundTmp.wav"},
     {"WAV", 138, "NextSoundTmp.wav"},
