@@ -116,9 +116,7 @@ std::optional<PhotoExport> PhotoExport::prepare(const AppSettings& s, const Expo
         return std::nullopt;
     }
     // Folders of the station's settings are relative to the station folder.
-    if (QDir::isRelativePath(folder))
-        folder = StationFolder::file(folder);
-    folder = QDir::cleanPath(folder);
+    folder = StationFolder::absolute(folder);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
         return std::nullopt;
 
@@ -147,7 +145,7 @@ std::optional<PhotoExport> PhotoExport::prepare(const AppSettings& s, const Expo
 
 bool PhotoExport::listFiles(const AppSettings& s)
 {
-    m_storageFolder = s.SaveCatalogue().trimmed();
+    m_storageFolder = StationFolder::absolute(s.SaveCatalogue().trimmed());
     m_names = ListFilesByExtension(m_storageFolder, s.PhotoSaveFileLastName.trimmed().right(3));
     if (m_names.isEmpty()) {
         showError(kNoStoredPhotos);

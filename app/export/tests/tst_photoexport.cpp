@@ -2,6 +2,7 @@
 // roster's photo field written into the export folder, graded and not, and
 // what stops an export before or while it writes.
 
+#include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
 #include "datasource/SafeSql.h"
@@ -192,6 +193,20 @@ private slots:
         QCOMPARE(m_fake->texts(), (QStringList{kExportDone, kExportDone}));
         QCOMPARE(tree(m_out), (QStringList{"S1.jpg", "S2.jpg"}));
         QCOMPARE(contents(m_out + QStringLiteral("/S1.jpg")), retaken);
+    }
+
+    // Folders the photo tab keeps relative are the station's folders for the
+    // export too, as for the capture that stored the photos.
+    void relativeFoldersAreTheStations()
+    {
+        const ScopedStationFolder inStation(m_dir->path());
+        settings().SaveCatalogue() = QStringLiteral("photos");
+        const QByteArray bytes = store(QStringLiteral("S1.jpg"), 1);
+        ExportRequest q = request();
+        q.folder = QStringLiteral("export");
+        exportPhotos(settings(), q);
+        QCOMPARE(m_fake->texts(), QStringList{kExportDone});
+        QCOMPARE(contents(m_out + QStringLiteral("/S1.jpg")), bytes);
     }
 
     // The checks before anything is written, in their order: the first
