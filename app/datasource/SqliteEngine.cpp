@@ -367,8 +367,8 @@ private:
 
 bool SqliteEngine::hasRowIds(const QString& table)
 {
-    // Views and tables without row ids have none; a table with a column of
-    // that name hides them.
+    // Views have none; a table with a column of that name hides them. A
+    // table without row ids fails the row id query, which then reads all.
     const ResultData found = readAll(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
                                                     "'table' AND name = ? COLLATE NOCASE"),
                                      {table});
@@ -377,11 +377,7 @@ bool SqliteEngine::hasRowIds(const QString& table)
     const ResultData own = readAll(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE "
                                                   "lower(name) IN ('rowid', '_rowid_', 'oid')"),
                                    {found.cells.front()});
-    const ResultData withoutRowId =
-        readAll(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? AND "
-                               "sql LIKE '%WITHOUT%ROWID%'"),
-                {found.cells.front()});
-    return own.rows == 0 && withoutRowId.rows == 0;
+    return own.rows == 0;
 }
 
 std::optional<ResultData> SqliteEngine::queryById(const QString& sql, const QVariantList& values)
