@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "settingswindow/DataSourceTab.h"
 #include "settingswindow/PhotoTab.h"
+#include "settingswindow/ReportTab.h"
 #include "settingswindow/VideoTab.h"
 #include "ui/ChildPlacement.h"
 
@@ -53,10 +54,11 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     m_video = new VideoTab;
     m_dataSource = new DataSourceTab;
     m_photo = new PhotoTab;
+    m_reports = new ReportTab;
     const QString captions[] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
                                 QStringLiteral("照片管理"), QStringLiteral("数据报表"),
                                 QStringLiteral("关于本系统")};
-    QWidget* const groups[] = {m_video, m_dataSource, m_photo, new QWidget, new QWidget};
+    QWidget* const groups[] = {m_video, m_dataSource, m_photo, m_reports, new QWidget};
     for (int i = 0; i < 5; ++i) {
         QWidget* group = groups[i];
         group->setObjectName(QStringLiteral("pageGroup%1").arg(i + 1));
@@ -66,6 +68,7 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     setFocusRing(1, m_video->firstControl(), m_video->lastControl());
     setFocusRing(2, m_dataSource->firstControl(), m_dataSource->lastControl());
     setFocusRing(3, m_photo->firstControl(), m_photo->lastControl());
+    setFocusRing(4, m_reports->firstControl(), m_reports->lastControl());
 
     // The console selects the tab after showing the window.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) { tabSelected(i + 1); });
@@ -153,7 +156,7 @@ void fChildWindows::tabSelected(int tab)
         m_photo->ShowPhotoTab();
         break;
     case 4:
-        // The report tab refreshes itself here once it exists.
+        m_reports->ShowReportTab();
         break;
     case 5:
         ShowAboutPage();
@@ -184,7 +187,7 @@ void fChildWindows::SetXPTabStar()
     }
     m_dataSource->SetDataSourceTabEnabled(s.ButtonsStat[1]);
     m_photo->SetPhotoTabEnabled(s.ButtonsStat[1]);
-    // The roster reports grey their database parts here once they exist.
+    m_reports->SetRosterReportsEnabled(s.ButtonsStat[1]);
 }
 
 void fChildWindows::setFocusRing(int tab, QWidget* first, QWidget* last)

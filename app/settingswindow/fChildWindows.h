@@ -15,6 +15,7 @@ namespace kelvora {
 
 class DataSourceTab;
 class PhotoTab;
+class ReportTab;
 class VideoTab;
 
 // The tabbed settings window; tabs are numbered 1 to 5.
@@ -36,6 +37,7 @@ public:
     VideoTab* videoTab() const { return m_video; }
     DataSourceTab* dataSourceTab() const { return m_dataSource; }
     PhotoTab* photoTab() const { return m_photo; }
+    ReportTab* reportTab() const { return m_reports; }
     // The video test the profile import runs (see VideoSettings).
     VideoTest TestVideoForProg(qint16 width, qint16 height);
 
@@ -61,6 +63,7 @@ private:
     VideoTab* m_video;
     DataSourceTab* m_dataSource;
     PhotoTab* m_photo;
+    ReportTab* m_reports;
     QTextBrowser* m_licence = nullptr;
     QPointer<cSnapwell> m_snapping;
     struct Ring

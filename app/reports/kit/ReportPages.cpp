@@ -125,15 +125,23 @@ QPageLayout ReportPages::pageLayout() const
 ReportPages::CellLines ReportPages::wrap(const QStringList& texts, const QFont& font) const
 {
     const double padding = units(kCellPaddingCm);
+    const QFontMetricsF metrics(font);
     CellLines cells;
     for (std::size_t c = 0; c < m_columnWidths.size(); ++c) {
         const QString text = c < static_cast<std::size_t>(texts.size())
                                  ? texts[static_cast<qsizetype>(c)]
                                  : QString();
+        const double width = qMax(1.0, m_columnWidths[c] - 2 * padding);
+        // Most cells are one short line: no layout needed for them.
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+            metrics.horizontalAdvance(text) <= width) {
+            cells.push_back({text.trimmed()});
+            continue;
+        }
         QStringList lines;
         // Each line break of the text starts a paragraph of its own.
-        for (const QString& paragraph :
-             text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        for (const QString& paragraph : text.split(lineBreak)) {
             const qsizetype before = lines.size();
             QTextLayout layout(paragraph, font);
             QTextOption option;
@@ -141,7 +149,7 @@ ReportPages::CellLines ReportPages::wrap(const QStringList& texts, const QFont& 
             layout.setTextOption(option);
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(qMax(1.0, m_columnWidths[c] - 2 * padding));
+                line.setLineWidth(width);
                 lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
             }
             layout.endLayout();

@@ -41,6 +41,9 @@ public:
     // device takes the whole sheet.
     QPageLayout pageLayout() const;
     QSizeF paperSize() const { return m_paper.size(); } // layout units
+    // Where rows go on a page: inside the margins, between the page header
+    // and footer (layout units).
+    QRectF body() const { return m_body; }
 
     // Paints page `index` (0-based) onto the painter, whose origin is the top
     // left corner of the sheet and whose device gives the resolution.
