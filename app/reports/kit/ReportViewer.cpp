@@ -177,8 +177,8 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), m_view(new PageVi
         b->setFocusPolicy(Qt::NoFocus);
         bottom->addWidget(b);
     }
-    connect(smaller, &QPushButton::clicked, this, [this] { setZoom(m_zoom / kZoomStep); });
-    connect(larger, &QPushButton::clicked, this, [this] { setZoom(m_zoom * kZoomStep); });
+    connect(smaller, &QPushButton::clicked, this, [this] { zoomBy(1 / kZoomStep); });
+    connect(larger, &QPushButton::clicked, this, [this] { zoomBy(kZoomStep); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -200,6 +200,12 @@ void ReportViewer::setReport(const ReportDocument& document)
     m_pages = std::make_unique<ReportPages>(m_document);
     m_foundRow = -1;
     m_findResult->clear();
+    // Until the operator zooms, a page takes the view's width.
+    if (!m_zoomChosen) {
+        const double paper = m_pages->paperSize().width() * m_view->scale() / m_zoom;
+        const double fit = (m_view->viewport()->width() - 2 * kGap) / paper;
+        m_zoom = std::clamp(fit, kLeastZoom, 1.0);
+    }
     m_view->updateRanges();
     showPage(0);
 }
@@ -224,8 +230,14 @@ void ReportViewer::showPage(int index)
     showPlace();
 }
 
+void ReportViewer::zoomBy(double factor)
+{
+    setZoom(m_zoom * factor);
+}
+
 void ReportViewer::setZoom(double zoom)
 {
+    m_zoomChosen = true;
     zoom = std::clamp(zoom, kLeastZoom, kMostZoom);
     if (zoom == m_zoom)
         return;
@@ -301,7 +313,7 @@ bool ReportViewer::eventFilter(QObject* watched, QEvent* event)
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int delta = wheel->angleDelta().y();
             if (delta != 0)
-                setZoom(delta > 0 ? m_zoom * kZoomStep : m_zoom / kZoomStep);
+                zoomBy(delta > 0 ? kZoomStep : 1 / kZoomStep);
             return true;
         }
     }
@@ -321,9 +333,9 @@ void ReportViewer::keyPressEvent(QKeyEvent* event)
     } else if (event->matches(QKeySequence::FindNext)) {
         findNext();
     } else if (event->matches(QKeySequence::ZoomIn)) {
-        setZoom(m_zoom * kZoomStep);
+        zoomBy(kZoomStep);
     } else if (event->matches(QKeySequence::ZoomOut)) {
-        setZoom(m_zoom / kZoomStep);
+        zoomBy(1 / kZoomStep);
     } else {
         QWidget::keyPressEvent(event);
         return;

@@ -35,9 +35,11 @@ public:
     int currentPage() const;
     void showPage(int index);
 
-    // 1.0 is the paper's size on the screen.
+    // 1.0 is the paper's size on the screen; until a zoom is chosen, pages
+    // take the view's width.
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
+    void zoomBy(double factor);
 
     // Find: the bar opens with its text selected and the focus in it.
     void openFind();
@@ -72,6 +74,7 @@ private:
     ReportDocument m_document;
     std::unique_ptr<ReportPages> m_pages;
     double m_zoom = 1.0;
+    bool m_zoomChosen = false;
     int m_foundRow = -1;
 };
 
