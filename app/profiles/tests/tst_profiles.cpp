@@ -355,12 +355,12 @@ private slots:
     {
         KV_FETCH_SOURCE(src);
         src.run({QStringLiteral("CREATE TABLE \"学生 名单\" (no VARCHAR(20), name VARCHAR(20), "
-                                "\"Class\" VARCHAR(20), photo %1, ext VARCHAR(8))")
+                                "\"Class\" VARCHAR(20), photo %1, ext VARCHAR(8), seq INTEGER)")
                      .arg(src.blobType),
                  QStringLiteral(
-                     "INSERT INTO \"学生 名单\" (no, name, \"Class\") VALUES ('1', '甲', 'a')"),
+                     "INSERT INTO \"学生 名单\" (no, name, \"Class\", seq) VALUES ('1', '甲', 'a', 1)"),
                  QStringLiteral(
-                     "INSERT INTO \"学生 名单\" (no, name, \"Class\") VALUES ('2', '乙', 'a')")});
+                     "INSERT INTO \"学生 名单\" (no, name, \"Class\", seq) VALUES ('2', '乙', 'a', 2)")});
         test::FakeDialogs fake;
         TestHost host;
         AppSettings& s = settings();
@@ -397,6 +397,7 @@ private slots:
         const QString t = QStringLiteral("学生 名单");
         const Case cases[] = {
             {"Class_-_班级_|_", "class_-_班级_|_", {}, kProfileFieldsMismatch},
+            {"no_-_学号_|_", "seq_-_学号_|_", {}, profileIndexTypeMessage(t, "seq")},
             {"",
              "",
              {"INSERT INTO \"学生 名单\" (no, name) VALUES ('2', '丙')"},
