@@ -5,6 +5,7 @@
 #include "SettingsWindowFixture.h"
 
 #include "base/StationFolder.h"
+#include "datasource/ConnectionString.h"
 #include "profiles/ProfileExport.h"
 #include "profiles/ProfileImport.h"
 #include "settings/SystemConfig.h"
@@ -224,6 +225,35 @@ private slots:
         QVERIFY(f->fake->boxes.isEmpty());
         QCOMPARE(f->find<QLineEdit>("profileImportPath")->text(), QDir::toNativeSeparators(path));
         QVERIFY(f->fake->scriptUsedUp());
+    }
+
+    // A roster profile without chosen fields binds the roster and lists its
+    // columns for choosing.
+    void rosterProfileWithoutFields()
+    {
+        const ScopedImportTimings quick({0, 0});
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        QDir().mkpath(StationFolder::absolute(s.SaveCatalogue()));
+        QDir().mkpath(StationFolder::absolute(s.OutputCatalogue));
+        s.rDataBaseTableName = QStringLiteral("学生名单");
+        s.rDataBaseConnStr = db::sqliteConnectionString(f->station->file("data/DemoRoster.db"));
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        const QString path = f->station->file("roster.ini");
+        QVERIFY(ExportProfile(s, path));
+        s.rDataBaseTableName.clear();
+        s.rDataBaseConnStr.clear();
+        s.rDataBaseConnFlag.clear();
+
+        f->fake->boxes.clear();
+        f->window->selectTab(5);
+        f->fake->chooseFile(path);
+        f->click("profileImportButton");
+        QCOMPARE(f->fake->texts(), QStringList{kImportDone});
+        QCOMPARE(s.rDataBaseTableName, QStringLiteral("学生名单"));
+        QCOMPARE(s.DataFieldTable, QList<DataField>{DataField{}});
+        QCOMPARE(f->items("indexFieldList"),
+                 (QStringList{"学号", "姓名", "班级", "性别", "照片", "扩展名"}));
     }
 
     // The import window refuses to close while it works and closes itself after.
