@@ -354,13 +354,14 @@ private slots:
     void rosterProfileRebinds()
     {
         KV_FETCH_SOURCE(src);
-        src.run({QStringLiteral("CREATE TABLE \"学生 名单\" (no VARCHAR(20), name VARCHAR(20), "
-                                "\"Class\" VARCHAR(20), photo %1, ext VARCHAR(8), seq INTEGER)")
-                     .arg(src.blobType),
-                 QStringLiteral(
-                     "INSERT INTO \"学生 名单\" (no, name, \"Class\", seq) VALUES ('1', '甲', 'a', 1)"),
-                 QStringLiteral(
-                     "INSERT INTO \"学生 名单\" (no, name, \"Class\", seq) VALUES ('2', '乙', 'a', 2)")});
+        src.run(
+            {QStringLiteral("CREATE TABLE \"学生 名单\" (no VARCHAR(20), name VARCHAR(20), "
+                            "\"Class\" VARCHAR(20), photo %1, ext VARCHAR(8), seq INTEGER)")
+                 .arg(src.blobType),
+             QStringLiteral(
+                 "INSERT INTO \"学生 名单\" (no, name, \"Class\", seq) VALUES ('1', '甲', 'a', 1)"),
+             QStringLiteral("INSERT INTO \"学生 名单\" (no, name, \"Class\", seq) VALUES ('2', "
+                            "'乙', 'a', 2)")});
         test::FakeDialogs fake;
         TestHost host;
         AppSettings& s = settings();
