@@ -58,12 +58,16 @@ bool SaveLastSession(const AppSettings& s)
     // A station whose configuration never loaded has nothing to keep.
     if (!s.RestoreLastSession || s.ProfileKey.isEmpty())
         return false;
+    bool written = false;
     try {
-        return writeProfile(s, lastSessionFile()).result == ExportResult::Written;
+        written = writeProfile(s, lastSessionFile()).result == ExportResult::Written;
     } catch (const Failure&) {
         // A station that cannot write its data folder still closes.
-        return false;
     }
+    // An older session must not come back in place of the one refused.
+    if (!written)
+        QFile::remove(lastSessionFile());
+    return written;
 }
 
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)

@@ -17,7 +17,7 @@ QString lastSessionSetAsideMessage(const QString& reason, const QString& setAsid
 
 // At exit: the current settings written as a profile. Nothing is written when
 // RestoreLastSession is off, and a failure never keeps the station open: it
-// is given back as false.
+// is given back as false, and an older last session is removed.
 bool SaveLastSession(const AppSettings& s);
 
 enum class LastSession

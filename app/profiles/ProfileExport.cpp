@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cardex/Cardex.h>
+#include <cardex/CodePage.h>
 
 namespace kelvora {
 namespace {
@@ -37,6 +38,12 @@ QString lineBreakRefusal(const QString& key)
 {
     return QStringLiteral("设置“") + key +
            QStringLiteral("”中含有换行符，无法写入配置文件，请修改该设置后再导出。");
+}
+
+QString codePageRefusal(const QString& key)
+{
+    return QStringLiteral("设置“") + key +
+           QStringLiteral("”中含有配置文件无法保存的字符，请修改该设置后再导出。");
 }
 
 QString profileNumber(qint32 value)
@@ -119,6 +126,8 @@ ExportOutcome writeProfile(const AppSettings& s, const QString& path)
     for (const ProfileLine& line : lines) {
         if (line.value.contains(QLatin1Char('\r')) || line.value.contains(QLatin1Char('\n')))
             return {ExportResult::LineBreak, line.key};
+        if (cardex::fromAnsi(cardex::toAnsi(line.value)) != line.value)
+            return {ExportResult::NotInCodePage, line.key};
     }
     // A key the cipher cannot use must not leave the settings in the clear.
     if (!cipherKeyStream(s.ProfileKey))
@@ -148,6 +157,9 @@ bool ExportProfile(const AppSettings& s, const QString& path)
         return true;
     case ExportResult::LineBreak:
         showError(lineBreakRefusal(outcome.key));
+        return false;
+    case ExportResult::NotInCodePage:
+        showError(codePageRefusal(outcome.key));
         return false;
     case ExportResult::CipherFailed:
         showError(kExportFailed);

@@ -15,6 +15,9 @@ inline const QString kExportFailed = QStringLiteral("导出配置文件失败。
 
 // A profile line holds one value; a line break inside one would split it.
 QString lineBreakRefusal(const QString& key);
+// Profiles are code page 936 text; a character outside it would come back as
+// another one.
+QString codePageRefusal(const QString& key);
 
 // One key line of a profile.
 struct ProfileLine
@@ -34,14 +37,15 @@ QList<ProfileLine> profileLines(const AppSettings& s);
 enum class ExportResult
 {
     Written,
-    LineBreak,    // a text setting holds a line break; nothing written
-    CipherFailed, // the key cannot encipher; nothing written
+    LineBreak,     // a text setting holds a line break; nothing written
+    NotInCodePage, // a text setting holds a character the file cannot; nothing written
+    CipherFailed,  // the key cannot encipher; nothing written
 };
 
 struct ExportOutcome
 {
     ExportResult result = ExportResult::Written;
-    QString key; // the setting with the line break
+    QString key; // the setting that cannot be written
 };
 
 // Writes the enciphered profile at `path`: the template copied, every line

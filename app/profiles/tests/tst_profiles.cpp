@@ -214,9 +214,13 @@ private slots:
         s.SavePrefix() = QStringLiteral("a\nb");
         QVERIFY(!ExportProfile(s, path));
         s = noRosterModel();
+        s.OutputCatalogue = QStringLiteral("/照片/😀");
+        QVERIFY(!ExportProfile(s, path));
+        s = noRosterModel();
         s.ProfileKey = QStringLiteral("Key密码");
         QVERIFY(!ExportProfile(s, path));
-        QCOMPARE(fake.texts(), (QStringList{lineBreakRefusal("PhotoSaveFile3"), kExportFailed}));
+        QCOMPARE(fake.texts(), (QStringList{lineBreakRefusal("PhotoSaveFile3"),
+                                            codePageRefusal("OutputCatalogue"), kExportFailed}));
         QVERIFY(!QFile::exists(path));
     }
 
@@ -496,6 +500,12 @@ private slots:
         QCOMPARE(refused.notice, lastSessionSetAsideMessage(kProfileNoVideoDevice, aside[0]));
         QCOMPARE(fake.texts(), QStringList()); // the caller says it, once
         QCOMPARE(RestoreLastSession(s, host).result, LastSession::None);
+
+        // A session that cannot be written replaces the older one by nothing.
+        QVERIFY(SaveLastSession(s));
+        s.SavePrefix() = QStringLiteral("a\rb");
+        QVERIFY(!SaveLastSession(s));
+        QVERIFY(!QFile::exists(lastSessionFile()));
 
         // Switched off: nothing written, nothing read.
         s.RestoreLastSession = false;
