@@ -501,6 +501,12 @@ private slots:
         QCOMPARE(fake.texts(), QStringList()); // the caller says it, once
         QCOMPARE(RestoreLastSession(s, host).result, LastSession::None);
 
+        // Another station's key: no box of the profile library either.
+        writeAll(lastSessionFile(), enciphered(noRosterFixture(), QStringLiteral("Other")));
+        QCOMPARE(RestoreLastSession(s, host).notice.section(QLatin1Char('\r'), 0, 0),
+                 kProfileKeyMissing);
+        QCOMPARE(fake.texts(), QStringList());
+
         // A session that cannot be written replaces the older one by nothing.
         QVERIFY(SaveLastSession(s));
         s.SavePrefix() = QStringLiteral("a\rb");
