@@ -1,11 +1,15 @@
 #include "console/fMain.h"
 
 #include "base/Failure.h"
+#include "base/Messages.h"
 #include "base/StationFolder.h"
+#include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
 #include "console/Hooks.h"
+#include "profiles/LastSession.h"
 #include "settings/AppSettings.h"
 #include "settings/SystemConfig.h"
+#include "settingswindow/VideoSettings.h"
 #include "settingswindow/fChildWindows.h"
 #include "ui/ModeOption.h"
 #include "ui/WorkingFiles.h"
@@ -23,6 +27,29 @@
 #include <snapwell/Snapwell.h>
 
 namespace kelvora {
+namespace {
+
+// The last session's import at start-up: the camera is measured by a
+// control of its own, the capture mode changes through the console.
+class StartupImport final : public ProfileImportHost
+{
+public:
+    explicit StartupImport(std::function<void(bool)> modeSwitch)
+        : m_modeSwitch(std::move(modeSwitch))
+    {
+    }
+    VideoTest testVideo(qint16 width, qint16 height) override
+    {
+        VideoCaptureControl camera;
+        return VideoSettings(settings(), camera).TestVideoForProg(width, height);
+    }
+    void switchCaptureMode(AppSettings&, bool roster) override { m_modeSwitch(roster); }
+
+private:
+    std::function<void(bool)> m_modeSwitch;
+};
+
+} // namespace
 
 fMain::fMain()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -115,6 +142,11 @@ void fMain::load()
     m_helpFile = StationFolder::file(QStringLiteral("res/help/index.html"));
     UnpackWorkingFiles();
     LoadSystemConfig(settings());
+    StartupImport lastSession([this](bool roster) { switchCaptureMode(roster); });
+    const LastSessionOutcome restored = RestoreLastSession(settings(), lastSession);
+    // Said once the console is up, where a termination signal still ends it.
+    if (!restored.notice.isEmpty())
+        QTimer::singleShot(0, this, [notice = restored.notice] { showNotice(notice); });
 
     // The handler is the shortcut's guard: nothing may escape into the
     // event delivery.
@@ -139,9 +171,15 @@ void fMain::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, &fMain::placeTopCentre);
 }
 
+void fMain::switchCaptureMode(bool roster)
+{
+    m_controller.switchMode(roster ? CaptureMode::Roster : CaptureMode::DirectNaming, 1);
+}
+
 void fMain::openSettingsWindow(int tab)
 {
     m_settings = new fChildWindows(this, m_snapping);
+    m_settings->setCaptureModeSwitch([this](bool roster) { switchCaptureMode(roster); });
     m_settings->show();
     m_settings->selectTab(tab);
 }
@@ -210,6 +248,8 @@ void fMain::unload()
     delete m_settings.data();
     delete m_capture.data();
     delete m_help.data();
+    // Before the working files go: the profile starts from their template.
+    SaveLastSession(settings());
     ClearWorkingFiles();
 }
 

@@ -53,6 +53,8 @@ private:
     void refreshSettingsTabs() override;
 
     void unload();
+    // The console's capture-mode switch, as its left button makes it.
+    void switchCaptureMode(bool roster);
     void placeTopCentre();
 
     ConsoleController m_controller;

@@ -104,6 +104,8 @@ public:
     qint32 CDown = 0;
     qint32 CLeft = 0;
     qint32 CRight = 0;
+    // The settings at exit come back at the next start (data/LastSession.ini).
+    bool RestoreLastSession = true;
 
     // ---- roster binding ----
     QString rDataBaseClass;
@@ -144,6 +146,8 @@ public:
     QString& SaveSuffix() { return PhotoSaveFile[4]; }
     const QString& SaveSuffix() const { return PhotoSaveFile[4]; }
 
+    bool operator==(const AppSettings&) const = default;
+
     bool rosterMode() const { return ButtonsStat[1]; }
     // The chosen data fields: every row but the last, which is always empty.
     QList<DataField> chosenDataFields() const
@@ -155,6 +159,11 @@ public:
         return OpenChildWindow != kNoChildWindow && OpenChildWindow != kCaptureWindow;
     }
 };
+
+// The picture formats, in list order; settings and profiles store these texts.
+inline const std::array<QString, 3> kStorageFormats{QStringLiteral("JPEG 文件交换格式(*.jpg)"),
+                                                    QStringLiteral("GIF  图形交换格式(*.gif)"),
+                                                    QStringLiteral("BMP  Windows 位图(*.bmp)")};
 
 // The file main-name choices of the chosen data fields: the index field's
 // label, then the index field's label, " * " and each further field's label.

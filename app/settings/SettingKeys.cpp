@@ -64,6 +64,7 @@ constexpr SettingKey kKeys[] = {
     KV_KEY(CDown),
     KV_KEY(CLeft),
     KV_KEY(CRight),
+    KV_KEY(RestoreLastSession),
     KV_ALIAS("ButtonsStat1", ButtonsStat[1]),
     KV_KEY(rDataBaseClass),
     KV_KEY(rDataBaseFile),
@@ -118,6 +119,7 @@ constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
                                              "CDown",
                                              "CLeft",
                                              "CRight",
+                                             "RestoreLastSession",
                                              "SysPassWord"};
 
 } // namespace

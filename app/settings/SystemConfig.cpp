@@ -26,9 +26,15 @@ void resolveFolder(QString& folder)
 
 } // namespace
 
-ConfigWorkCopy::ConfigWorkCopy(const QString& path, const QString& key) : m_path(path)
+ConfigWorkCopy::ConfigWorkCopy(const QString& path, const QString& key)
+    : ConfigWorkCopy(StationFolder::file(QStringLiteral("conf/Config.ini")), path, key)
 {
-    m_ok = CryptFile(StationFolder::file(QStringLiteral("conf/Config.ini")), path, key);
+}
+
+ConfigWorkCopy::ConfigWorkCopy(const QString& source, const QString& path, const QString& key)
+    : m_path(path)
+{
+    m_ok = CryptFile(source, path, key);
     if (m_ok)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -38,11 +44,38 @@ ConfigWorkCopy::~ConfigWorkCopy()
     QFile::remove(m_path);
 }
 
+QString workCopyPath()
+{
+    int n = static_cast<int>(roundHalfEven(randomSource().unit() * 10000));
+    auto path = [](int k) {
+        return StationFolder::tmp() + QStringLiteral("/ ") + QString::number(k) +
+               QStringLiteral(".tmp");
+    };
+    // Two copies can be alive at once (a profile and the configuration).
+    for (int tries = 0; tries < 10000 && QFile::exists(path(n)); ++tries)
+        n = (n + 1) % 10001;
+    return path(n);
+}
+
+std::array<QString, 5> systemFileStorageSet()
+{
+    const ConfigWorkCopy copy(workCopyPath(), configurationKey());
+    if (!copy.ok())
+        throw Failure(kConfigMissing);
+    cCardex cardex;
+    std::array<QString, 5> set;
+    const char* const keys[] = {"SaveCatalogue", "SaveFormat", "SaveCatalogueBackup", "SavePrefix",
+                                "SaveSuffix"};
+    for (size_t i = 0; i < set.size(); ++i)
+        set[i] = cardex.ReadKeyVal(copy.path(), kConfigSection, QLatin1String(keys[i]));
+    resolveFolder(set[0]);
+    resolveFolder(set[2]);
+    return set;
+}
+
 void LoadSystemConfig(AppSettings& s)
 {
-    const int n = static_cast<int>(roundHalfEven(randomSource().unit() * 10000));
-    const QString work =
-        StationFolder::tmp() + QStringLiteral("/ ") + QString::number(n) + QStringLiteral(".tmp");
+    const QString work = workCopyPath();
     const QString key = configurationKey();
     const ConfigWorkCopy copy(work, key);
     if (!copy.ok()) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace kelvora {
 
 inline const QString kConfigSection = QStringLiteral("Variable Value");
@@ -16,6 +18,8 @@ class ConfigWorkCopy
 {
 public:
     ConfigWorkCopy(const QString& path, const QString& key);
+    // The same for another enciphered file (a settings profile).
+    ConfigWorkCopy(const QString& source, const QString& path, const QString& key);
     ~ConfigWorkCopy();
     ConfigWorkCopy(const ConfigWorkCopy&) = delete;
     ConfigWorkCopy& operator=(const ConfigWorkCopy&) = delete;
@@ -26,6 +30,13 @@ private:
     QString m_path;
     bool m_ok = false;
 };
+
+// A fresh working-copy name in tmp: a blank, a random number 0 to 10000, ".tmp".
+QString workCopyPath();
+
+// The file-storage set as the system configuration holds it (folders
+// resolved as at start-up). Throws Failure when it cannot be read.
+std::array<QString, 5> systemFileStorageSet();
 
 // Deciphers conf/Config.ini into tmp (ConfigWorkFile names the working copy,
 // which is gone again on return) and reads every key into the settings.

@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
+#include "datasource/IndexField.h"
 #include "datasource/RecordSet.h"
 #include "datasource/RunSql.h"
 
@@ -152,16 +153,6 @@ bool checkRow(const FieldChoice& choice, int row, const QString& emptyListMessag
     return true;
 }
 
-// The index column must hold text: photo files and searches are named by it.
-bool textColumn(const db::RecordSet& records, const QString& field)
-{
-    const int i = records.fieldIndex(field);
-    if (i < 0)
-        return true;
-    const QMetaType type = records.fieldType(i);
-    return !type.isValid() || type.id() == QMetaType::QString;
-}
-
 } // namespace
 
 FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice)
@@ -198,47 +189,21 @@ FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice)
 
     const QString t = s.rDataBaseTableName;
     const QString f = table[0].field;
-    db::SqlStatement duplicates;
-    duplicates.text(QStringLiteral("Select * From "))
-        .name(t)
-        .text(QStringLiteral(" Where "))
-        .name(f)
-        .text(QStringLiteral(" In (Select "))
-        .name(f)
-        .text(QStringLiteral(" From "))
-        .name(t)
-        .text(QStringLiteral(" Group By "))
-        .name(f)
-        .text(QStringLiteral(" Having Count(*) > 1)"));
     // A query that fails has shown the source's own errors; nothing is added.
-    const auto duplicateRows = RunSql(duplicates, s.rDataBaseConnFlag, s.rDataBaseConnStr);
-    if (!duplicateRows)
+    switch (checkIndexValues(s.rDataBaseConnStr, s.rDataBaseConnFlag, t, f)) {
+    case IndexValues::QueryFailed:
         return result;
-    if (duplicateRows->recordCount() > 0) {
+    case IndexValues::Duplicates:
         showError(duplicateIndexMessage(t, f));
         return result;
-    }
-    // Checked before the empty values: strict sources refuse to compare a
-    // number with ''.
-    if (!textColumn(*duplicateRows, f)) {
+    case IndexValues::NotText:
         showError(indexTypeMessage(t, f));
         return result;
-    }
-    db::SqlStatement empties;
-    empties.text(QStringLiteral("Select * From "))
-        .name(t)
-        .text(QStringLiteral(" Where "))
-        .name(f)
-        .text(QStringLiteral(" is null or "))
-        .name(f)
-        .text(QStringLiteral("="))
-        .value(QStringLiteral(""));
-    const auto emptyRows = RunSql(empties, s.rDataBaseConnFlag, s.rDataBaseConnStr);
-    if (!emptyRows)
-        return result;
-    if (emptyRows->recordCount() > 0) {
+    case IndexValues::Empty:
         showError(emptyIndexMessage(t, f));
         return result;
+    case IndexValues::Clean:
+        break;
     }
 
     table.append(DataField{});

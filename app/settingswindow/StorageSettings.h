@@ -12,11 +12,6 @@ namespace kelvora {
 // widgets: the storage "完成" with its checks, the resolution "完成" and the
 // print size shown beside the photo size.
 
-// The picture formats, in list order; stored as these texts.
-inline const std::array<QString, 3> kStorageFormats{QStringLiteral("JPEG 文件交换格式(*.jpg)"),
-                                                    QStringLiteral("GIF  图形交换格式(*.gif)"),
-                                                    QStringLiteral("BMP  Windows 位图(*.bmp)")};
-
 inline const QString kStorageDone = QStringLiteral("照片存放设置完成。");
 inline const QString kResolutionDone = QStringLiteral("已成功对照片打印分辨率进行设置。");
 inline const QString kResolutionHelp =

@@ -1,19 +1,29 @@
 #include "settingswindow/fChildWindows.h"
 
+#include "base/Failure.h"
 #include "base/StationFolder.h"
+#include "profiles/ProfileExport.h"
+#include "profiles/ProfileImport.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/DataSourceTab.h"
 #include "settingswindow/PhotoTab.h"
 #include "settingswindow/ReportTab.h"
 #include "settingswindow/VideoTab.h"
+#include "settingswindow/fProgressBar.h"
 #include "ui/ChildPlacement.h"
+#include "ui/OperatorDialogs.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <snapwell/Snapwell.h>
@@ -90,11 +100,34 @@ void fChildWindows::buildAboutTab(QWidget* about)
     m_licence->setGeometry(10, 24, 580, 466);
     m_licence->setOpenLinks(false);
 
-    // Importing and exporting profiles arrive with the profile settings.
     auto* profiles = new QGroupBox(QStringLiteral("配置文件管理栏"), about);
     profiles->setObjectName(QStringLiteral("profileGroup"));
     profiles->setGeometry(612, 2, 328, 150);
-    (new QLabel(QStringLiteral("导入导出配置文件"), profiles))->setGeometry(12, 24, 300, 22);
+    auto* inner = new QGroupBox(QStringLiteral("导入导出配置文件"), profiles);
+    inner->setObjectName(QStringLiteral("profileFilesGroup"));
+    inner->setGeometry(10, 20, 308, 122);
+    auto pathRow = [inner](const QString& caption, int top, const QString& name) {
+        (new QLabel(caption, inner))->setGeometry(12, top, 280, 18);
+        auto* box = new QLineEdit(inner);
+        box->setObjectName(name + QStringLiteral("Path"));
+        box->setReadOnly(true);
+        box->setGeometry(12, top + 20, 240, 22);
+        auto* button = new QPushButton(QStringLiteral("..."), inner);
+        button->setObjectName(name + QStringLiteral("Button"));
+        button->setGeometry(258, top + 20, 36, 22);
+        return std::pair{box, button};
+    };
+    QPushButton* importButton = nullptr;
+    std::tie(m_importPath, importButton) =
+        pathRow(QStringLiteral("导入配置文件："), 22, QStringLiteral("profileImport"));
+    std::tie(m_exportPath, m_exportButton) =
+        pathRow(QStringLiteral("导出现有配置："), 70, QStringLiteral("profileExport"));
+    connect(importButton, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { importProfile(); }); });
+    connect(m_exportButton, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { exportProfile(); }); });
+    // Leaving the export button goes back to the tab strip.
+    m_exportButton->installEventFilter(this);
 
     auto* product = new QLabel(QStringLiteral("Tarnivel系统"), about);
     product->setObjectName(QStringLiteral("productLabel"));
@@ -110,14 +143,15 @@ void fChildWindows::buildAboutTab(QWidget* about)
     notes->setObjectName(QStringLiteral("notesGroup"));
     notes->setGeometry(612, 256, 328, 246);
     const QString lines[] = {
-        QStringLiteral("本系统使用如下控件"),      QStringLiteral("Qt 6 界面组件库"),
-        QStringLiteral("GStreamer 视频捕捉框架"),  QStringLiteral("unixODBC 数据库连接库"),
-        QStringLiteral("SQLite 数据库引擎"),       QStringLiteral("MDB Tools Access文件读取库"),
-        QStringLiteral("shapelib dBASE文件读取库")};
-    int y = 26;
+        QStringLiteral("本系统使用如下控件"),       QStringLiteral("Qt 6 界面组件库"),
+        QStringLiteral("GStreamer 视频捕捉框架"),   QStringLiteral("unixODBC 数据库连接库"),
+        QStringLiteral("SQLite 数据库引擎"),        QStringLiteral("MDB Tools Access文件读取库"),
+        QStringLiteral("shapelib dBASE文件读取库"), QStringLiteral("giflib GIF图像库"),
+        QStringLiteral("libtiff TIFF图像库"),       QStringLiteral("libxlsxwriter 电子表格库")};
+    int y = 22;
     for (const QString& line : lines) {
-        (new QLabel(line, notes))->setGeometry(16, y, 300, 22);
-        y += 30;
+        (new QLabel(line, notes))->setGeometry(16, y, 300, 20);
+        y += 22;
     }
 }
 
@@ -175,6 +209,53 @@ void fChildWindows::ShowAboutPage()
 {
     m_licence->setSource(
         QUrl::fromLocalFile(StationFolder::tmp() + QStringLiteral("/Protocol.html")));
+}
+
+void fChildWindows::setCaptureModeSwitch(std::function<void(bool)> modeSwitch)
+{
+    m_modeSwitch = std::move(modeSwitch);
+}
+
+void fChildWindows::importProfile()
+{
+    const QString path = dialogs().openFile(
+        kImportDialogTitle, dialogStartFolder(m_importPath->text()), kProfileFilter);
+    if (path.isEmpty())
+        return;
+    m_importPath->setText(QDir::toNativeSeparators(path));
+    AppSettings& s = settings();
+    fProgressBar window(
+        this, s, path, [this](qint16 w, qint16 h) { return TestVideoForProg(w, h); }, m_modeSwitch);
+    window.exec();
+
+    // Whatever the outcome, the tabs show the settings as they are now.
+    m_photo->ShowStampSettings();
+    m_video->fillFromSettings();
+    m_photo->ShowPhotoTab();
+    m_dataSource->ShowDataSourceTab();
+    SetXPTabStar();
+    if (window.ImportSucceeded())
+        showNotice(kImportDone);
+    else
+        showError(kImportFailed);
+}
+
+void fChildWindows::exportProfile()
+{
+    const QString path = dialogs().saveFile(
+        kExportDialogTitle, dialogStartFolder(m_exportPath->text()), kProfileFilter);
+    if (path.isEmpty())
+        return;
+    m_exportPath->setText(QDir::toNativeSeparators(path));
+    ExportProfile(settings(), path);
+}
+
+bool fChildWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_exportButton && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason)
+        QTimer::singleShot(0, this, [this] { m_tabs->tabBar()->setFocus(Qt::TabFocusReason); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void fChildWindows::SetXPTabStar()

@@ -6,7 +6,10 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QTextBrowser;
 class cSnapwell;
@@ -49,10 +52,20 @@ public:
     // Loads the licence-agreement page into the about tab.
     void ShowAboutPage();
 
+    // The console's capture-mode switch, which a profile import runs when
+    // the profile's mode differs (true = roster capture).
+    void setCaptureModeSwitch(std::function<void(bool)> modeSwitch);
+    // The about tab's "..." buttons: choose a profile and import or export it.
+    void importProfile();
+    void exportProfile();
+    QLineEdit* importPathBox() const { return m_importPath; }
+    QLineEdit* exportPathBox() const { return m_exportPath; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void tabSelected(int tab);
@@ -65,6 +78,10 @@ private:
     PhotoTab* m_photo;
     ReportTab* m_reports;
     QTextBrowser* m_licence = nullptr;
+    QLineEdit* m_importPath = nullptr;
+    QLineEdit* m_exportPath = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    std::function<void(bool)> m_modeSwitch;
     QPointer<cSnapwell> m_snapping;
     struct Ring
     {

@@ -5,9 +5,11 @@
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
 #include "console/fMain.h"
+#include "datasource/ConnectionString.h"
 #include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
 #include "datasource/RunSql.h"
+#include "profiles/LastSession.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/fChildWindows.h"
 #include "testsupport/FakeDialogs.h"
@@ -248,6 +250,53 @@ private slots:
         QCOMPARE(QDir(station->file("tmp")).entryList(QDir::Files), QStringList());
         QVERIFY(QDir(station->file("tmp")).exists());
         QVERIFY(console->captureWindow() == nullptr);
+    }
+
+    // Bind the demo roster, quit, start: still bound, in the mode it was left
+    // in. A last session that fails its checks is set aside once.
+    void lastSessionSurvivesARestart()
+    {
+        AppSettings& s = settings();
+        s.rDataBaseTableName = QStringLiteral("学生名单");
+        s.rDataBaseConnStr = db::sqliteConnectionString(station->file("data/DemoRoster.db"));
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.DataFieldTable = {{"学号", "学号"}, {"姓名", "姓名"}, {"班级", "班级"}, {}};
+        s.CheckStat = 2;
+        QTest::mouseClick(option(1), Qt::LeftButton);
+        QVERIFY(!button(1)->isEnabled());
+        const QList<DataField> fields = s.DataFieldTable;
+        console->close();
+        const QString last = station->file("data/LastSession.ini");
+        QVERIFY(QFileInfo(last).isFile());
+
+        auto restart = [&] {
+            console.reset();
+            resetSettings();
+            console = std::make_unique<fMain>();
+            console->load();
+        };
+        restart();
+        QCOMPARE(s.rDataBaseTableName, QStringLiteral("学生名单"));
+        QCOMPARE(s.DataFieldTable, fields);
+        QCOMPARE(s.CheckStat, qint16(2));
+        QVERIFY(!s.rosterMode() && !button(1)->isEnabled() && option(1)->isChecked());
+        QVERIFY(fake->boxes.isEmpty());
+
+        console->close();
+        QFile broken(last);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(QByteArray("[USERSETINFO]\r\nButtonsStat1"));
+        broken.close();
+        restart();
+        QVERIFY(s.rDataBaseTableName.isEmpty());
+        QVERIFY(s.rosterMode() && button(1)->isEnabled());
+        QVERIFY(!QFileInfo(last).exists());
+        const QStringList aside =
+            QDir(station->file("data")).entryList({"LastSession-*.ini"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        // One notice, once the console runs.
+        QTRY_COMPARE(fake->texts(),
+                     QStringList{lastSessionSetAsideMessage(kProfileKeyMissing, aside[0])});
     }
 
     void unanticipatedFailureShowsItsDescription()

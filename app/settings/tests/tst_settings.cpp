@@ -11,6 +11,7 @@
 #include "settings/SystemConfig.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
+#include "testsupport/TestFiles.h"
 
 #include <QFontDatabase>
 #include <QProcess>
@@ -32,18 +33,8 @@ private:
     ScopedRandomSource m_installed{*this};
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
+using test::readAll;
+using test::writeAll;
 
 // Writes conf/Config.ini enciphered the way stations ship it.
 void writeConfig(const test::TempStation& station, const QString& text)

@@ -4,6 +4,15 @@
 
 #include "SettingsWindowFixture.h"
 
+#include "base/StationFolder.h"
+#include "datasource/ConnectionString.h"
+#include "profiles/ProfileExport.h"
+#include "profiles/ProfileImport.h"
+#include "settings/SystemConfig.h"
+#include "settingswindow/fProgressBar.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -157,8 +166,118 @@ private slots:
         QCOMPARE(f->find<QLabel>("productLabel")->text(), QStringLiteral("Tarnivel系统"));
         QCOMPARE(f->find<QWidget>("licenceGroup")->property("title").toString(),
                  QStringLiteral("许可协议栏"));
-        QCOMPARE(f->find<QWidget>("notesGroup")->findChildren<QLabel*>().size(), 7);
+        QCOMPARE(f->find<QWidget>("notesGroup")->findChildren<QLabel*>().size(), 10);
+        QCOMPARE(f->find<QWidget>("profileFilesGroup")->property("title").toString(),
+                 QStringLiteral("导入导出配置文件"));
         QVERIFY(f->fake->boxes.isEmpty());
+    }
+
+    // Export, change, import back through the about tab's buttons and the
+    // import window.
+    void profileButtons()
+    {
+        const ScopedImportTimings quick({0, 0});
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        QDir().mkpath(StationFolder::absolute(s.SaveCatalogue()));
+        QDir().mkpath(StationFolder::absolute(s.OutputCatalogue));
+        f->window->selectTab(5);
+        const QString path = f->station->file("mine.ini");
+
+        f->fake->chooseFile(path);
+        f->click("profileExportButton");
+        QCOMPARE(f->fake->texts(), QStringList{kExportDone});
+        QCOMPARE(f->fake->dialogTitles, QStringList{kExportDialogTitle});
+        QCOMPARE(f->find<QLineEdit>("profileExportPath")->text(), QDir::toNativeSeparators(path));
+        AppSettings exported = s;
+
+        s.ProofreadFrameGap = 7;
+        s.OptionCover = !s.OptionCover;
+        f->fake->boxes.clear();
+        QPointer<fProgressBar> shown;
+        QTimer::singleShot(0, [&] { shown = f->window->findChild<fProgressBar*>(); });
+        f->fake->chooseFile(path);
+        f->click("profileImportButton");
+        QCOMPARE(f->fake->texts(), QStringList{kImportDone});
+        QCOMPARE(f->fake->boxes.front().title, kNoticeTitle);
+        exported.VideoTestResult = s.VideoTestResult; // the import measured the camera
+        QVERIFY(s == exported);
+        QCOMPARE(f->find<QLineEdit>("profileImportPath")->text(), QDir::toNativeSeparators(path));
+        QVERIFY(!shown); // closed itself and gone
+
+        // A profile that fails: its message, then the failure; nothing changed.
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(QByteArray("[XY"));
+        broken.close();
+        f->fake->boxes.clear();
+        f->fake->chooseFile(path);
+        f->click("profileImportButton");
+        QCOMPARE(f->fake->texts().last(), kImportFailed);
+        QCOMPARE(f->fake->boxes.last().title, kErrorTitle);
+        QVERIFY(f->fake->texts().contains(kProfileKeyMissing));
+        QVERIFY(s == exported);
+
+        // Cancelling shows nothing and keeps the path.
+        f->fake->boxes.clear();
+        f->fake->chooseFile(QString());
+        f->click("profileImportButton");
+        QVERIFY(f->fake->boxes.isEmpty());
+        QCOMPARE(f->find<QLineEdit>("profileImportPath")->text(), QDir::toNativeSeparators(path));
+        QVERIFY(f->fake->scriptUsedUp());
+    }
+
+    // A roster profile without chosen fields binds the roster and lists its
+    // columns for choosing.
+    void rosterProfileWithoutFields()
+    {
+        const ScopedImportTimings quick({0, 0});
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        QDir().mkpath(StationFolder::absolute(s.SaveCatalogue()));
+        QDir().mkpath(StationFolder::absolute(s.OutputCatalogue));
+        s.rDataBaseTableName = QStringLiteral("学生名单");
+        s.rDataBaseConnStr = db::sqliteConnectionString(f->station->file("data/DemoRoster.db"));
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        const QString path = f->station->file("roster.ini");
+        QVERIFY(ExportProfile(s, path));
+        s.rDataBaseTableName.clear();
+        s.rDataBaseConnStr.clear();
+        s.rDataBaseConnFlag.clear();
+
+        f->fake->boxes.clear();
+        f->window->selectTab(5);
+        f->fake->chooseFile(path);
+        f->click("profileImportButton");
+        QCOMPARE(f->fake->texts(), QStringList{kImportDone});
+        QCOMPARE(s.rDataBaseTableName, QStringLiteral("学生名单"));
+        QCOMPARE(s.DataFieldTable, QList<DataField>{DataField{}});
+        QCOMPARE(f->items("indexFieldList"),
+                 (QStringList{"学号", "姓名", "班级", "性别", "照片", "扩展名"}));
+    }
+
+    // The import window refuses to close while it works and closes itself after.
+    void importWindowTimers()
+    {
+        AppSettings& s = settings();
+        const QString none = f->station->file("none.ini");
+        auto fits = [](qint16, qint16) { return VideoTest::Fits; };
+        {
+            const ScopedImportTimings waiting({60000, 0});
+            fProgressBar window(nullptr, s, none, fits, nullptr);
+            QCOMPARE(window.windowTitle(), QStringLiteral("导入配置文件"));
+            window.show();
+            QVERIFY(window.working());
+            QVERIFY(!window.close());
+            QVERIFY(window.isVisible());
+        }
+        const ScopedImportTimings staying({0, 60000});
+        fProgressBar window(nullptr, s, none, fits, nullptr);
+        window.show();
+        QTRY_VERIFY(!window.working());
+        QCOMPARE(f->fake->texts(), QStringList{kProfileDecipherFailed});
+        QVERIFY(!window.ImportSucceeded());
+        QVERIFY(window.close());
     }
 };
 

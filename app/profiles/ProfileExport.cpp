@@ -1,0 +1,171 @@
+#include "profiles/ProfileExport.h"
+
+#include "base/Failure.h"
+#include "base/Messages.h"
+#include "base/StationFolder.h"
+#include "settings/CryptFile.h"
+
+#include <QFile>
+
+#include <cardex/Cardex.h>
+#include <cardex/CodePage.h>
+
+namespace kelvora {
+namespace {
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+// The plain profile while it is written; gone however the export ends.
+class PlainCopy
+{
+public:
+    PlainCopy() : m_path(StationFolder::file(QStringLiteral("tmp/ProfileExport.tmp"))) {}
+    ~PlainCopy() { QFile::remove(m_path); }
+    PlainCopy(const PlainCopy&) = delete;
+    PlainCopy& operator=(const PlainCopy&) = delete;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+QString lineBreakRefusal(const QString& key)
+{
+    return QStringLiteral("设置“") + key +
+           QStringLiteral("”中含有换行符，无法写入配置文件，请修改该设置后再导出。");
+}
+
+QString codePageRefusal(const QString& key)
+{
+    return QStringLiteral("设置“") + key +
+           QStringLiteral("”中含有配置文件无法保存的字符，请修改该设置后再导出。");
+}
+
+QString profileNumber(qint32 value)
+{
+    return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
+}
+
+QString dataFieldListText(const AppSettings& s)
+{
+    QString text;
+    for (const DataField& f : s.chosenDataFields())
+        text += f.field + QStringLiteral("_-_") + f.label + QStringLiteral("_|_");
+    return text;
+}
+
+QList<ProfileLine> profileLines(const AppSettings& s)
+{
+    QList<ProfileLine> lines;
+    auto add = [&](const char* key, const QString& value) {
+        lines.append({QLatin1String(key), value});
+    };
+    auto number = [&](const char* key, qint32 value) { add(key, profileNumber(value)); };
+    auto boolean = [&](const char* key, bool value) { add(key, flag(value)); };
+
+    boolean("ButtonsStat1", s.ButtonsStat[1]);
+    number("ProofreadFrameGap", s.ProofreadFrameGap);
+    number("ProofreadFrameWidth", s.ProofreadFrameWidth);
+    number("ProofreadFrameHeight", s.ProofreadFrameHeight);
+    number("ProofreadFrameColor", s.ProofreadFrameColor);
+    number("CapWidth", s.CapWidth);
+    number("CapHeight", s.CapHeight);
+    const bool fileDatabase =
+        s.rDataBaseConnFlag == QLatin1String("D") || s.rDataBaseConnFlag == QLatin1String("M");
+    if (fileDatabase && !s.rDataBaseClass.isEmpty())
+        add("rDataBaseClass", s.rDataBaseClass);
+    if (fileDatabase && !s.rDataBaseFile.isEmpty())
+        add("rDataBaseFile", s.rDataBaseFile);
+    if (!s.rDataBaseTableName.isEmpty())
+        add("rDataBaseTableName", s.rDataBaseTableName);
+    if (!s.rDataBaseConnStr.isEmpty())
+        add("rDataBaseConnStr", s.rDataBaseConnStr);
+    if (!s.rDataBaseConnFlag.isEmpty())
+        add("rDataBaseConnFlag", s.rDataBaseConnFlag);
+    add("rDataBaseTableCols", dataFieldListText(s));
+    number("CheckStat", s.CheckStat);
+    number("PhotoWidthDPI", s.PhotoWidthDPI);
+    number("PhotoHeightDPI", s.PhotoHeightDPI);
+    number("PhotoTextTop", s.PhotoTextTop);
+    number("PhotoTextLeft", s.PhotoTextLeft);
+    number("PhotoTextTrans", s.PhotoTextTrans);
+    add("PhotoTextFlag", s.PhotoTextFlag);
+    number("PhotoTextFontColor", s.PhotoTextFontColor);
+    add("PhotoTextFontName", s.PhotoTextFontName);
+    boolean("PhotoTextFontBold", s.PhotoTextFontBold);
+    boolean("PhotoTextFontItalic", s.PhotoTextFontItalic);
+    boolean("PhotoTextFontStrikethru", s.PhotoTextFontStrikethru);
+    boolean("PhotoTextFontUnderline", s.PhotoTextFontUnderline);
+    number("PhotoTextFontSize", s.PhotoTextFontSize);
+    if (s.PhotoSaveFlag == QLatin1String("F")) {
+        for (size_t i = 0; i < s.PhotoSaveFile.size(); ++i)
+            lines.append({QStringLiteral("PhotoSaveFile%1").arg(i), s.PhotoSaveFile[i]});
+    } else if (s.PhotoSaveFlag == QLatin1String("D")) {
+        for (size_t i = 0; i < s.PhotoSaveData.size(); ++i)
+            lines.append({QStringLiteral("PhotoSaveData%1").arg(i), s.PhotoSaveData[i]});
+    }
+    add("PhotoSaveFlag", s.PhotoSaveFlag);
+    add("PhotoSaveFileLastName", s.PhotoSaveFileLastName);
+    boolean("EndSaveFlag", s.EndSaveFlag);
+    add("OutputCatalogue", s.OutputCatalogue);
+    number("OptionEzToPicTime", s.OptionEzToPicTime);
+    boolean("OptionCover", s.OptionCover);
+    boolean("OptionQuick", s.OptionQuick);
+    boolean("OptionClear", s.OptionClear);
+    return lines;
+}
+
+ExportOutcome writeProfile(const AppSettings& s, const QString& path)
+{
+    const QList<ProfileLine> lines = profileLines(s);
+    for (const ProfileLine& line : lines) {
+        if (line.value.contains(QLatin1Char('\r')) || line.value.contains(QLatin1Char('\n')))
+            return {ExportResult::LineBreak, line.key};
+        if (cardex::fromAnsi(cardex::toAnsi(line.value)) != line.value)
+            return {ExportResult::NotInCodePage, line.key};
+    }
+    // A key the cipher cannot use must not leave the settings in the clear.
+    if (!cipherKeyStream(s.ProfileKey))
+        return {ExportResult::CipherFailed, {}};
+
+    const PlainCopy plain;
+    QFile::remove(plain.path());
+    if (!QFile::copy(StationFolder::file(QStringLiteral("tmp/INITemplate.ini")), plain.path()))
+        throw Failure(QStringLiteral("Path/File access error: ") + plain.path(),
+                      ErrorNumber::PathFileAccess);
+    QFile::setPermissions(plain.path(), QFile::ReadOwner | QFile::WriteOwner);
+    cCardex cardex;
+    for (const ProfileLine& line : lines)
+        cardex.WriteKeyVal(plain.path(), kProfileSection, line.key, line.value);
+    if (!CryptFile(plain.path(), path, s.ProfileKey))
+        throw Failure(QStringLiteral("Path/File access error: ") + path,
+                      ErrorNumber::PathFileAccess);
+    return {};
+}
+
+bool ExportProfile(const AppSettings& s, const QString& path)
+{
+    const ExportOutcome outcome = writeProfile(s, path);
+    switch (outcome.result) {
+    case ExportResult::Written:
+        showNotice(kExportDone);
+        return true;
+    case ExportResult::LineBreak:
+        showError(lineBreakRefusal(outcome.key));
+        return false;
+    case ExportResult::NotInCodePage:
+        showError(codePageRefusal(outcome.key));
+        return false;
+    case ExportResult::CipherFailed:
+        showError(kExportFailed);
+        return false;
+    }
+    return false;
+}
+
+} // namespace kelvora

@@ -1,0 +1,524 @@
+#include <QtTest>
+
+#include "base/Environment.h"
+#include "base/StationFolder.h"
+#include "datasource/ConnectionString.h"
+#include "datasource/tests/TestSources.h"
+#include "profiles/LastSession.h"
+#include "profiles/ProfileExport.h"
+#include "profiles/ProfileImport.h"
+#include "settings/AppSettings.h"
+#include "settings/CryptFile.h"
+#include "settings/SystemConfig.h"
+#include "testsupport/FakeDialogs.h"
+#include "testsupport/TempStation.h"
+#include "testsupport/TestFiles.h"
+#include "ui/WorkingFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cardex/Cardex.h>
+#include <cardex/CodePage.h>
+
+using namespace kelvora;
+
+namespace {
+
+const QString kKey = QStringLiteral("MorPaxTelvinKelvora2026");
+
+using test::readAll;
+using test::writeAll;
+
+QByteArray enciphered(QByteArray plain, const QString& key = kKey)
+{
+    applyCipher(plain, *cipherKeyStream(key));
+    return plain;
+}
+
+// The hand-written profile without a roster, as a Windows station writes it.
+QByteArray noRosterFixture()
+{
+    return readAll(QStringLiteral(KELVORA_PROFILE_FIXTURES "/NoRoster.ini"));
+}
+
+// The model the fixture holds.
+AppSettings noRosterModel()
+{
+    AppSettings s;
+    s.ButtonsStat = {true, false, true, true, true, true, true};
+    s.ProofreadFrameGap = 3;
+    s.ProofreadFrameWidth = 295;
+    s.ProofreadFrameHeight = 413;
+    s.ProofreadFrameColor = 255;
+    s.CapWidth = 640;
+    s.CapHeight = 480;
+    s.CheckStat = 3;
+    s.PhotoWidthDPI = 300;
+    s.PhotoHeightDPI = 300;
+    s.PhotoTextTop = 20;
+    s.PhotoTextLeft = 10;
+    s.PhotoTextTrans = 50;
+    s.PhotoTextFlag = QStringLiteral("T");
+    s.PhotoTextFontColor = 0xFF0000;
+    s.PhotoTextFontName = QStringLiteral("宋体");
+    s.PhotoTextFontBold = true;
+    s.PhotoTextFontUnderline = true;
+    s.PhotoTextFontSize = 12;
+    s.PhotoSaveFile = {QStringLiteral("photos"), kStorageFormats[1], QString(),
+                       QStringLiteral("前缀"), QString()};
+    s.PhotoSaveFlag = QStringLiteral("F");
+    s.PhotoSaveFileLastName = QStringLiteral(".gif");
+    s.EndSaveFlag = true;
+    s.OutputCatalogue = QStringLiteral("export");
+    s.OptionEzToPicTime = 2500;
+    s.OptionQuick = true;
+    s.ProfileKey = kKey;
+    return s;
+}
+
+// Working copies get the same name at every start.
+class FixedRandom final : public RandomSource
+{
+public:
+    double unit() override { return 0.25; }
+};
+
+// The station around an import: records the progress and answers the video
+// test as told.
+class TestHost final : public ProfileImportHost
+{
+public:
+    VideoTest video = VideoTest::Fits;
+    QList<QPair<int, int>> steps;
+    QList<QSize> videoAsked;
+    void progress(int bar, int value) override { steps.append({bar, value}); }
+    VideoTest testVideo(qint16 width, qint16 height) override
+    {
+        videoAsked.append(QSize(width, height));
+        return video;
+    }
+};
+
+// A line of the plain fixture replaced (or removed with an empty `to`).
+QByteArray edited(QByteArray plain, const QByteArray& from, const QByteArray& to)
+{
+    const QByteArray line = cardex::toAnsi(QString::fromUtf8(from)) + "\r\n";
+    const QByteArray replacement =
+        to.isEmpty() ? QByteArray() : cardex::toAnsi(QString::fromUtf8(to)) + "\r\n";
+    if (!plain.contains(line))
+        qFatal("fixture has no line %s", from.constData());
+    return plain.replace(line, replacement);
+}
+
+} // namespace
+
+class ProfilesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TempStation> m_station;
+
+    QString importFile(const QByteArray& plain, const QString& key = kKey)
+    {
+        const QString path = m_station->file("chosen.ini");
+        writeAll(path, enciphered(plain, key));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The library's own boxes reach the operator's, as in the station.
+        cardex::setMessageSink([](cardex::MessageIcon, const QString& title, const QString& text) {
+            messages().message(MsgIcon::Information, title, text, MsgButtons::Ok);
+        });
+    }
+
+    void init()
+    {
+        m_station = std::make_unique<test::TempStation>();
+        UnpackWorkingFiles();
+        QDir().mkpath(m_station->file("photos"));
+        QDir().mkpath(m_station->file("export"));
+        resetSettings();
+    }
+    void cleanup() { m_station.reset(); }
+
+    void exportWritesTheProfileByteForByte()
+    {
+        test::FakeDialogs fake;
+        const QString path = m_station->file("out.ini");
+        QFile::remove(path);
+        QVERIFY(ExportProfile(noRosterModel(), path));
+        QCOMPARE(fake.texts(), QStringList{kExportDone});
+        const QByteArray written = readAll(path);
+        QCOMPARE(written, enciphered(noRosterFixture()));
+        QCOMPARE(written.front(), '[');
+        // A second export replaces the first.
+        QVERIFY(ExportProfile(noRosterModel(), path));
+        QCOMPARE(readAll(path), written);
+        // Nothing deciphered stays behind.
+        QCOMPARE(QDir(m_station->file("tmp")).entryList({"*.tmp"}, QDir::Files), QStringList());
+    }
+
+    void exportLinesFollowTheBindingAndStorage()
+    {
+        AppSettings s = noRosterModel();
+        s.rDataBaseClass = QStringLiteral("Microsoft Access数据库");
+        s.rDataBaseFile = QStringLiteral("/srv/名单.mdb");
+        s.rDataBaseTableName = QStringLiteral("学生");
+        s.rDataBaseConnStr = QStringLiteral("DSN=roster");
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.DataFieldTable = {{"no", "学号"}, {"name", "姓名"}, {"class", "班级"}, {}};
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kStorageFormats[0]};
+        s.PhotoTextTop = -5;
+        QStringList keys;
+        QMap<QString, QString> values;
+        for (const ProfileLine& l : profileLines(s)) {
+            keys << l.key;
+            values[l.key] = l.value;
+        }
+        // An ODBC roster keeps no file-database keys.
+        QVERIFY(!keys.contains("rDataBaseClass") && !keys.contains("rDataBaseFile"));
+        QCOMPARE(values["rDataBaseTableCols"],
+                 QStringLiteral("no_-_学号_|_name_-_姓名_|_class_-_班级_|_"));
+        QCOMPARE(values["PhotoTextTop"], QStringLiteral("-5"));
+        QCOMPARE(values["CheckStat"], QStringLiteral(" 3"));
+        const qsizetype at = keys.indexOf("PhotoTextFontSize");
+        QCOMPARE(keys.mid(at + 1, 4), (QStringList{"PhotoSaveData0", "PhotoSaveData1",
+                                                   "PhotoSaveData2", "PhotoSaveFlag"}));
+        QVERIFY(!keys.contains("PhotoSaveFile0"));
+
+        s.rDataBaseConnFlag = QStringLiteral("M");
+        keys.clear();
+        for (const ProfileLine& l : profileLines(s))
+            keys << l.key;
+        QCOMPARE(keys.mid(7, 6),
+                 (QStringList{"rDataBaseClass", "rDataBaseFile", "rDataBaseTableName",
+                              "rDataBaseConnStr", "rDataBaseConnFlag", "rDataBaseTableCols"}));
+        // Neither storage set without a storage mode.
+        s.PhotoSaveFlag.clear();
+        keys.clear();
+        for (const ProfileLine& l : profileLines(s))
+            keys << l.key;
+        QVERIFY(!keys.contains("PhotoSaveData0") && !keys.contains("PhotoSaveFile0"));
+    }
+
+    void exportRefusesWhatItCannotWrite()
+    {
+        test::FakeDialogs fake;
+        const QString path = m_station->file("out.ini");
+        AppSettings s = noRosterModel();
+        s.SavePrefix() = QStringLiteral("a\nb");
+        QVERIFY(!ExportProfile(s, path));
+        s = noRosterModel();
+        s.OutputCatalogue = QStringLiteral("/照片/😀");
+        QVERIFY(!ExportProfile(s, path));
+        s = noRosterModel();
+        s.ProfileKey = QStringLiteral("Key密码");
+        QVERIFY(!ExportProfile(s, path));
+        QCOMPARE(fake.texts(), (QStringList{lineBreakRefusal("PhotoSaveFile3"),
+                                            codePageRefusal("OutputCatalogue"), kExportFailed}));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void importGivesBackTheModel()
+    {
+        test::FakeDialogs fake;
+        TestHost host;
+        AppSettings& s = settings();
+        s.ProfileKey = kKey;
+        ProfileImport import(s, host);
+        QVERIFY(import.run(importFile(noRosterFixture())));
+        QVERIFY(import.succeeded());
+        QCOMPARE(fake.texts(), QStringList());
+        QVERIFY(s == noRosterModel());
+        QCOMPARE(host.videoAsked, QList<QSize>{QSize(640, 480)});
+        // No roster: the second phase goes from 20 straight to 65.
+        QList<QPair<int, int>> second;
+        for (const auto& step : host.steps)
+            if (step.first == 1)
+                second << step;
+        QCOMPARE(second, (QList<QPair<int, int>>{{1, 20}, {1, 65}, {1, 75}, {1, 80}, {1, 100}}));
+        QCOMPARE(host.steps.first(), qMakePair(0, 5));
+        QVERIFY(host.steps.contains(qMakePair(0, 100)));
+        QCOMPARE(QDir(m_station->file("tmp")).entryList({"*.tmp"}, QDir::Files), QStringList());
+    }
+
+    void importRefusesAndChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("video");
+        QTest::addColumn<QString>("message");
+        const int fits = int(VideoTest::Fits);
+        QTest::newRow("mode missing")
+            << QByteArray("ButtonsStat1=F") << QByteArray() << fits << kProfileKeyMissing;
+        QTest::newRow("gap 11") << QByteArray("ProofreadFrameGap= 3")
+                                << QByteArray("ProofreadFrameGap= 11") << fits
+                                << kProfileValueWrong;
+        QTest::newRow("stamp below the frame")
+            << QByteArray("PhotoTextTop= 20") << QByteArray("PhotoTextTop= 414") << fits
+            << kProfileValueWrong;
+        QTest::newRow("preview 999")
+            << QByteArray("OptionEzToPicTime= 2500") << QByteArray("OptionEzToPicTime= 999") << fits
+            << kProfileValueWrong;
+        QTest::newRow("small letter")
+            << QByteArray("PhotoTextFontBold=T") << QByteArray("PhotoTextFontBold=t") << fits
+            << kProfileValueWrong;
+        QTest::newRow("format") << QByteArray("PhotoSaveFile1=GIF  图形交换格式(*.gif)")
+                                << QByteArray("PhotoSaveFile1=GIF 图形交换格式(*.gif)") << fits
+                                << kProfileValueWrong;
+        QTest::newRow("no storage mode")
+            << QByteArray("PhotoSaveFlag=F") << QByteArray("PhotoSaveFlag=") << fits
+            << kProfileValueWrong;
+        QTest::newRow("table cols missing")
+            << QByteArray("rDataBaseTableCols=") << QByteArray() << fits << kProfileKeyMissing;
+        QTest::newRow("last key missing")
+            << QByteArray("OptionClear=F") << QByteArray() << fits << kProfileKeyMissing;
+        QTest::newRow("no camera") << QByteArray("OptionClear=F") << QByteArray("OptionClear=F")
+                                   << int(VideoTest::NoDevice) << kProfileNoVideoDevice;
+        QTest::newRow("too wide") << QByteArray("OptionClear=F") << QByteArray("OptionClear=F")
+                                  << int(VideoTest::WidthTooLarge) << profileVideoWidthMessage(640);
+        QTest::newRow("too high") << QByteArray("OptionClear=F") << QByteArray("OptionClear=F")
+                                  << int(VideoTest::HeightTooLarge)
+                                  << profileVideoHeightMessage(480);
+        QTest::newRow("storage folder")
+            << QByteArray("PhotoSaveFile0=photos") << QByteArray("PhotoSaveFile0=gone") << fits
+            << profileStorageFolderMessage("gone");
+        QTest::newRow("backup folder")
+            << QByteArray("PhotoSaveFile2=") << QByteArray("PhotoSaveFile2=gone") << fits
+            << profileBackupFolderMessage("gone");
+        QTest::newRow("export folder")
+            << QByteArray("OutputCatalogue=export") << QByteArray("OutputCatalogue=gone") << fits
+            << profileExportFolderMessage("gone");
+        QTest::newRow("roster unreachable")
+            << QByteArray("rDataBaseTableCols=")
+            << QByteArray("rDataBaseTableName=people\r\nrDataBaseConnStr=DRIVER={SQLite3};"
+                          "Database=/nowhere/x.db\r\nrDataBaseConnFlag=O\r\nrDataBaseTableCols=")
+            << fits << kProfileRosterUnreachable;
+        QTest::newRow("bad kind code")
+            << QByteArray("rDataBaseTableCols=")
+            << QByteArray("rDataBaseTableName=people\r\nrDataBaseConnStr=DSN=x\r\n"
+                          "rDataBaseConnFlag=X\r\nrDataBaseTableCols=")
+            << fits << kProfileValueWrong;
+    }
+
+    void importRefusesAndChangesNothing()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, video);
+        QFETCH(QString, message);
+        test::FakeDialogs fake;
+        TestHost host;
+        host.video = VideoTest(video);
+        AppSettings& s = settings();
+        s.ProfileKey = kKey;
+        s.rDataBaseTableName = QStringLiteral("bound");
+        const AppSettings before = s;
+        ProfileImport import(s, host);
+        QVERIFY(!import.run(importFile(edited(noRosterFixture(), from, to))));
+        QVERIFY(!import.succeeded());
+        QCOMPARE(fake.texts(), QStringList{message});
+        QCOMPARE(fake.boxes.front().title, kErrorTitle);
+        QVERIFY(s == before);
+    }
+
+    void brokenFilesChangeNothing()
+    {
+        test::FakeDialogs fake;
+        TestHost host;
+        AppSettings& s = settings();
+        s.ProfileKey = kKey;
+        const AppSettings before = s;
+        const QByteArray plain = noRosterFixture();
+
+        // Another station's key: no section, then the key is lost.
+        QVERIFY(!ProfileImport(s, host).run(importFile(plain, QStringLiteral("OtherKey"))));
+        QCOMPARE(fake.texts().size(), 2);
+        QVERIFY(fake.texts()[0].contains("USERSETINFO"));
+        QCOMPARE(fake.texts()[1], kProfileKeyMissing);
+        // Cut short.
+        fake.boxes.clear();
+        QVERIFY(!ProfileImport(s, host).run(importFile(plain.left(plain.size() / 2))));
+        QCOMPARE(fake.texts(), QStringList{kProfileKeyMissing});
+        // Empty, and not there at all.
+        fake.boxes.clear();
+        QVERIFY(!ProfileImport(s, host).run(importFile(QByteArray())));
+        QVERIFY(!ProfileImport(s, host).run(m_station->file("none.ini")));
+        QCOMPARE(fake.texts(), (QStringList{kProfileDecipherFailed, kProfileDecipherFailed}));
+        QVERIFY(s == before);
+    }
+
+    void rosterProfileRebinds_data() { test::addEngineRows(); }
+
+    void rosterProfileRebinds()
+    {
+        KV_FETCH_SOURCE(src);
+        src.run(
+            {QStringLiteral("CREATE TABLE \"学生 名单\" (no VARCHAR(20), name VARCHAR(20), "
+                            "\"Class\" VARCHAR(20), photo %1, ext VARCHAR(8), seq INTEGER)")
+                 .arg(src.blobType),
+             QStringLiteral(
+                 "INSERT INTO \"学生 名单\" (no, name, \"Class\", seq) VALUES ('1', '甲', 'a', 1)"),
+             QStringLiteral("INSERT INTO \"学生 名单\" (no, name, \"Class\", seq) VALUES ('2', "
+                            "'乙', 'a', 2)")});
+        test::FakeDialogs fake;
+        TestHost host;
+        AppSettings& s = settings();
+        s = noRosterModel();
+        s.rDataBaseTableName = QStringLiteral("学生 名单");
+        s.rDataBaseConnStr = src.connStr;
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.CheckStat = 2;
+        s.DataFieldTable = {{"no", "学号"}, {"name", "姓名"}, {"Class", "班级"}, {}};
+        s.ButtonsStat[1] = true;
+        const AppSettings bound = s;
+        const QString path = m_station->file("roster.ini");
+        QVERIFY(ExportProfile(s, path));
+
+        // Unbound and in direct naming: the import binds the roster again.
+        s.rDataBaseTableName.clear();
+        s.rDataBaseConnStr.clear();
+        s.rDataBaseConnFlag.clear();
+        s.DataFieldTable = {DataField{}};
+        s.ButtonsStat = {true, false, true, true, true, true, true};
+        fake.boxes.clear();
+        QVERIFY(ProfileImport(s, host).run(path));
+        QCOMPARE(fake.texts(), QStringList());
+        QVERIFY(s == bound);
+
+        // What the roster must still be for the profile.
+        const QByteArray plain = enciphered(readAll(path));
+        struct Case
+        {
+            QByteArray from, to;
+            QStringList statements;
+            QString message;
+        };
+        const QString t = QStringLiteral("学生 名单");
+        const Case cases[] = {
+            {"Class_-_班级_|_", "class_-_班级_|_", {}, kProfileFieldsMismatch},
+            {"no_-_学号_|_", "seq_-_学号_|_", {}, profileIndexTypeMessage(t, "seq")},
+            {"",
+             "",
+             {"INSERT INTO \"学生 名单\" (no, name) VALUES ('2', '丙')"},
+             profileIndexDuplicatesMessage(t, "no")},
+            {"",
+             "",
+             {"DELETE FROM \"学生 名单\" WHERE name = '丙'",
+              "INSERT INTO \"学生 名单\" (no, name) VALUES ('', '丁')"},
+             profileIndexEmptyMessage(t, "no")},
+        };
+        for (const Case& c : cases) {
+            src.run(c.statements);
+            const QByteArray text =
+                c.from.isEmpty()
+                    ? plain
+                    : QByteArray(plain).replace(cardex::toAnsi(QString::fromUtf8(c.from)),
+                                                cardex::toAnsi(QString::fromUtf8(c.to)));
+            fake.boxes.clear();
+            const AppSettings before = s;
+            QVERIFY(!ProfileImport(s, host).run(importFile(text)));
+            QCOMPARE(fake.texts(), QStringList{c.message});
+            QVERIFY(s == before);
+        }
+
+        // Database storage: the photo fields must exist.
+        src.run({QStringLiteral("DELETE FROM \"学生 名单\" WHERE name = '丁'")});
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("extension"),
+                           kStorageFormats[0]};
+        QVERIFY(ExportProfile(s, path));
+        fake.boxes.clear();
+        QVERIFY(!ProfileImport(s, host).run(path));
+        QCOMPARE(fake.texts(), QStringList{kProfilePhotoFieldsMismatch});
+    }
+
+    // Database storage without a roster: no photo fields, and the file storage
+    // as the system configuration has it.
+    void databaseStorageWithoutRoster()
+    {
+        test::FakeDialogs fake;
+        TestHost host;
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        const AppSettings factory = s;
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kStorageFormats[2]};
+        const QString path = m_station->file("db.ini");
+        QVERIFY(ExportProfile(s, path));
+        s.SaveCatalogue() = QStringLiteral("elsewhere");
+        QVERIFY(ProfileImport(s, host).run(path));
+        QCOMPARE(s.PhotoSaveFlag, QStringLiteral("D"));
+        QCOMPARE(s.PhotoSaveData, (std::array<QString, 3>{}));
+        QCOMPARE(s.PhotoSaveFile, factory.PhotoSaveFile);
+        QCOMPARE(s.CheckStat, qint16(3));
+    }
+
+    void lastSessionComesBack()
+    {
+        FixedRandom random;
+        const ScopedRandomSource sameNames(random);
+        test::FakeDialogs fake;
+        TestHost host;
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        const AppSettings factory = s;
+        QCOMPARE(RestoreLastSession(s, host).result, LastSession::None);
+
+        s.rDataBaseTableName = QStringLiteral("学生名单");
+        s.rDataBaseConnStr = db::sqliteConnectionString(m_station->file("data/DemoRoster.db"));
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.DataFieldTable = {{"学号", "学号"}, {"姓名", "姓名"}, {}};
+        s.CheckStat = 3;
+        const AppSettings bound = s;
+        QVERIFY(SaveLastSession(s));
+
+        // The next start.
+        resetSettings();
+        LoadSystemConfig(s);
+        QCOMPARE(RestoreLastSession(s, host).result, LastSession::Restored);
+        QVERIFY(s == bound);
+        QCOMPARE(fake.texts(), QStringList());
+
+        // A profile that fails a check is set aside once.
+        QVERIFY(SaveLastSession(s));
+        resetSettings();
+        LoadSystemConfig(s);
+        host.video = VideoTest::NoDevice;
+        const LastSessionOutcome refused = RestoreLastSession(s, host);
+        QCOMPARE(refused.result, LastSession::SetAside);
+        QVERIFY(s == factory);
+        QVERIFY(!QFile::exists(lastSessionFile()));
+        const QStringList aside =
+            QDir(m_station->file("data")).entryList({"LastSession-*.ini"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(refused.notice, lastSessionSetAsideMessage(kProfileNoVideoDevice, aside[0]));
+        QCOMPARE(fake.texts(), QStringList()); // the caller says it, once
+        QCOMPARE(RestoreLastSession(s, host).result, LastSession::None);
+
+        // Another station's key: no box of the profile library either.
+        writeAll(lastSessionFile(), enciphered(noRosterFixture(), QStringLiteral("Other")));
+        QCOMPARE(RestoreLastSession(s, host).notice.section(QLatin1Char('\r'), 0, 0),
+                 kProfileKeyMissing);
+        QCOMPARE(fake.texts(), QStringList());
+
+        // A session that cannot be written replaces the older one by nothing.
+        QVERIFY(SaveLastSession(s));
+        s.SavePrefix() = QStringLiteral("a\rb");
+        QVERIFY(!SaveLastSession(s));
+        QVERIFY(!QFile::exists(lastSessionFile()));
+
+        // Switched off: nothing written, nothing read.
+        s.RestoreLastSession = false;
+        QVERIFY(!SaveLastSession(s));
+        QVERIFY(!QFile::exists(lastSessionFile()));
+    }
+};
+
+QTEST_MAIN(ProfilesTest)
+#include "tst_profiles.moc"
