@@ -1,0 +1,178 @@
+// Faces in real portraits placed where the test wants them in a camera
+// picture: found where they are, the hint for a face out of place, the frame
+// moved to a face, and the checks before a photo is stored. The portrait is
+// the one the scikit-image package installs; without it the tests skip.
+
+#include "capture/FaceGuide.h"
+
+#include <QPainter>
+#include <QtTest>
+
+using namespace kelvora;
+
+namespace {
+
+const QString kPortrait =
+    QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
+// Where the face lies in the portrait as the detector boxes it.
+const QRectF kFaceInPortrait(174, 66, 99, 99);
+const QSize kCamera(640, 480);
+// An alignment frame of the usual 3:4 shape, in the middle of the picture.
+const QRect kFrame(200, 80, 240, 320);
+
+struct Placed
+{
+    QPointF centre; // the face box's centre in the picture
+    double box;     // its side
+};
+
+// The picture the camera shows: grey, with the portrait drawn so that its
+// face box lands at each place asked for.
+QImage scene(const QList<Placed>& faces, double light = 1.0)
+{
+    static const QImage portrait(kPortrait);
+    QImage picture(kCamera, QImage::Format_RGB32);
+    picture.fill(QColor(150, 150, 150));
+    QPainter p(&picture);
+    for (const Placed& f : faces) {
+        const double s = f.box / kFaceInPortrait.width();
+        const QPointF origin = f.centre - kFaceInPortrait.center() * s;
+        // Side by side, each portrait keeps to its own strip.
+        p.setClipRect(QRectF(f.centre.x() - 0.8 * f.box, 0, 1.6 * f.box, picture.height()));
+        p.drawImage(QRectF(origin, QSizeF(portrait.size()) * s), portrait);
+    }
+    if (light < 1.0)
+        p.fillRect(picture.rect(), QColor(0, 0, 0, qRound((1.0 - light) * 255)));
+    return picture;
+}
+
+// A face box whose eye line sits at `eyesFromBottom` of the frame's height.
+Placed inFrame(double xOffset, double box, double eyesFromBottom = 0.52)
+{
+    const double eyeY = kFrame.top() + kFrame.height() * (1.0 - eyesFromBottom);
+    return {QPointF(QRectF(kFrame).center().x() + xOffset, eyeY - 0.4 * box + box / 2), box};
+}
+
+QImage blurred(const QImage& picture)
+{
+    return picture.scaled(picture.size() / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+class TestFaceGuide : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FaceDetector> m_detector;
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFileInfo::exists(kPortrait))
+            QSKIP("the scikit-image portrait is not installed");
+        m_detector = std::make_unique<FaceDetector>();
+    }
+
+    void findsTheFaceWhereItIs_data()
+    {
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<double>("box");
+        QTest::newRow("middle") << QPointF(320, 240) << 140.0;
+        QTest::newRow("top left, small") << QPointF(130, 110) << 90.0;
+        QTest::newRow("right, large") << QPointF(470, 260) << 190.0;
+    }
+    void findsTheFaceWhereItIs()
+    {
+        QFETCH(QPointF, centre);
+        QFETCH(double, box);
+        const QList<QRect> faces = m_detector->faces(scene({{centre, box}}));
+        QVERIFY(!faces.isEmpty());
+        const QRect found = faces.front();
+        QVERIFY2(
+            QLineF(QRectF(found).center(), centre).length() < 0.15 * box,
+            qPrintable(
+                QStringLiteral("found at %1,%2").arg(found.center().x()).arg(found.center().y())));
+        QVERIFY(std::abs(found.width() - box) < 0.25 * box);
+    }
+
+    void guidesTheFaceIntoTheZone_data()
+    {
+        QTest::addColumn<double>("xOffset");
+        QTest::addColumn<double>("box");
+        QTest::addColumn<double>("eyes");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("in the zone") << 0.0 << 140.0 << 0.52 << QString();
+        QTest::newRow("too far left") << -70.0 << 140.0 << 0.52 << "请向右移动";
+        QTest::newRow("too far right") << 70.0 << 140.0 << 0.52 << "请向左移动";
+        QTest::newRow("too small") << 0.0 << 90.0 << 0.52 << "请靠近一些";
+        QTest::newRow("too large") << 0.0 << 200.0 << 0.45 << "请离远一些";
+        QTest::newRow("too low") << 0.0 << 140.0 << 0.36 << "请向上移动";
+    }
+    void guidesTheFaceIntoTheZone()
+    {
+        QFETCH(double, xOffset);
+        QFETCH(double, box);
+        QFETCH(double, eyes);
+        QFETCH(QString, hint);
+        const QList<QRect> faces = m_detector->faces(scene({inFrame(xOffset, box, eyes)}));
+        QCOMPARE(adviceText(adviseFace(faces, kFrame, FaceRules())), hint);
+    }
+
+    void frameGoesToTheFace()
+    {
+        // Off to the right and high: the frame follows it.
+        const QImage picture = scene({{QPointF(470, 190), 140.0}});
+        const QList<QRect> faces = m_detector->faces(picture);
+        QVERIFY(!faces.isEmpty());
+        QVERIFY(adviseFace(faces, kFrame, FaceRules()) != FaceAdvice::InZone);
+        const QRect moved = frameToFace(faces.front(), kFrame, kCamera, FaceRules());
+        QCOMPARE(moved.size(), kFrame.size());
+        QCOMPARE(adviseFace(faces, moved, FaceRules()), FaceAdvice::InZone);
+        const PhotoCheck check = checkPhoto(picture, moved, *m_detector, PhotoRules());
+        QVERIFY2(check.passed(), qPrintable(check.outcome()));
+
+        // At the picture's edge the frame stays inside the picture.
+        const QImage edge = scene({{QPointF(600, 100), 140.0}});
+        const QRect kept = frameToFace(m_detector->faces(edge).value(0, QRect(560, 60, 140, 140)),
+                                       kFrame, kCamera, FaceRules());
+        QVERIFY(QRect(QPoint(0, 0), kCamera).contains(kept));
+    }
+
+    void checksBeforeStoring_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QString>("reason"); // empty: the check passes
+
+        const QImage good = scene({inFrame(0, 140)});
+        QTest::newRow("good portrait") << good << kFrame << QString();
+        QTest::newRow("no face") << scene({}) << kFrame << "未检测到人脸";
+        QTest::newRow("two faces")
+            << scene({{QPointF(230, 240), 110.0}, {QPointF(410, 240), 110.0}})
+            << QRect(100, 60, 440, 360) << "检测到多张人脸";
+        QTest::newRow("face cut by the frame")
+            << good << kFrame.translated(-kFrame.width() / 2 - 20, 0) << "人脸未完全在对校框内";
+        QTest::newRow("dark") << scene({inFrame(0, 140)}, 0.3) << kFrame << "照片过暗";
+        QTest::newRow("blurred") << blurred(good) << kFrame << "照片模糊";
+    }
+    void checksBeforeStoring()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QRect, frame);
+        QFETCH(QString, reason);
+        const PhotoCheck check = checkPhoto(picture, frame, *m_detector, PhotoRules());
+        if (reason.isEmpty()) {
+            QVERIFY2(check.passed(), qPrintable(check.outcome()));
+            QCOMPARE(check.outcome(), QStringLiteral("通过"));
+        } else {
+            QVERIFY2(check.reasons.contains(reason), qPrintable(check.outcome()));
+            QCOMPARE(check.question(),
+                     QStringLiteral("照片可能不符合要求：%1。仍然保存吗？").arg(check.outcome()));
+        }
+    }
+};
+
+QTEST_MAIN(TestFaceGuide)
+#include "tst_faceguide.moc"
