@@ -4,8 +4,12 @@
 // the one the scikit-image package installs; without it the tests skip.
 
 #include "capture/FaceGuide.h"
+#include "capture/FaceTracker.h"
+#include "capture/VideoCaptureControl.h"
 
 #include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kelvora;
@@ -171,6 +175,63 @@ private slots:
             QCOMPARE(check.question(),
                      QStringLiteral("照片可能不符合要求：%1。仍然保存吗？").arg(check.outcome()));
         }
+    }
+
+    // The worker looks at every other picture at most and never holds up
+    // the one offering them.
+    void trackerSkipsPictures()
+    {
+        FaceTracker tracker;
+        QSignalSpy found(&tracker, &FaceTracker::facesFound);
+        const QImage picture = scene({inFrame(0, 140)});
+        int taken = 0;
+        for (int i = 0; i < 12; ++i)
+            taken += tracker.offer(picture) ? 1 : 0;
+        QVERIFY(taken >= 1);
+        QVERIFY(taken <= 6);
+        QTRY_COMPARE(found.size(), taken);
+        QCOMPARE(found.first().at(0).value<QList<QRect>>().size(), 1);
+    }
+
+    // The capture window's guidance on a live picture: the hint, the frame
+    // moved to the face, and the capture by itself once the face stays.
+    void guidanceOnTheLivePicture()
+    {
+        QTemporaryDir dir;
+        const QString still = dir.filePath(QStringLiteral("still.png"));
+        QVERIFY(scene({{QPointF(470, 190), 140.0}}).save(still));
+
+        QWidget area;
+        area.resize(650, 490);
+        auto* video = new VideoCaptureControl(&area);
+        video->setGeometry(5, 5, 640, 480);
+        video->useCamera(CameraChoice::file(still));
+        auto* frame = new QWidget(&area);
+        frame->setGeometry(kFrame.translated(5, 5));
+        FaceGuidance guidance(
+            video,
+            [&] {
+                return CaptureGeometry{area.size(), video->geometry(), frame->geometry(), 0};
+            },
+            [&](QPoint p) { frame->move(p); });
+        guidance.setHandsFree(50);
+        QSignalSpy hints(&guidance, &FaceGuidance::hintChanged);
+        QSignalSpy captures(&guidance, &FaceGuidance::captureWanted);
+        area.show();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!hints.isEmpty(), 5000);
+        QCOMPARE(hints.last().at(0).toString(), QStringLiteral("请向左移动"));
+        QVERIFY(captures.isEmpty());
+
+        QVERIFY(guidance.frameToFace());
+        QTRY_COMPARE_WITH_TIMEOUT(guidance.advice(), FaceAdvice::InZone, 5000);
+        QCOMPARE(hints.last().at(0).toString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(captures.size(), 1, 5000);
+        // Once per record: the face staying on asks for no second capture.
+        QTest::qWait(200);
+        QCOMPARE(captures.size(), 1);
+        guidance.rearm();
+        QTRY_COMPARE_WITH_TIMEOUT(captures.size(), 2, 5000);
     }
 };
 
