@@ -86,7 +86,7 @@ private:
     std::function<CaptureGeometry()> m_geometry;
     std::function<void(QPoint)> m_moveFrame;
     std::unique_ptr<FaceTracker> m_tracker;
-    QWidget* m_overlay = nullptr;
+    QPointer<QWidget> m_overlay;
     FaceRules m_rules;
     FaceAdvice m_advice = FaceAdvice::NoFace;
     QString m_hint;

@@ -1,11 +1,11 @@
 // Faces in real portraits placed where the test wants them in a camera
 // picture: found where they are, the hint for a face out of place, the frame
-// moved to a face, and the checks before a photo is stored. The portrait is
-// the one the scikit-image package installs; without it the tests skip.
+// moved to a face, and the checks before a photo is stored.
 
 #include "capture/FaceGuide.h"
 #include "capture/FaceTracker.h"
 #include "capture/VideoCaptureControl.h"
+#include "capture/tests/Portrait.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -16,39 +16,13 @@ using namespace kelvora;
 
 namespace {
 
-const QString kPortrait =
-    QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
-// Where the face lies in the portrait as the detector boxes it.
-const QRectF kFaceInPortrait(174, 66, 99, 99);
-const QSize kCamera(640, 480);
+using test::kCamera;
+using test::kPortrait;
+using test::Placed;
+using test::scene;
+
 // An alignment frame of the usual 3:4 shape, in the middle of the picture.
 const QRect kFrame(200, 80, 240, 320);
-
-struct Placed
-{
-    QPointF centre; // the face box's centre in the picture
-    double box;     // its side
-};
-
-// The picture the camera shows: grey, with the portrait drawn so that its
-// face box lands at each place asked for.
-QImage scene(const QList<Placed>& faces, double light = 1.0)
-{
-    static const QImage portrait(kPortrait);
-    QImage picture(kCamera, QImage::Format_RGB32);
-    picture.fill(QColor(150, 150, 150));
-    QPainter p(&picture);
-    for (const Placed& f : faces) {
-        const double s = f.box / kFaceInPortrait.width();
-        const QPointF origin = f.centre - kFaceInPortrait.center() * s;
-        // Side by side, each portrait keeps to its own strip.
-        p.setClipRect(QRectF(f.centre.x() - 0.8 * f.box, 0, 1.6 * f.box, picture.height()));
-        p.drawImage(QRectF(origin, QSizeF(portrait.size()) * s), portrait);
-    }
-    if (light < 1.0)
-        p.fillRect(picture.rect(), QColor(0, 0, 0, qRound((1.0 - light) * 255)));
-    return picture;
-}
 
 // A face box whose eye line sits at `eyesFromBottom` of the frame's height.
 Placed inFrame(double xOffset, double box, double eyesFromBottom = 0.52)
