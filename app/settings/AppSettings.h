@@ -69,6 +69,7 @@ struct FaceOptions
     qint16 FaceHeightMax = 70;
     qint16 FaceEyesMin = 45; // eye line above the bottom edge
     qint16 FaceEyesMax = 60;
+    bool operator==(const FaceOptions&) const = default;
 };
 
 // The single store of settings and shared run-time state. Members carry the
