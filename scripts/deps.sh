@@ -12,6 +12,7 @@ PACKAGES=(
   mdbtools mdbtools-dev libshp-dev libgif-dev libjpeg-dev
   libbenchmark-dev imagemagick
   libtiff-dev libxlsxwriter-dev poppler-utils libtiff-tools python3-openpyxl
+  libopencv-dev opencv-data python3-skimage
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

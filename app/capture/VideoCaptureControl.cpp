@@ -171,6 +171,11 @@ void VideoCaptureControl::showFormatDialog()
     switchTo(current, true);
 }
 
+QImage VideoCaptureControl::livePicture() const
+{
+    return m_device ? m_device->latestFrame() : QImage();
+}
+
 void VideoCaptureControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -58,6 +58,10 @@ public:
     // True while this control has the camera open.
     bool holdsCamera() const;
 
+    // The picture shown last (null before the first); for looking at, not
+    // for the capture, which grabs its own.
+    QImage livePicture() const;
+
     // Pictures painted since the control was made (for measurements).
     qint64 paintedFrames() const { return m_painted; }
 

@@ -5,6 +5,7 @@
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
 #include "capture/CaptureDevice.h"
+#include "capture/FaceTracker.h"
 #include "capture/RosterColumn.h"
 #include "capture/VideoCaptureControl.h"
 #include "console/Hooks.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -166,6 +168,21 @@ void fChildCatch::buildVideoArea(QWidget* videoGroup)
     m_frame->setObjectName(QStringLiteral("alignmentFrame"));
     m_frame->installEventFilter(this);
 
+    // The face guidance's hint and button lie over the picture's top edge.
+    m_faceHint = new QLabel(m_area);
+    m_faceHint->setObjectName(QStringLiteral("faceHint"));
+    m_faceHint->setGeometry(8, 8, 300, 26);
+    m_faceHint->setStyleSheet(QStringLiteral(
+        "background: rgba(0, 0, 0, 140); color: white; padding: 2px 8px; font-size: 14px;"));
+    m_faceHint->hide();
+    m_faceButton = new QPushButton(QStringLiteral("人脸对框"), m_area);
+    m_faceButton->setObjectName(QStringLiteral("faceButton"));
+    m_faceButton->setGeometry(m_area->width() - 92, 8, 84, 26);
+    m_faceButton->setFocusPolicy(Qt::NoFocus);
+    m_faceButton->hide();
+    connect(m_faceButton, &QPushButton::clicked, this,
+            [this] { runGuarded([&] { frameToFace(); }); });
+
     m_status = new QLabel(videoGroup);
     m_status->setObjectName(QStringLiteral("statusLine"));
     m_status->setGeometry(9, 508, 400, 22);
@@ -269,6 +286,7 @@ void fChildCatch::videoSwitchClicked()
         m_deviceLost = !deviceAnswers();
         PlayCueSound(workingFile(QStringLiteral("CloseSoundTmp.wav")), m_soundTag);
         endPreview();
+        stopGuidance();
         m_frame->hide();
         m_capture->setEnabled(false);
         m_videoTag = QStringLiteral("Close");
@@ -286,6 +304,7 @@ void fChildCatch::videoSwitchClicked()
 void fChildCatch::openingDone()
 {
     m_video->show();
+    startGuidance();
     m_animation->hide();
     loadAnimation(QStringLiteral("CloseFlashTmp.gif"));
     setStatus(kStatusOpen);
@@ -331,6 +350,82 @@ bool fChildCatch::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void fChildCatch::keyPressEvent(QKeyEvent* event)
+{
+    const AppSettings& s = settings();
+    if (m_guidance && s.Face.FaceKey != 0 && virtualKeyOf(*event) == s.Face.FaceKey) {
+        runGuarded([&] { frameToFace(); });
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- face guidance ----
+
+void fChildCatch::startGuidance()
+{
+    const FaceOptions& o = settings().Face;
+    if (!o.FaceGuide || m_guidance)
+        return;
+    try {
+        m_guidance = std::make_unique<FaceGuidance>(
+            m_video, [this] { return captureGeometry(); },
+            [this](QPoint topLeft) { m_frame->move(topLeft); });
+    } catch (const Failure&) {
+        // Without the face model the window works as without guidance.
+        m_faceHint->setText(QStringLiteral("人脸检测不可用"));
+        m_faceHint->show();
+        m_faceHint->raise();
+        return;
+    }
+    m_guidance->setRules({o.FaceHeightMin / 100.0, o.FaceHeightMax / 100.0, o.FaceEyesMin / 100.0,
+                          o.FaceEyesMax / 100.0, FaceRules().centreTolerance});
+    m_guidance->setHandsFree(o.FaceHandsFree ? o.FaceSteadyTime : 0);
+    connect(m_guidance.get(), &FaceGuidance::hintChanged, this, [this](const QString& hint) {
+        m_faceHint->setText(hint);
+        m_faceHint->setVisible(!hint.isEmpty());
+        m_faceHint->raise();
+    });
+    connect(m_guidance.get(), &FaceGuidance::captureWanted, this,
+            [this] { runGuarded([&] { handsFreeCapture(); }); });
+    m_faceButton->show();
+    m_faceButton->raise();
+}
+
+void fChildCatch::stopGuidance()
+{
+    m_guidance.reset();
+    m_faceHint->hide();
+    m_faceButton->hide();
+}
+
+void fChildCatch::frameToFace()
+{
+    if (!m_guidance || busy() || !m_frame->isVisible())
+        return;
+    m_guidance->frameToFace();
+}
+
+void fChildCatch::handsFreeCapture()
+{
+    // Once per record: the record (or the typed name) captured last is not
+    // captured again while the subject stays.
+    const CaptureInput input = captureInput();
+    QString record = input.directName.trimmed();
+    if (input.rosterMode) {
+        const db::RecordSet* r = currentRecord();
+        record = r ? QVariant(r->currentKey().values).toStringList().join(QChar(0x1f)) : QString();
+    }
+    const bool ready =
+        !record.isEmpty() && record != m_handsFreeDone && !busy() && m_capture->isEnabled();
+    if (ready) {
+        m_handsFreeDone = record;
+        captureClicked();
+    }
+    m_guidance->rearm();
 }
 
 // ---- options panel ----

@@ -26,6 +26,7 @@ class PictureBox;
 
 namespace kelvora {
 
+class FaceGuidance;
 class RosterColumn;
 class VideoCaptureControl;
 
@@ -80,11 +81,16 @@ public:
     VideoCaptureControl* videoControl() const { return m_video; }
     shapekit::PictureBox* alignmentFrame() const { return m_frame; }
     RosterColumn* rosterColumn() const { return m_column; }
+    // The face guidance while the video is open with it switched on.
+    FaceGuidance* faceGuidance() const { return m_guidance.get(); }
+    // Moves the frame to the face on the live picture (the face key).
+    void frameToFace();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildVideoArea(QWidget* videoGroup);
@@ -107,6 +113,9 @@ private:
     void applyOptions();
 
     void captureClicked();
+    void startGuidance();
+    void stopGuidance();
+    void handsFreeCapture();
     void previewDone();
     void endPreview();
 
@@ -157,6 +166,10 @@ private:
     bool m_deviceLost = false; // the last closing found no camera
     bool m_capturing = false;
     std::unique_ptr<KeyHook> m_keyHook;
+    std::unique_ptr<FaceGuidance> m_guidance;
+    QLabel* m_faceHint = nullptr;
+    QPushButton* m_faceButton = nullptr;
+    QString m_handsFreeDone; // the record captured hands-free last
     QPointer<cSnapwell> m_snapping;
 };
 

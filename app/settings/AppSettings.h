@@ -47,6 +47,31 @@ enum class VideoTest : qint16
     Fits = 4,
 };
 
+// What a photo that fails the checks before storing leads to; stored in
+// files as its number: never renumber.
+enum class FaceCheckMode : qint16
+{
+    Off = 0,
+    Ask = 1,    // the operator decides whether it is stored
+    Refuse = 2, // it is not stored
+};
+
+// The face guidance of the capture window. Off, the window is as it always
+// was. Sizes and places are percentages of the frame's height.
+struct FaceOptions
+{
+    bool FaceGuide = false;
+    qint16 FaceCheck = static_cast<qint16>(FaceCheckMode::Off);
+    bool FaceHandsFree = false;
+    qint32 FaceSteadyTime = 800; // milliseconds
+    qint32 FaceKey = 121;        // F10, as a Windows key code like the capture keys
+    qint16 FaceHeightMin = 50;
+    qint16 FaceHeightMax = 70;
+    qint16 FaceEyesMin = 45; // eye line above the bottom edge
+    qint16 FaceEyesMax = 60;
+    bool operator==(const FaceOptions&) const = default;
+};
+
 // The single store of settings and shared run-time state. Members carry the
 // names of their keys in the configuration and profile files; colours are
 // 0x00BBGGRR.
@@ -106,6 +131,9 @@ public:
     qint32 CRight = 0;
     // The settings at exit come back at the next start (data/LastSession.ini).
     bool RestoreLastSession = true;
+
+    // ---- face guidance ----
+    FaceOptions Face;
 
     // ---- roster binding ----
     QString rDataBaseClass;

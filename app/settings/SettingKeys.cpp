@@ -72,6 +72,15 @@ constexpr SettingKey kKeys[] = {
     KV_KEY(rDataBaseConnStr),
     KV_KEY(rDataBaseConnFlag),
     KV_KEY(CheckStat),
+    KV_ALIAS("FaceGuide", Face.FaceGuide),
+    KV_ALIAS("FaceCheck", Face.FaceCheck),
+    KV_ALIAS("FaceHandsFree", Face.FaceHandsFree),
+    KV_ALIAS("FaceSteadyTime", Face.FaceSteadyTime),
+    KV_ALIAS("FaceKey", Face.FaceKey),
+    KV_ALIAS("FaceHeightMin", Face.FaceHeightMin),
+    KV_ALIAS("FaceHeightMax", Face.FaceHeightMax),
+    KV_ALIAS("FaceEyesMin", Face.FaceEyesMin),
+    KV_ALIAS("FaceEyesMax", Face.FaceEyesMax),
 };
 
 #undef KV_KEY
@@ -122,6 +131,11 @@ constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
                                              "RestoreLastSession",
                                              "SysPassWord"};
 
+// Keys added later: a configuration without them keeps the defaults.
+constexpr const char* kLaterConfigKeys[] = {"FaceGuide",      "FaceCheck",   "FaceHandsFree",
+                                            "FaceSteadyTime", "FaceKey",     "FaceHeightMin",
+                                            "FaceHeightMax",  "FaceEyesMin", "FaceEyesMax"};
+
 } // namespace
 
 std::span<const SettingKey> settingKeys()
@@ -135,6 +149,11 @@ const SettingKey* findSettingKey(QStringView name)
         if (name == QLatin1String(k.name))
             return &k;
     return nullptr;
+}
+
+std::span<const char* const> laterConfigKeys()
+{
+    return kLaterConfigKeys;
 }
 
 std::span<const char* const> systemConfigKeys()

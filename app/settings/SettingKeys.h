@@ -25,6 +25,9 @@ const SettingKey* findSettingKey(QStringView name);
 
 // The configuration's keys in the order they are read at start-up.
 std::span<const char* const> systemConfigKeys();
+// Keys read after those when present: stations configured before they
+// existed keep the defaults.
+std::span<const char* const> laterConfigKeys();
 
 // Sets a member from its text in a file: numbers are the leading number
 // rounded halves to even (out of range throws Failure), strict numbers must be

@@ -98,6 +98,12 @@ void LoadSystemConfig(AppSettings& s)
                                           : NumberReading::Leading;
         applyFileValue(s, *findSettingKey(keyName), value, reading);
     }
+    for (const char* name : laterConfigKeys()) {
+        const QString keyName = QLatin1String(name);
+        const QString value = cardex.ReadKeyVal(work, kConfigSection, keyName);
+        if (!value.isEmpty())
+            applyFileValue(s, *findSettingKey(keyName), value);
+    }
     resolveFolder(s.SaveCatalogue());
     resolveFolder(s.SaveCatalogueBackup());
     resolveFolder(s.OutputCatalogue);

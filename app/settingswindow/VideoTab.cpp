@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "capture/VideoCaptureControl.h"
 #include "settings/AppSettings.h"
+#include "settingswindow/FaceGuideDialog.h"
 #include "ui/FormControls.h"
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
@@ -76,6 +77,13 @@ void VideoTab::buildVideoGroup()
     m_videoHeight->setGeometry(134, 428, 70, 22);
     m_videoConfirm =
         pushButton(QStringLiteral("完成"), group, "videoSizeConfirm", {373, 464, 76, 26});
+    auto* faces =
+        pushButton(QStringLiteral("人脸引导设置"), group, "faceGuideButton", {252, 352, 110, 26});
+    connect(faces, &QPushButton::clicked, this, [this] {
+        FaceGuideDialog dialog(settings().Face, this);
+        if (dialog.exec() == QDialog::Accepted)
+            settings().Face = dialog.options();
+    });
 
     // The device's own dialogs; their results are not examined here.
     connect(m_sourceButton, &QPushButton::clicked, this,

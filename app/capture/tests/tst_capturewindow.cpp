@@ -3,10 +3,12 @@
 #include "base/Failure.h"
 #include "capture/CameraChoice.h"
 #include "capture/CaptureDevice.h"
+#include "capture/FaceTracker.h"
 #include "capture/ImageFiles.h"
 #include "capture/RosterColumn.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
+#include "capture/tests/Portrait.h"
 #include "datasource/BinaryFile.h"
 #include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
@@ -647,6 +649,59 @@ private slots:
         QVERIFY(fake->boxes.isEmpty());
         QVERIFY(window->close());
         UnpluggableCamera::unplugged = false;
+    }
+
+    // ---- face guidance ----
+
+    // The hint says where the face should go, the face key puts the frame on
+    // it, and the face held still is captured by itself once per name.
+    void faceGuidanceLeadsToOneCapture()
+    {
+        if (!QFileInfo::exists(test::kPortrait))
+            QSKIP("the scikit-image portrait is not installed");
+        AppSettings& s = settings();
+        s.ProofreadFrameWidth = 240;
+        s.ProofreadFrameHeight = 320;
+        delete window.data(); // the frame takes its size when the window opens
+        openWindow();
+        const QString still = station->file("portrait.png");
+        QVERIFY(test::scene({{QPointF(470, 190), 140.0}}).save(still));
+        window->videoControl()->useCamera(CameraChoice::file(still));
+        s.Face.FaceGuide = true;
+        s.Face.FaceHandsFree = true;
+        s.Face.FaceSteadyTime = 50;
+        s.ButtonsStat[1] = false; // direct naming
+        s.OptionEzToPicTime = 10;
+        auto* hint = child<QLabel>("faceHint");
+        auto* name = child<QLineEdit>("directName");
+        openVideoForFiles();
+        QVERIFY(window->faceGuidance());
+        QTRY_VERIFY_WITH_TIMEOUT(hint->isVisible(), 5000);
+        QCOMPARE(hint->text(), QStringLiteral("请向左移动"));
+        // No name typed: nothing is captured however still the face is.
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(station->file("photos")));
+
+        name->setText(QStringLiteral("P1"));
+        const QPoint before = window->alignmentFrame()->pos();
+        QTest::keyClick(window, Qt::Key_F10);
+        QVERIFY(window->alignmentFrame()->pos() != before);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(station->file("photos/P1.jpg")), 5000);
+        QTRY_VERIFY(!hint->isVisible());
+        QTRY_VERIFY(liveAgain());
+        QCOMPARE(fake->texts(), QStringList());
+
+        // The same name again is not captured a second time.
+        name->setText(QStringLiteral("P1"));
+        QFile::remove(station->file("photos/P1.jpg"));
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(station->file("photos/P1.jpg")));
+
+        // Closing the video ends the guidance.
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Closed"));
+        QVERIFY(!window->faceGuidance());
+        QVERIFY(!hint->isVisible());
     }
 };
 

@@ -4,6 +4,7 @@
 // photo the capture window stores.
 
 #include "SettingsWindowFixture.h"
+#include "settingswindow/FaceGuideDialog.h"
 
 #include "capture/CameraChoice.h"
 #include "capture/CaptureDevice.h"
@@ -663,6 +664,43 @@ private slots:
         QVERIFY(!capture || !capture->videoControl()->holdsCamera());
         QCOMPARE(box("frameWidth")->text(), QStringLiteral("260"));
         delete capture.data();
+    }
+
+    // ---- face guidance ----
+
+    // The dialog shows the options in force; OK keeps what it shows, with a
+    // range's ends kept in order; Cancel keeps nothing.
+    void faceGuideDialogKeepsTheOptions()
+    {
+        openTab(CameraChoice::synthetic());
+        auto answer = [](bool ok) {
+            QTimer::singleShot(0, [ok] {
+                auto* d = qobject_cast<FaceGuideDialog*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                d->findChild<QCheckBox*>(QStringLiteral("faceGuide"))->setChecked(true);
+                d->findChild<QComboBox*>(QStringLiteral("faceCheck"))->setCurrentIndex(2);
+                d->findChild<QCheckBox*>(QStringLiteral("faceHandsFree"))->setChecked(true);
+                d->findChild<QSpinBox*>(QStringLiteral("faceHeightMin"))->setValue(80);
+                if (ok)
+                    d->accept();
+                else
+                    d->reject();
+            });
+        };
+        answer(false);
+        f->click("faceGuideButton");
+        QCOMPARE(settings().Face, FaceOptions());
+
+        answer(true);
+        f->click("faceGuideButton");
+        const FaceOptions& o = settings().Face;
+        QVERIFY(o.FaceGuide);
+        QCOMPARE(o.FaceCheck, qint16(FaceCheckMode::Refuse));
+        QVERIFY(o.FaceHandsFree);
+        QCOMPARE(o.FaceHeightMin, qint16(80));
+        QCOMPARE(o.FaceHeightMax, qint16(80)); // pushed up with the lower end
+        QCOMPARE(o.FaceEyesMin, qint16(45));
+        QCOMPARE(o.FaceSteadyTime, 800);
     }
 };
 

@@ -1,0 +1,111 @@
+#include "settingswindow/FaceGuideDialog.h"
+
+#include "ui/FormControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace kelvora {
+
+namespace {
+
+QSpinBox* spin(QWidget* parent, const char* name, int x, int y, int least, int most, int value,
+               const QString& suffix)
+{
+    auto* box = named(new QSpinBox(parent), name, QRect(x, y, 80, 24));
+    box->setRange(least, most);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    return box;
+}
+
+// A range of two boxes whose lower end never passes the upper.
+void pairUp(QSpinBox* low, QSpinBox* high)
+{
+    QObject::connect(low, &QSpinBox::valueChanged, high, [high](int v) {
+        if (high->value() < v)
+            high->setValue(v);
+    });
+    QObject::connect(high, &QSpinBox::valueChanged, low, [low](int v) {
+        if (low->value() > v)
+            low->setValue(v);
+    });
+}
+
+} // namespace
+
+FaceGuideDialog::FaceGuideDialog(const FaceOptions& shown, QWidget* parent)
+    : QDialog(parent), m_key(shown.FaceKey)
+{
+    setWindowTitle(QStringLiteral("人脸引导设置"));
+    setFixedSize(420, 330);
+    m_guide =
+        named(new QCheckBox(QStringLiteral("显示人脸框和位置提示（F10 将对校框移到人脸）"), this),
+              "faceGuide", QRect(16, 14, 390, 22));
+    m_guide->setChecked(shown.FaceGuide);
+
+    caption(QStringLiteral("储存前检查照片："), this, 16, 48, 120);
+    m_check = named(new QComboBox(this), "faceCheck", QRect(140, 46, 260, 24));
+    m_check->addItems({QStringLiteral("不检查"), QStringLiteral("不合格时询问是否储存"),
+                       QStringLiteral("不合格时不储存")});
+    m_check->setCurrentIndex(std::clamp<int>(shown.FaceCheck, 0, 2));
+
+    m_handsFree = named(new QCheckBox(QStringLiteral("人脸位置合适并保持不动时自动拍照"), this),
+                        "faceHandsFree", QRect(16, 84, 300, 22));
+    m_handsFree->setChecked(shown.FaceHandsFree);
+    caption(QStringLiteral("保持不动的时间："), this, 36, 114, 120);
+    m_steady = spin(this, "faceSteadyTime", 160, 112, 100, 10000, shown.FaceSteadyTime,
+                    QStringLiteral(" 毫秒"));
+    m_steady->setSingleStep(100);
+    m_steady->resize(110, 24);
+
+    caption(QStringLiteral("头部高度占对校框高度："), this, 16, 156, 160);
+    m_headMin =
+        spin(this, "faceHeightMin", 180, 154, 10, 100, shown.FaceHeightMin, QStringLiteral(" %"));
+    caption(QStringLiteral("至"), this, 266, 156, 20);
+    m_headMax =
+        spin(this, "faceHeightMax", 290, 154, 10, 100, shown.FaceHeightMax, QStringLiteral(" %"));
+    caption(QStringLiteral("眼睛距对校框底边："), this, 16, 190, 160);
+    m_eyesMin =
+        spin(this, "faceEyesMin", 180, 188, 10, 100, shown.FaceEyesMin, QStringLiteral(" %"));
+    caption(QStringLiteral("至"), this, 266, 190, 20);
+    m_eyesMax =
+        spin(this, "faceEyesMax", 290, 188, 10, 100, shown.FaceEyesMax, QStringLiteral(" %"));
+    pairUp(m_headMin, m_headMax);
+    pairUp(m_eyesMin, m_eyesMax);
+    auto* note = caption(QStringLiteral("证件照常用要求：头部（头顶至下巴）占照片高度的 50% 至 "
+                                        "70%，眼睛位于距底边 45% 至 60% 处。"),
+                         this, QRect(16, 222, 390, 44));
+    note->setWordWrap(true);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->setGeometry(16, 284, 390, 32);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("faceOk"));
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+FaceOptions FaceGuideDialog::options() const
+{
+    FaceOptions o;
+    o.FaceGuide = m_guide->isChecked();
+    o.FaceCheck = static_cast<qint16>(m_check->currentIndex());
+    o.FaceHandsFree = m_handsFree->isChecked();
+    o.FaceSteadyTime = m_steady->value();
+    o.FaceKey = m_key;
+    o.FaceHeightMin = static_cast<qint16>(m_headMin->value());
+    o.FaceHeightMax = static_cast<qint16>(m_headMax->value());
+    o.FaceEyesMin = static_cast<qint16>(m_eyesMin->value());
+    o.FaceEyesMax = static_cast<qint16>(m_eyesMax->value());
+    return o;
+}
+
+} // namespace kelvora
