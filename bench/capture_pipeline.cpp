@@ -6,11 +6,14 @@
 //
 // Side by side in one run:
 //  - the floor: the same cut, stamp and encoding of the same frame and one
-//    synced write of the photo. Goal: a capture within 1.5 × its floor;
+//    synced write of the photo, taken in turns with the captures so that
+//    both meet the same load on the disk; the medians are compared. Goal: a
+//    capture within 1.5 × its floor;
 //  - ImageMagick's convert doing the same cut, stamp and density from the
 //    frame as a bitmap. Goal: a capture at least 10 × faster.
-// The storage folder is synced like the photo, so run it on the disk the
-// station uses (the system's temporary folder unless TMPDIR says otherwise).
+// Photos are synced to the disk, so the times depend on it: run this on the
+// disk a station uses (the system's temporary folder unless TMPDIR names
+// another).
 
 #include "KeepingReporter.h"
 #include "base/FileWriting.h"
@@ -30,9 +33,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace kelvora;
 
@@ -108,50 +114,90 @@ void configure(const test::TempStation& station, bool stamp)
     s.OptionCover = true;
 }
 
-void capture(benchmark::State& state, bool stamp)
+// The photo alone: cut, stamp and encode the same frame as the capture, then
+// one synced write of it under a fresh name.
+class Floor
 {
+public:
+    Floor(QString folder, QImage frame, bool stamp)
+        : m_folder(std::move(folder)), m_frame(std::move(frame)), m_stamp(stamp),
+          m_hole(planCrop(benchGeometry(), m_frame.size())->photoRect)
+    {
+        QDir().mkpath(m_folder);
+    }
+
+    void once()
+    {
+        ++m_serial;
+        PhotoConverter c;
+        c.setPicture(m_frame.copy(m_hole));
+        c.setTargetFormat(QStringLiteral("jpg"));
+        c.setDpiX(300);
+        c.setDpiY(300);
+        if (m_stamp) {
+            setUpStamp(c, settings(), stampText(m_serial));
+            c.DrawStamp();
+        }
+        writeInto(c.EncodePhoto(), m_folder, QStringLiteral("S%1.jpg").arg(m_serial),
+                  Existing::Replace, Durability::Synced);
+    }
+
+private:
+    QString m_folder;
+    QImage m_frame;
+    bool m_stamp;
+    QRect m_hole;
+    int m_serial = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+struct Medians
+{
+    double capture = 0;
+    double floor = 0;
+};
+std::map<std::string, Medians> g_medians; // by kind, in milliseconds
+
+// Captures and their floor taken in turns, so that both meet the same load
+// on the disk; each is timed on its own.
+void captureAndFloor(benchmark::State& state, const std::string& kind, bool stamp)
+{
+    using Clock = std::chrono::steady_clock;
     test::TempStation station;
     QDir().mkpath(station.file(QStringLiteral("tmp")));
     configure(station, stamp);
     test::FakeDialogs dialogs;
     BenchHost host;
     runCapture(host, settings()); // the camera starts and the history database is made
-    for (auto _ : state)
-        runCapture(host, settings());
-    if (!dialogs.boxes.isEmpty())
-        state.SkipWithError(qPrintable(dialogs.boxes.first().text));
-    else if (QDir(settings().SaveCatalogue()).entryList(QDir::Files).size() <
-             qsizetype(state.iterations()) + 1)
-        state.SkipWithError("photos missing");
-}
-
-// The photo alone: cut, stamp and encode the same frame, then one synced
-// write of it under a fresh name.
-void floor(benchmark::State& state, bool stamp)
-{
-    test::TempStation station;
-    configure(station, stamp);
-    const QString folder = station.file(QStringLiteral("photos"));
-    QDir().mkpath(folder);
-    VideoCaptureControl control;
-    control.useCamera(CameraChoice::synthetic({640, 480, 30, 1}));
-    const QImage frame = control.grabFrame();
-    const QRect hole = planCrop(benchGeometry(), frame.size())->photoRect;
-    int serial = 0;
+    Floor floor(station.file(QStringLiteral("floor")), host.control.grabFrame(), stamp);
+    std::vector<double> captures, floors;
     for (auto _ : state) {
-        ++serial;
-        PhotoConverter c;
-        c.setPicture(frame.copy(hole));
-        c.setTargetFormat(QStringLiteral("jpg"));
-        c.setDpiX(300);
-        c.setDpiY(300);
-        if (stamp) {
-            setUpStamp(c, settings(), stampText(serial));
-            c.DrawStamp();
-        }
-        writeInto(c.EncodePhoto(), folder, QStringLiteral("S%1.jpg").arg(serial), Existing::Replace,
-                  Durability::Synced);
+        const Clock::time_point start = Clock::now();
+        runCapture(host, settings());
+        const Clock::time_point captured = Clock::now();
+        floor.once();
+        const Clock::time_point end = Clock::now();
+        captures.push_back(std::chrono::duration<double, std::milli>(captured - start).count());
+        floors.push_back(std::chrono::duration<double, std::milli>(end - captured).count());
     }
+    if (!dialogs.boxes.isEmpty()) {
+        state.SkipWithError(qPrintable(dialogs.boxes.first().text));
+        return;
+    }
+    if (QDir(settings().SaveCatalogue()).entryList(QDir::Files).size() <
+        qsizetype(state.iterations()) + 1) {
+        state.SkipWithError("photos missing");
+        return;
+    }
+    const Medians m{median(captures), median(floors)};
+    state.counters["capture_ms"] = m.capture;
+    state.counters["floor_ms"] = m.floor;
+    g_medians[kind] = m;
 }
 
 void imageMagick(benchmark::State& state, bool stamp)
@@ -200,22 +246,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    struct Kind
-    {
-        const char* name;
-        bool stamp;
-    };
-    for (const Kind kind : {Kind{"plain", false}, Kind{"stamped", true}}) {
-        const bool stamp = kind.stamp;
-        benchmark::RegisterBenchmark((std::string("capture_") + kind.name).c_str(),
-                                     [stamp](benchmark::State& s) { capture(s, stamp); })
+    for (const std::string kind : {"plain", "stamped"}) {
+        const bool stamp = kind == "stamped";
+        benchmark::RegisterBenchmark(
+            ("capture_and_floor_" + kind).c_str(),
+            [kind, stamp](benchmark::State& s) { captureAndFloor(s, kind, stamp); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("floor_") + kind.name).c_str(),
-                                     [stamp](benchmark::State& s) { floor(s, stamp); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("imagemagick_") + kind.name).c_str(),
+            ->UseRealTime()
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark(("imagemagick_" + kind).c_str(),
                                      [stamp](benchmark::State& s) { imageMagick(s, stamp); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
@@ -226,24 +265,25 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     bool met = true;
-    for (const char* kind : {"plain", "stamped"}) {
-        const auto time = [&](const char* what) {
-            const auto found = reporter.times.find(std::string(what) + "_" + kind);
-            return found == reporter.times.end() ? 0.0 : found->second;
-        };
-        const double ours = time("capture"), least = time("floor"), theirs = time("imagemagick");
-        if (ours <= 0 || least <= 0 || theirs <= 0) {
-            std::printf("%s: comparison incomplete\n", kind);
+    for (const std::string kind : {"plain", "stamped"}) {
+        const auto found = g_medians.find(kind);
+        const auto convert = reporter.times.find("imagemagick_" + kind + "/real_time");
+        if (found == g_medians.end() || found->second.capture <= 0 || found->second.floor <= 0 ||
+            convert == reporter.times.end()) {
+            std::printf("%s: comparison incomplete\n", kind.c_str());
             met = false;
             continue;
         }
+        const double ours = found->second.capture, least = found->second.floor,
+                     theirs = convert->second;
         const double toFloor = ours / least, toConvert = theirs / ours;
-        std::printf("%s capture: %.2f ms, %.2fx its floor of %.2f ms (goal: at most %.1fx): %s\n",
-                    kind, ours, toFloor, least, kFloorGoal,
+        std::printf("%s capture: %.2f ms (median), %.2fx its floor of %.2f ms (goal: at most "
+                    "%.1fx): %s\n",
+                    kind.c_str(), ours, toFloor, least, kFloorGoal,
                     toFloor <= kFloorGoal ? "met" : "NOT met");
         std::printf("%s capture: %.1fx faster than ImageMagick's %.1f ms (goal: at least %.0fx): "
                     "%s\n",
-                    kind, toConvert, theirs, kConvertGoal,
+                    kind.c_str(), toConvert, theirs, kConvertGoal,
                     toConvert >= kConvertGoal ? "met" : "NOT met");
         met = met && toFloor <= kFloorGoal && toConvert >= kConvertGoal;
     }

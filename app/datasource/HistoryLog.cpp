@@ -12,9 +12,13 @@ void HistoryLog::append(const QString& kind, const QString& place, const QString
         if (!m_connection.isOpen()) {
             m_connection.open(historyConnectionString());
             // Readers and this writer do not block each other, and a commit
-            // costs one synced append to the log instead of a journal.
+            // is one append to the log, handed to the system before it
+            // returns: it outlives the program being killed. The log is
+            // synced at its checkpoints rather than at every commit, so a
+            // power cut can take back the last rows but never leaves the
+            // file broken; the photos they name were synced before them.
             m_connection.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-            m_connection.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+            m_connection.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
         SqlStatement insert(QStringLiteral("INSERT INTO "));
         insert.name(QStringLiteral("tab_history"))

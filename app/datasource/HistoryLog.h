@@ -9,8 +9,7 @@ namespace kelvora::db {
 
 // The capture history (data/History.db, see historyConnectionString), held
 // open for as long as its owner lives: a capture appends its row without
-// opening the file. The file is kept in write-ahead-log mode with every
-// commit synced, so a row that was appended is there after a power cut.
+// opening the file. The file is kept in write-ahead-log mode.
 class HistoryLog
 {
 public:
