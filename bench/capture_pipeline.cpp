@@ -15,6 +15,7 @@
 // disk a station uses (the system's temporary folder unless TMPDIR names
 // another).
 
+#include "ImageMagick.h"
 #include "KeepingReporter.h"
 #include "base/FileWriting.h"
 #include "capture/CameraChoice.h"
@@ -29,7 +30,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -227,10 +227,7 @@ void imageMagick(benchmark::State& state, bool stamp)
         arguments << QStringLiteral("-units") << QStringLiteral("PixelsPerInch")
                   << QStringLiteral("-density") << QStringLiteral("300")
                   << station.file(QStringLiteral("S%1.jpg").arg(serial));
-        QProcess convert;
-        convert.start(QStringLiteral("convert"), arguments);
-        if (!convert.waitForFinished(30000) || convert.exitStatus() != QProcess::NormalExit ||
-            convert.exitCode() != 0) {
+        if (!runConvert(arguments)) {
             state.SkipWithError("convert failed");
             break;
         }
