@@ -16,7 +16,6 @@
 // another).
 
 #include "ImageMagick.h"
-#include "KeepingReporter.h"
 #include "base/FileWriting.h"
 #include "capture/CameraChoice.h"
 #include "capture/CapturePipeline.h"
@@ -46,6 +45,7 @@ namespace {
 
 constexpr double kFloorGoal = 1.5;
 constexpr double kConvertGoal = 10.0;
+constexpr int kPairsPerConvert = 4;
 
 QString stampText(int serial)
 {
@@ -150,6 +150,48 @@ private:
     int m_serial = 0;
 };
 
+// ImageMagick's convert cutting, stamping and setting the density of the
+// same frame, read from a bitmap.
+class Convert
+{
+public:
+    Convert(QString folder, const QImage& frame, bool stamp)
+        : m_folder(std::move(folder)), m_input(m_folder + QStringLiteral("/frame.bmp")),
+          m_stamp(stamp)
+    {
+        writeBitmap(frame, m_input);
+        const QRect hole = planCrop(benchGeometry(), frame.size())->photoRect;
+        m_crop = QStringLiteral("%1x%2+%3+%4")
+                     .arg(hole.width())
+                     .arg(hole.height())
+                     .arg(hole.x())
+                     .arg(hole.y());
+    }
+
+    bool once()
+    {
+        ++m_serial;
+        QStringList arguments{m_input, QStringLiteral("-crop"), m_crop, QStringLiteral("+repage")};
+        if (m_stamp)
+            arguments << QStringLiteral("-font") << QStringLiteral("DejaVu-Sans")
+                      << QStringLiteral("-pointsize") << QStringLiteral("16")
+                      << QStringLiteral("-fill") << QStringLiteral("red")
+                      << QStringLiteral("-annotate") << QStringLiteral("+4+115")
+                      << stampText(m_serial);
+        arguments << QStringLiteral("-units") << QStringLiteral("PixelsPerInch")
+                  << QStringLiteral("-density") << QStringLiteral("300")
+                  << m_folder + QStringLiteral("/S%1.jpg").arg(m_serial);
+        return runConvert(arguments);
+    }
+
+private:
+    QString m_folder;
+    QString m_input;
+    QString m_crop;
+    bool m_stamp;
+    int m_serial = 0;
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -160,78 +202,61 @@ struct Medians
 {
     double capture = 0;
     double floor = 0;
+    double convert = 0;
 };
 std::map<std::string, Medians> g_medians; // by kind, in milliseconds
 
-// Captures and their floor taken in turns, so that both meet the same load
-// on the disk; each is timed on its own.
-void captureAndFloor(benchmark::State& state, const std::string& kind, bool stamp)
+// Captures, their floor and ImageMagick's command taken in turns, so that all
+// three meet the same load on the processor and the disk; each is timed on
+// its own and their medians are compared. A few captures and floors follow
+// each command, whose process start leaves the caches cold for the first.
+void sideBySide(benchmark::State& state, const std::string& kind, bool stamp)
 {
     using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
     test::TempStation station;
     QDir().mkpath(station.file(QStringLiteral("tmp")));
     configure(station, stamp);
     test::FakeDialogs dialogs;
     BenchHost host;
     runCapture(host, settings()); // the camera starts and the history database is made
-    Floor floor(station.file(QStringLiteral("floor")), host.control.grabFrame(), stamp);
-    std::vector<double> captures, floors;
+    const QImage frame = host.control.grabFrame();
+    Floor floor(station.file(QStringLiteral("floor")), frame, stamp);
+    QDir().mkpath(station.file(QStringLiteral("convert")));
+    Convert convert(station.file(QStringLiteral("convert")), frame, stamp);
+    std::vector<double> captures, floors, converts;
     for (auto _ : state) {
+        for (int i = 0; i < kPairsPerConvert; ++i) {
+            const Clock::time_point start = Clock::now();
+            runCapture(host, settings());
+            const Clock::time_point captured = Clock::now();
+            floor.once();
+            captures.push_back(ms(captured - start));
+            floors.push_back(ms(Clock::now() - captured));
+        }
         const Clock::time_point start = Clock::now();
-        runCapture(host, settings());
-        const Clock::time_point captured = Clock::now();
-        floor.once();
-        const Clock::time_point end = Clock::now();
-        captures.push_back(std::chrono::duration<double, std::milli>(captured - start).count());
-        floors.push_back(std::chrono::duration<double, std::milli>(end - captured).count());
+        if (!convert.once()) {
+            state.SkipWithError("convert failed");
+            return;
+        }
+        converts.push_back(ms(Clock::now() - start));
     }
     if (!dialogs.boxes.isEmpty()) {
         state.SkipWithError(qPrintable(dialogs.boxes.first().text));
         return;
     }
     if (QDir(settings().SaveCatalogue()).entryList(QDir::Files).size() <
-        qsizetype(state.iterations()) + 1) {
+        qsizetype(state.iterations()) * kPairsPerConvert + 1) {
         state.SkipWithError("photos missing");
         return;
     }
-    const Medians m{median(captures), median(floors)};
+    const Medians m{median(captures), median(floors), median(converts)};
     state.counters["capture_ms"] = m.capture;
     state.counters["floor_ms"] = m.floor;
+    state.counters["convert_ms"] = m.convert;
     g_medians[kind] = m;
-}
-
-void imageMagick(benchmark::State& state, bool stamp)
-{
-    test::TempStation station;
-    VideoCaptureControl control;
-    control.useCamera(CameraChoice::synthetic({640, 480, 30, 1}));
-    const QImage frame = control.grabFrame();
-    const QString input = station.file(QStringLiteral("frame.bmp"));
-    writeBitmap(frame, input);
-    const QRect hole = planCrop(benchGeometry(), frame.size())->photoRect;
-    const QString crop = QStringLiteral("%1x%2+%3+%4")
-                             .arg(hole.width())
-                             .arg(hole.height())
-                             .arg(hole.x())
-                             .arg(hole.y());
-    int serial = 0;
-    for (auto _ : state) {
-        ++serial;
-        QStringList arguments{input, QStringLiteral("-crop"), crop, QStringLiteral("+repage")};
-        if (stamp)
-            arguments << QStringLiteral("-font") << QStringLiteral("DejaVu-Sans")
-                      << QStringLiteral("-pointsize") << QStringLiteral("16")
-                      << QStringLiteral("-fill") << QStringLiteral("red")
-                      << QStringLiteral("-annotate") << QStringLiteral("+4+115")
-                      << stampText(serial);
-        arguments << QStringLiteral("-units") << QStringLiteral("PixelsPerInch")
-                  << QStringLiteral("-density") << QStringLiteral("300")
-                  << station.file(QStringLiteral("S%1.jpg").arg(serial));
-        if (!runConvert(arguments)) {
-            state.SkipWithError("convert failed");
-            break;
-        }
-    }
 }
 
 } // namespace
@@ -246,41 +271,34 @@ int main(int argc, char** argv)
     for (const std::string kind : {"plain", "stamped"}) {
         const bool stamp = kind == "stamped";
         benchmark::RegisterBenchmark(
-            ("capture_and_floor_" + kind).c_str(),
-            [kind, stamp](benchmark::State& s) { captureAndFloor(s, kind, stamp); })
+            ("capture_floor_convert_" + kind).c_str(),
+            [kind, stamp](benchmark::State& s) { sideBySide(s, kind, stamp); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->MinTime(2.0);
-        benchmark::RegisterBenchmark(("imagemagick_" + kind).c_str(),
-                                     [stamp](benchmark::State& s) { imageMagick(s, stamp); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->MinTime(3.0);
     }
 
-    KeepingReporter reporter;
+    benchmark::ConsoleReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     bool met = true;
     for (const std::string kind : {"plain", "stamped"}) {
         const auto found = g_medians.find(kind);
-        const auto convert = reporter.times.find("imagemagick_" + kind + "/real_time");
-        if (found == g_medians.end() || found->second.capture <= 0 || found->second.floor <= 0 ||
-            convert == reporter.times.end()) {
+        if (found == g_medians.end() || found->second.capture <= 0 || found->second.floor <= 0) {
             std::printf("%s: comparison incomplete\n", kind.c_str());
             met = false;
             continue;
         }
-        const double ours = found->second.capture, least = found->second.floor,
-                     theirs = convert->second;
-        const double toFloor = ours / least, toConvert = theirs / ours;
+        const Medians& m = found->second;
+        const double toFloor = m.capture / m.floor, toConvert = m.convert / m.capture;
         std::printf("%s capture: %.2f ms (median), %.2fx its floor of %.2f ms (goal: at most "
                     "%.1fx): %s\n",
-                    kind.c_str(), ours, toFloor, least, kFloorGoal,
+                    kind.c_str(), m.capture, toFloor, m.floor, kFloorGoal,
                     toFloor <= kFloorGoal ? "met" : "NOT met");
         std::printf("%s capture: %.1fx faster than ImageMagick's %.1f ms (goal: at least %.0fx): "
                     "%s\n",
-                    kind.c_str(), toConvert, theirs, kConvertGoal,
+                    kind.c_str(), toConvert, m.convert, kConvertGoal,
                     toConvert >= kConvertGoal ? "met" : "NOT met");
         met = met && toFloor <= kFloorGoal && toConvert >= kConvertGoal;
     }
