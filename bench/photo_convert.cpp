@@ -2,13 +2,13 @@
 // 295 × 413 JPEG at 300 dpi, in process and with ImageMagick's convert, in
 // one run; prints how many times faster the in-process path is.
 
+#include "ImageMagick.h"
 #include "KeepingReporter.h"
 #include "capture/ImageFiles.h"
 #include "capture/PhotoConverter.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -90,10 +90,7 @@ int main(int argc, char** argv)
                                 dir.filePath(QStringLiteral("out.jpg"))};
     benchmark::RegisterBenchmark("imagemagick_convert", [&](benchmark::State& state) {
         for (auto _ : state) {
-            QProcess convert;
-            convert.start(QStringLiteral("convert"), arguments);
-            if (!convert.waitForFinished(30000) || convert.exitStatus() != QProcess::NormalExit ||
-                convert.exitCode() != 0) {
+            if (!runConvert(arguments)) {
                 state.SkipWithError("convert failed");
                 break;
             }

@@ -2,26 +2,22 @@
 
 #include "base/Environment.h"
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
-#include "capture/ImageFiles.h"
 #include "capture/LivePicture.h"
 #include "capture/PhotoConverter.h"
 #include "capture/StampSetup.h"
-#include "datasource/BinaryFile.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
-#include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
-#include "datasource/SafeSql.h"
 #include "datasource/ValueText.h"
 #include "settings/AppSettings.h"
 #include "ui/WorkingFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 
 namespace kelvora {
 namespace {
@@ -176,26 +172,18 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
 
 // ---- making the photo ----
 
-QString tmpFile(const QString& name)
-{
-    return StationFolder::tmp() + QLatin1Char('/') + name;
-}
-
 // The photo's bytes, or nothing when the failure has been shown.
 std::optional<QByteArray> makePhoto(CaptureHost& host, const AppSettings& s,
                                     const CaptureRequest& request)
 {
-    const QString grabbedPath = tmpFile(kGrabbedFrameName);
+    QImage grabbed;
     try {
-        host.saveFrame(grabbedPath);
+        grabbed = host.grabFrame();
     } catch (const Failure&) {
         showError(kPlacementFailed);
         return std::nullopt;
     }
-    QImage grabbed;
-    try {
-        grabbed = readPicture(grabbedPath);
-    } catch (const Failure&) {
+    if (grabbed.isNull()) {
         showError(kSystemError);
         showError(kPlacementFailed);
         return std::nullopt;
@@ -204,20 +192,11 @@ std::optional<QByteArray> makePhoto(CaptureHost& host, const AppSettings& s,
         const std::optional<CropPlan> plan = planCrop(host.captureGeometry(), grabbed.size());
         if (!plan)
             throw Failure(QStringLiteral("The frame's hole lies outside the picture"));
-        QImage working = grabbed;
-        if (plan->pretreat) {
-            working = grabbed.copy(plan->pretreatRect);
-            writeBitmap(working, tmpFile(kPretreatedName));
-        }
-        writeBitmap(working.copy(plan->photoRect),
-                    tmpFile(kPhotoBitmapName + QStringLiteral(".bmp")));
-
+        // The photo is cut straight from the grabbed picture: the pretreated
+        // part only moves the origin.
+        const QPoint origin = plan->pretreat ? plan->pretreatRect.topLeft() : QPoint();
         PhotoConverter c;
-        c.setSourceFolder(StationFolder::tmp());
-        c.setSourceName(kPhotoBitmapName);
-        c.setSourceFormat(QStringLiteral("bmp"));
-        c.setTargetFolder(c.SourceFolder());
-        c.setTargetName(kPhotoResultName);
+        c.setPicture(grabbed.copy(plan->photoRect.translated(origin)));
         c.setTargetFormat(request.extension);
         c.setDpiX(s.PhotoWidthDPI);
         c.setDpiY(s.PhotoHeightDPI);
@@ -225,12 +204,10 @@ std::optional<QByteArray> makePhoto(CaptureHost& host, const AppSettings& s,
             setUpStamp(c, s, request.stampText);
             c.DrawStamp();
         }
-        c.ConvertPhoto();
-        // What is stored is these bytes, read once: nothing that happens to
-        // the working file while a question is open can change them.
-        const QString result = c.targetPath();
-        QByteArray bytes = db::loadBinaryFile(result);
-        host.showPreview(result);
+        // Encoded once: the preview shows these bytes and they are what is
+        // stored, whatever happens while a question is open.
+        QByteArray bytes = c.EncodePhoto();
+        host.showPreview(bytes);
         return bytes;
     } catch (const Failure&) {
         showError(kPlacementFailed);
@@ -255,12 +232,16 @@ void clearDirectBoxes(CaptureHost& host, const AppSettings& s)
         host.clearDirectText();
 }
 
-// Creates a missing folder (one level).
+// Creates a missing folder (one level), its entry on the disk before a
+// photo is stored in it.
 void ensureFolder(const QString& folder)
 {
-    if (!FolderExists(folder) && !QDir().mkdir(folder))
+    if (FolderExists(folder))
+        return;
+    if (!QDir().mkdir(folder))
         throw Failure(QStringLiteral("Path/File access error: ") + folder,
                       ErrorNumber::PathFileAccess);
+    syncFolder(QFileInfo(folder).absolutePath());
 }
 
 std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
@@ -285,9 +266,10 @@ std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
     }
 
     // Each copy replaces its file only once it is complete, so a failure
-    // keeps the earlier photo of that name.
+    // keeps the earlier photo of that name; each is on the disk before the
+    // history says it is stored.
     try {
-        db::saveBinaryFile(target, photo);
+        writeInto(photo, folder, fileName, Existing::Replace, Durability::Synced);
     } catch (const Failure&) {
         showError(kFileStoreFailed);
         return std::nullopt;
@@ -296,7 +278,7 @@ std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
     if (!backup.isEmpty()) {
         try {
             ensureFolder(backup);
-            db::saveBinaryFile(QDir(backup).filePath(fileName), photo);
+            writeInto(photo, backup, fileName, Existing::Replace, Durability::Synced);
         } catch (const Failure&) {
             row.backupFailed = true;
         }
@@ -368,23 +350,10 @@ std::optional<HistoryRow> storeInDatabase(const AppSettings& s, const QByteArray
                           QStringLiteral("]")};
 }
 
-bool appendHistory(const HistoryRow& row)
+bool appendHistory(db::HistoryLog& history, const HistoryRow& row)
 {
     try {
-        db::Connection connection;
-        connection.open(db::historyConnectionString());
-        db::SqlStatement insert(QStringLiteral("INSERT INTO "));
-        insert.name(QStringLiteral("tab_history"))
-            .text(QStringLiteral(" VALUES ("))
-            .value(row.kind)
-            .text(QStringLiteral(", "))
-            .value(row.place)
-            .text(QStringLiteral(", "))
-            .value(row.name)
-            .text(QStringLiteral(", "))
-            .value(clock().now())
-            .text(QStringLiteral(")"));
-        connection.execute(insert);
+        history.append(row.kind, row.place, row.name, clock().now());
         return true;
     } catch (const Failure&) {
         return false;
@@ -461,7 +430,7 @@ void runCapture(CaptureHost& host, const AppSettings& s)
                                                  : storeInDatabase(s, *photo, request);
     if (!row)
         return;
-    const bool logged = appendHistory(*row);
+    const bool logged = appendHistory(host.history(), *row);
     if (row->backupFailed)
         showError(kBackupFailed);
     if (!logged)

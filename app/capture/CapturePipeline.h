@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
 
 #include "capture/StampSetup.h"
+#include "datasource/HistoryLog.h"
 #include "datasource/RecordSet.h"
 #include "settings/AppSettings.h"
 
@@ -48,18 +50,21 @@ public:
     virtual ~CaptureHost() = default;
     virtual CaptureInput captureInput() = 0;
     virtual CaptureGeometry captureGeometry() = 0;
-    // The device grab: writes the current frame as a BMP; throws on failure.
-    virtual void saveFrame(const QString& path) = 0;
+    // The device grab: the current frame; throws on failure.
+    virtual QImage grabFrame() = 0;
     // The roster result positioned on the current record; nullptr when none.
     virtual db::RecordSet* currentRecord() = 0;
-    // Shows the result photo in place of the live picture and starts the hold.
-    virtual void showPreview(const QString& photoPath) = 0;
+    // Shows the photo (the bytes to be stored) in place of the live picture
+    // and starts the hold; throws Failure when the photo cannot be shown.
+    virtual void showPreview(const QByteArray& photo) = 0;
     // Empties boxes of the data column.
     virtual void clearDirectName() = 0;
     virtual void clearDirectText() = 0;
     virtual void clearCustomStampText() = 0;
     // The capture sound, through PlayCueSound with the window's sound switch.
     virtual void playCaptureSound() = 0;
+    // Where the captures are logged, open for the window's life.
+    virtual db::HistoryLog& history() = 0;
 };
 
 // Where the hole of the frame lies in the grabbed picture, the picture being
@@ -88,15 +93,11 @@ struct CaptureRequest
 CaptureRequest checkCaptureInput(CaptureHost& host, const AppSettings& s);
 
 // One whole capture: checks, grab, cut, convert, preview, sound, store, history.
+// The pictures stay in memory; the stored photo is on the disk, synced, before
+// its history row is written.
 void runCapture(CaptureHost& host, const AppSettings& s);
 
 // The extension in a storage format label: "JPEG 文件交换格式(*.jpg)" gives "jpg".
 QString formatExtension(const QString& formatLabel);
-
-// Working files of a capture, in the station's tmp folder.
-inline const QString kGrabbedFrameName = QStringLiteral("TmpSrcBMP.bmp");
-inline const QString kPretreatedName = QStringLiteral("TmpPhotoBMP_Pretreatment.bmp");
-inline const QString kPhotoBitmapName = QStringLiteral("TmpPhotoBMP");
-inline const QString kPhotoResultName = QStringLiteral("TmpPhotoResult");
 
 } // namespace kelvora

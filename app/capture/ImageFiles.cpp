@@ -1,9 +1,10 @@
 #include "capture/ImageFiles.h"
 
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -13,10 +14,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <climits>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -25,58 +23,9 @@
 namespace kelvora {
 namespace {
 
-Failure accessError(const QString& path)
+Failure nothingToWrite()
 {
-    return Failure(QStringLiteral("Path/File access error: ") + path, ErrorNumber::PathFileAccess);
-}
-
-// Writes through a temporary file in the target's folder and renames it over
-// the target only when everything was written. Working files need no flush
-// to the disk, so this avoids QSaveFile's sync on every photo.
-void writeAtomically(const QString& path, const std::function<void(QIODevice&)>& write)
-{
-    static std::atomic<unsigned> counter{0};
-    QFile file;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        file.setFileName(
-            path +
-            QStringLiteral(".%1-%2.part").arg(QCoreApplication::applicationPid()).arg(counter++));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-            !QFileInfo::exists(file.fileName()))
-            break; // opened, or failed for another reason than a name in use
-    }
-    if (!file.isOpen())
-        throw accessError(path);
-    const QString temporary = file.fileName();
-    try {
-        write(file);
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            throw accessError(path);
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
-                                std::filesystem::path(path.toStdU16String()), error);
-        if (error)
-            throw accessError(path);
-    } catch (...) {
-        file.close();
-        QFile::remove(temporary);
-        throw;
-    }
-}
-
-void writeWithQt(const QImage& picture, const QString& path, const char* format, int quality)
-{
-    if (picture.isNull())
-        throw Failure(QStringLiteral("No picture to write: ") + path);
-    writeAtomically(path, [&](QIODevice& device) {
-        QImageWriter writer(&device, format);
-        if (quality >= 0)
-            writer.setQuality(quality);
-        if (!writer.write(picture))
-            throw Failure(QStringLiteral("Picture could not be written: ") + path +
-                          QStringLiteral(": ") + writer.errorString());
-    });
+    return Failure(QStringLiteral("No picture to write"));
 }
 
 // ---- palette reduction ----
@@ -327,9 +276,9 @@ struct GifClose
     }
 };
 
-Failure gifError(const QString& path, int code)
+Failure gifError(int code)
 {
-    return Failure(QStringLiteral("GIF could not be written: ") + path + QStringLiteral(": ") +
+    return Failure(QStringLiteral("GIF could not be written: ") +
                    QString::fromUtf8(GifErrorString(code)));
 }
 
@@ -429,6 +378,31 @@ Failure invalidPicture(const QString& path, const QString& why)
                    ErrorNumber::InvalidPicture);
 }
 
+QImage pictureFromBytes(const QByteArray& bytes, const QString& name)
+{
+    if (const auto layout = bitmapLayout(bytes)) {
+        // Qt reads a bitmap whose rows are cut off without complaint and
+        // fills the gap; an uncompressed one must hold all its rows.
+        const bool plain = layout->compression == 0 || layout->compression == 3;
+        if (plain && layout->needed() > bytes.size())
+            throw invalidPicture(name, QStringLiteral("the file is cut short"));
+        if (layout->compression == 0 && (layout->bits == 24 || layout->bits == 32) &&
+            layout->width > 0 && layout->height != 0 && layout->offset >= 54) {
+            QImage picture = decodePlainBitmap(bytes, *layout);
+            if (picture.isNull())
+                throw invalidPicture(name, QStringLiteral("too large"));
+            return picture;
+        }
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw invalidPicture(name, reader.errorString());
+    return picture;
+}
+
 } // namespace
 
 int dotsPerMetre(int dpi)
@@ -469,26 +443,30 @@ QImage toPalette(const QImage& picture)
     return dither(rgb, MedianCut(rgb).palette(256));
 }
 
-void writeBitmap(const QImage& picture, const QString& path)
+QByteArray bitmapBytes(const QImage& picture)
 {
     if (picture.isNull())
-        throw Failure(QStringLiteral("No picture to write: ") + path);
-    const QByteArray bytes = encodeBitmap(picture.convertToFormat(QImage::Format_RGB32));
-    writeAtomically(path, [&](QIODevice& device) {
-        if (device.write(bytes) != bytes.size())
-            throw accessError(path);
-    });
+        throw nothingToWrite();
+    return encodeBitmap(picture.convertToFormat(QImage::Format_RGB32));
 }
 
-void writeJpeg(const QImage& picture, const QString& path, int quality)
-{
-    writeWithQt(picture.convertToFormat(QImage::Format_RGB32), path, "jpeg", quality);
-}
-
-void writeGif(const QImage& picture, const QString& path)
+QByteArray jpegBytes(const QImage& picture, int quality)
 {
     if (picture.isNull())
-        throw Failure(QStringLiteral("No picture to write: ") + path);
+        throw nothingToWrite();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(picture.convertToFormat(QImage::Format_RGB32)))
+        throw Failure(QStringLiteral("Picture could not be written: ") + writer.errorString());
+    return buffer.data();
+}
+
+QByteArray gifBytes(const QImage& picture)
+{
+    if (picture.isNull())
+        throw nothingToWrite();
     const QImage indexed = toPalette(picture);
     QList<QRgb> table = indexed.colorTable();
     // A GIF colour table has a power-of-two size, at least two entries.
@@ -502,26 +480,42 @@ void writeGif(const QImage& picture, const QString& path)
         colours.push_back({GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
     std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(1 << bits, colours.data()));
     if (!map)
-        throw Failure(QStringLiteral("GIF could not be written: ") + path);
+        throw Failure(QStringLiteral("GIF could not be written"));
 
-    writeAtomically(path, [&](QIODevice& device) {
-        int error = 0;
-        std::unique_ptr<GifFileType, GifClose> gif(EGifOpen(&device, &writeToDevice, &error));
-        if (!gif)
-            throw gifError(path, error);
-        const int w = indexed.width(), h = indexed.height();
-        if (EGifPutScreenDesc(gif.get(), w, h, bits, 0, map.get()) == GIF_ERROR ||
-            EGifPutImageDesc(gif.get(), 0, 0, w, h, false, nullptr) == GIF_ERROR)
-            throw gifError(path, gif->Error);
-        for (int y = 0; y < h; ++y) {
-            // giflib takes a writable line but only reads it.
-            auto* line = const_cast<GifPixelType*>(indexed.constScanLine(y));
-            if (EGifPutLine(gif.get(), line, w) == GIF_ERROR)
-                throw gifError(path, gif->Error);
-        }
-        if (EGifCloseFile(gif.release(), &error) == GIF_ERROR)
-            throw gifError(path, error);
-    });
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    int error = 0;
+    std::unique_ptr<GifFileType, GifClose> gif(EGifOpen(&buffer, &writeToDevice, &error));
+    if (!gif)
+        throw gifError(error);
+    const int w = indexed.width(), h = indexed.height();
+    if (EGifPutScreenDesc(gif.get(), w, h, bits, 0, map.get()) == GIF_ERROR ||
+        EGifPutImageDesc(gif.get(), 0, 0, w, h, false, nullptr) == GIF_ERROR)
+        throw gifError(gif->Error);
+    for (int y = 0; y < h; ++y) {
+        // giflib takes a writable line but only reads it.
+        auto* line = const_cast<GifPixelType*>(indexed.constScanLine(y));
+        if (EGifPutLine(gif.get(), line, w) == GIF_ERROR)
+            throw gifError(gif->Error);
+    }
+    if (EGifCloseFile(gif.release(), &error) == GIF_ERROR)
+        throw gifError(error);
+    return buffer.data();
+}
+
+void writeBitmap(const QImage& picture, const QString& path)
+{
+    writeFile(bitmapBytes(picture), path);
+}
+
+void writeJpeg(const QImage& picture, const QString& path, int quality)
+{
+    writeFile(jpegBytes(picture, quality), path);
+}
+
+void writeGif(const QImage& picture, const QString& path)
+{
+    writeFile(gifBytes(picture), path);
 }
 
 QImage readPicture(const QString& path)
@@ -529,28 +523,7 @@ QImage readPicture(const QString& path)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("File not found: ") + path, ErrorNumber::FileNotFound);
-    const QByteArray bytes = file.readAll();
-    if (const auto layout = bitmapLayout(bytes)) {
-        // Qt reads a bitmap whose rows are cut off without complaint and
-        // fills the gap; an uncompressed one must hold all its rows.
-        const bool plain = layout->compression == 0 || layout->compression == 3;
-        if (plain && layout->needed() > bytes.size())
-            throw invalidPicture(path, QStringLiteral("the file is cut short"));
-        if (layout->compression == 0 && (layout->bits == 24 || layout->bits == 32) &&
-            layout->width > 0 && layout->height != 0 && layout->offset >= 54) {
-            QImage picture = decodePlainBitmap(bytes, *layout);
-            if (picture.isNull())
-                throw invalidPicture(path, QStringLiteral("too large"));
-            return picture;
-        }
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw invalidPicture(path, reader.errorString());
-    return picture;
+    return pictureFromBytes(file.readAll(), path);
 }
 
 } // namespace kelvora

@@ -18,6 +18,11 @@ void writeJpeg(const QImage& picture, const QString& path, int quality = 92);
 // dithered; GIF keeps no resolution.
 void writeGif(const QImage& picture, const QString& path);
 
+// The bytes of those files, for a picture kept in memory.
+QByteArray bitmapBytes(const QImage& picture);
+QByteArray jpegBytes(const QImage& picture, int quality = 92);
+QByteArray gifBytes(const QImage& picture);
+
 // Reads a picture file of any supported kind; throws Failure when the file is
 // missing or not a readable picture.
 QImage readPicture(const QString& path);

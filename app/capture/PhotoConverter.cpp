@@ -1,6 +1,7 @@
 #include "capture/PhotoConverter.h"
 
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 #include "capture/ImageFiles.h"
 
 #include <QDir>
@@ -55,11 +56,17 @@ QString PhotoConverter::targetPath() const
 QImage& PhotoConverter::picture()
 {
     const QString source = sourcePath();
-    if (m_picture.isNull() || m_pictureSource != source) {
+    if (!m_pictureGiven && (m_picture.isNull() || m_pictureSource != source)) {
         m_picture = readPicture(source).convertToFormat(QImage::Format_RGB32);
         m_pictureSource = source;
     }
     return m_picture;
+}
+
+void PhotoConverter::setPicture(const QImage& picture)
+{
+    m_picture = picture.convertToFormat(QImage::Format_RGB32);
+    m_pictureGiven = true;
 }
 
 void PhotoConverter::DrawStamp()
@@ -105,6 +112,11 @@ void PhotoConverter::ConvertPhoto()
     writeTarget(picture());
 }
 
+QByteArray PhotoConverter::EncodePhoto()
+{
+    return encode(picture());
+}
+
 void PhotoConverter::FitPhoto(qint32 width, qint32 height, const QString& mode)
 {
     const QImage& source = picture();
@@ -124,23 +136,26 @@ void PhotoConverter::FitPhoto(qint32 width, qint32 height, const QString& mode)
     writeTarget(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
-void PhotoConverter::writeTarget(QImage out) const
+QByteArray PhotoConverter::encode(QImage out) const
 {
     checkDpi(m_dpiX);
     checkDpi(m_dpiY);
     out.setDotsPerMeterX(dotsPerMetre(m_dpiX));
     out.setDotsPerMeterY(dotsPerMetre(m_dpiY));
     const QString format = m_targetFormat.trimmed().toLower();
-    const QString path = targetPath();
     if (format == QLatin1String("jpg") || format == QLatin1String("jpeg"))
-        writeJpeg(out, path);
-    else if (format == QLatin1String("gif"))
-        writeGif(out, path);
-    else if (format == QLatin1String("bmp"))
-        writeBitmap(out, path);
-    else
-        throw Failure(QStringLiteral("Unsupported picture format: ") + m_targetFormat,
-                      ErrorNumber::InvalidCall);
+        return jpegBytes(out);
+    if (format == QLatin1String("gif"))
+        return gifBytes(out);
+    if (format == QLatin1String("bmp"))
+        return bitmapBytes(out);
+    throw Failure(QStringLiteral("Unsupported picture format: ") + m_targetFormat,
+                  ErrorNumber::InvalidCall);
+}
+
+void PhotoConverter::writeTarget(const QImage& picture) const
+{
+    writeFile(encode(picture), targetPath());
 }
 
 } // namespace kelvora

@@ -68,10 +68,15 @@ public:
     qint32 DpiY() const { return m_dpiY; }
     void setDpiY(qint32 v) { m_dpiY = v; }
 
+    // Works on this picture instead of the source file's.
+    void setPicture(const QImage& picture);
+
     // Writes the picture to the target in the target format, recording
     // DpiX × DpiY: the JFIF density of a JPEG, the pixels per metre of a
     // bitmap; a GIF keeps none (it prints at 96 dpi).
     void ConvertPhoto();
+    // The bytes ConvertPhoto would write, without writing them.
+    QByteArray EncodePhoto();
     // Draws StampText into the picture with the stamp font, colour and
     // transparency, its top-left corner at StampLeft, StampTop. A stamp font
     // that is not installed is replaced by kStationCjkFont.
@@ -86,7 +91,8 @@ public:
 
 private:
     QImage& picture();
-    void writeTarget(QImage picture) const;
+    QByteArray encode(QImage picture) const;
+    void writeTarget(const QImage& picture) const;
 
     QString m_sourceFolder;
     QString m_targetName;
@@ -110,6 +116,7 @@ private:
 
     QImage m_picture;
     QString m_pictureSource; // the path m_picture was read from
+    bool m_pictureGiven = false;
 };
 
 } // namespace kelvora

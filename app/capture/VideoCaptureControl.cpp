@@ -139,12 +139,17 @@ void VideoCaptureControl::startLive()
     }
 }
 
-void VideoCaptureControl::saveFrame(const QString& path)
+QImage VideoCaptureControl::grabFrame()
 {
-    const QImage frame = device().grabFrame();
+    QImage frame = device().grabFrame();
     if (!isVisible())
         m_release.start();
-    writeBitmap(frame, path);
+    return frame;
+}
+
+void VideoCaptureControl::saveFrame(const QString& path)
+{
+    writeBitmap(grabFrame(), path);
 }
 
 void VideoCaptureControl::showSourceDialog()

@@ -3,6 +3,7 @@
 #include "capture/CameraChoice.h"
 
 #include <QColor>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +39,9 @@ public:
     qreal pictureScale() const { return m_scale; }
     void setPictureScale(qreal scale);
 
+    // The current picture at the camera's picture size. Throws DeviceMissing
+    // without a working camera.
+    QImage grabFrame();
     // Writes the current picture as a Windows bitmap of the camera's picture
     // size at `path`, replacing any file there; the file is complete on
     // return. Throws DeviceMissing without a working camera, Failure when

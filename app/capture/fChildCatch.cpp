@@ -620,9 +620,9 @@ CaptureGeometry fChildCatch::captureGeometry()
     return {m_area->size(), m_video->geometry(), m_frame->geometry(), settings().ProofreadFrameGap};
 }
 
-void fChildCatch::saveFrame(const QString& path)
+QImage fChildCatch::grabFrame()
 {
-    m_video->saveFrame(path);
+    return m_video->grabFrame();
 }
 
 db::RecordSet* fChildCatch::currentRecord()
@@ -630,12 +630,12 @@ db::RecordSet* fChildCatch::currentRecord()
     return m_column->currentRecord();
 }
 
-void fChildCatch::showPreview(const QString& photoPath)
+void fChildCatch::showPreview(const QByteArray& bytes)
 {
     // Loaded first: a photo that cannot be shown leaves the live picture.
-    const QPixmap photo(photoPath);
-    if (photo.isNull())
-        throw Failure(QStringLiteral("The photo could not be shown: ") + photoPath);
+    QPixmap photo;
+    if (!photo.loadFromData(bytes))
+        throw Failure(QStringLiteral("The photo could not be shown"));
     const QRect f = m_frame->geometry();
     m_preview->setGeometry((m_area->width() - f.width()) / 2, (m_area->height() - f.height()) / 2,
                            f.width(), f.height());

@@ -122,13 +122,14 @@ private:
     // What a capture asks of the window.
     CaptureInput captureInput() override;
     CaptureGeometry captureGeometry() override;
-    void saveFrame(const QString& path) override;
+    QImage grabFrame() override;
     db::RecordSet* currentRecord() override;
-    void showPreview(const QString& photoPath) override;
+    void showPreview(const QByteArray& photo) override;
     void clearDirectName() override;
     void clearDirectText() override;
     void clearCustomStampText() override;
     void playCaptureSound() override;
+    db::HistoryLog& history() override { return m_history; }
 
     QWidget* m_area = nullptr;
     VideoCaptureControl* m_video = nullptr;
@@ -165,6 +166,7 @@ private:
     QString m_savedStatus;
     bool m_deviceLost = false; // the last closing found no camera
     bool m_capturing = false;
+    db::HistoryLog m_history;
     std::unique_ptr<KeyHook> m_keyHook;
     std::unique_ptr<FaceGuidance> m_guidance;
     QLabel* m_faceHint = nullptr;

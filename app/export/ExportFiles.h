@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FileWriting.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -24,18 +26,9 @@ private:
     QSet<QString> m_known;
 };
 
-// What happens to a file that is already at the target.
-enum class Existing
-{
-    Replace,
-    Refuse
-};
-
-// Copy `source` to folder/name, or write bytes there. The data goes into a
-// temporary file in the folder that takes the name only once it is
-// complete, so a failure leaves no part of a file behind. Throw Failure.
+// Copies `source` to folder/name as writeInto writes bytes there: through
+// a temporary file that takes the name only once it is complete. Throws
+// Failure.
 void copyInto(const QString& source, const QString& folder, const QString& name, Existing existing);
-void writeInto(const QByteArray& bytes, const QString& folder, const QString& name,
-               Existing existing);
 
 } // namespace kelvora

@@ -51,23 +51,24 @@ using test::UnpluggableCamera;
 class UnreadablePreview final : public CaptureHost
 {
 public:
-    UnreadablePreview(CaptureHost& window, QString broken)
+    UnreadablePreview(CaptureHost& window, QByteArray broken)
         : m_window(window), m_broken(std::move(broken))
     {
     }
     CaptureInput captureInput() override { return m_window.captureInput(); }
     CaptureGeometry captureGeometry() override { return m_window.captureGeometry(); }
-    void saveFrame(const QString& path) override { m_window.saveFrame(path); }
+    QImage grabFrame() override { return m_window.grabFrame(); }
     db::RecordSet* currentRecord() override { return m_window.currentRecord(); }
-    void showPreview(const QString&) override { m_window.showPreview(m_broken); }
+    void showPreview(const QByteArray&) override { m_window.showPreview(m_broken); }
     void clearDirectName() override { m_window.clearDirectName(); }
     void clearDirectText() override { m_window.clearDirectText(); }
     void clearCustomStampText() override { m_window.clearCustomStampText(); }
     void playCaptureSound() override { m_window.playCaptureSound(); }
+    db::HistoryLog& history() override { return m_window.history(); }
 
 private:
     CaptureHost& m_window;
-    QString m_broken;
+    QByteArray m_broken;
 };
 
 } // namespace
@@ -126,6 +127,18 @@ class TestCaptureWindow : public QObject
         return rs->value(0).toByteArray();
     }
     QString currentNo() { return window->rosterColumn()->currentRecord()->value(0).toString(); }
+    // The photo the last preview showed.
+    QImage previewShown()
+    {
+        return child<QLabel>("previewPicture")
+            ->pixmap()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    static QImage pictureOf(const QByteArray& photo)
+    {
+        return QImage::fromData(photo).convertToFormat(QImage::Format_RGB32);
+    }
     bool liveAgain()
     {
         return window->videoControl()->isVisible() && window->alignmentFrame()->isVisible() &&
@@ -461,16 +474,14 @@ private slots:
         click("captureButton");
         QCOMPARE(fake->texts(), QStringList{"存放照片的数据记录已存在，是否覆盖？"});
         QCOMPARE(currentNo(), QStringLiteral("S1"));
-        QCOMPARE(rosterPhoto(QStringLiteral("S1")),
-                 db::loadBinaryFile(station->file("tmp/TmpPhotoResult.jpg")));
+        QCOMPARE(pictureOf(rosterPhoto(QStringLiteral("S1"))), previewShown());
         QCOMPARE(rosterPhoto(QStringLiteral("S2")), QByteArray("\x01\x02"));
         QCOMPARE(history().size(), 1);
         QCOMPARE(history()[0][2].toString(), QStringLiteral("[T: people].[F: photo].[V: S1]"));
     }
 
     // F9 while "overwrite the file?" is open must not capture again, and
-    // what is stored is the photo of the press even if the working file
-    // changes meanwhile.
+    // what is stored is the photo of the press.
     void captureKeyUnderTheFileQuestion()
     {
         settings().CExec = 0x78; // F9
@@ -479,20 +490,19 @@ private slots:
         openVideoForFiles();
         QVERIFY(QDir().mkpath(station->file("photos")));
         db::saveBinaryFile(station->file("photos/S1.jpg"), "earlier photo");
-        const QString working = station->file("tmp/TmpPhotoResult.jpg");
-        QByteArray captured;
+        QImage captured;
         fake->meanwhile([&] {
             QTest::qWait(50); // a real box runs the event loop: the preview ends
-            captured = db::loadBinaryFile(working);
+            captured = previewShown();
             QTest::keyClick(window, Qt::Key_F9);
             QTest::mouseClick(button("captureButton"), Qt::LeftButton);
-            QCOMPARE(db::loadBinaryFile(working), captured);
-            db::saveBinaryFile(working, "somebody else");
+            QCOMPARE(previewShown(), captured);
         });
         fake->answer(MsgAnswer::Yes);
         click("captureButton");
         QCOMPARE(fake->texts(), QStringList{"文件名为S1.jpg的文件已存在，是否覆盖？"});
-        QCOMPARE(db::loadBinaryFile(station->file("photos/S1.jpg")), captured);
+        QVERIFY(!captured.isNull());
+        QCOMPARE(pictureOf(db::loadBinaryFile(station->file("photos/S1.jpg"))), captured);
         QCOMPARE(history().size(), 1);
     }
 
@@ -620,9 +630,7 @@ private slots:
         settings().ButtonsStat[1] = false;
         openVideoForFiles();
         child<QLineEdit>("directName")->setText(QStringLiteral("S17"));
-        const QString broken = station->file("broken.jpg");
-        db::saveBinaryFile(broken, "not a picture");
-        UnreadablePreview host(*window, broken);
+        UnreadablePreview host(*window, "not a picture");
         runCapture(host, settings());
         QCOMPARE(fake->texts(), QStringList{"请确认捕捉对校框所处位置。"});
         QVERIFY(liveAgain());

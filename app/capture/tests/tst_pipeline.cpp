@@ -18,6 +18,11 @@
 #include "testsupport/TestPictures.h"
 #include "ui/WorkingFiles.h"
 
+#include <QApplication>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -54,19 +59,17 @@ public:
 
     CaptureInput captureInput() override { return input; }
     CaptureGeometry captureGeometry() override { return geometry; }
-    void saveFrame(const QString& path) override
+    QImage grabFrame() override
     {
         ++grabs;
-        if (grab)
-            grab(path);
-        else
-            writeBitmap(frame, path);
+        return grab ? grab() : frame;
     }
     db::RecordSet* currentRecord() override { return record; }
-    void showPreview(const QString& photoPath) override
+    void showPreview(const QByteArray& photo) override
     {
-        readPicture(photoPath);
-        previews << photoPath;
+        if (QImage::fromData(photo).isNull())
+            throw Failure(QStringLiteral("The photo could not be shown"));
+        previews << photo;
     }
     void clearDirectName() override
     {
@@ -89,17 +92,19 @@ public:
         if (onSound)
             onSound();
     }
+    db::HistoryLog& history() override { return log; }
 
     CaptureInput input;
     CaptureGeometry geometry;
     QImage frame = markedPicture({640, 480});
-    std::function<void(const QString&)> grab; // replaces writing `frame`
+    std::function<QImage()> grab; // replaces giving `frame`
     std::function<void()> onSound;
     db::RecordSet* record = nullptr;
     int grabs = 0;
     int sounds = 0;
-    QStringList previews;
+    QList<QByteArray> previews; // the photos shown, as they are to be stored
     QStringList cleared;
+    db::HistoryLog log;
 };
 
 class FixedClock final : public Clock
@@ -135,6 +140,42 @@ QImage rgb(const QImage& picture)
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
+const QString kCaptureAndWait = QStringLiteral("--capture-and-wait");
+
+// The other process of the kill test: captures one photo into the station
+// folder, says so on its output and waits to be killed.
+int captureAndWait(const QString& folder)
+{
+    const ScopedStationFolder station(folder);
+    test::FakeDialogs dialogs;
+    resetSettings();
+    AppSettings& s = settings();
+    s.EndSaveFlag = true;
+    s.ButtonsStat[1] = false;
+    s.PhotoSaveFlag = QStringLiteral("F");
+    s.SaveCatalogue() = QDir(folder).filePath(QStringLiteral("photos"));
+    s.SaveCatalogueBackup() = QDir(folder).filePath(QStringLiteral("backup"));
+    s.SaveFormat() = kJpeg;
+    s.PhotoTextFlag = QStringLiteral("T");
+    s.PhotoTextFontName = QStringLiteral("DejaVu Sans");
+    s.PhotoTextFontSize = 20;
+    s.PhotoWidthDPI = 300;
+    s.PhotoHeightDPI = 300;
+    TestHost host;
+    host.input.rosterMode = false;
+    host.input.directName = QStringLiteral("S17");
+    host.input.directText = QStringLiteral("张三");
+    runCapture(host, settings());
+    if (!dialogs.boxes.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(dialogs.texts().join(QLatin1Char('\n'))));
+        return 1;
+    }
+    std::fputs("captured\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -152,10 +193,8 @@ class TestPipeline : public QObject
     std::unique_ptr<TestHost> host;
 
     QString photos() const { return station->file(QStringLiteral("photos")); }
-    QString result(const QString& ext) const
-    {
-        return station->file(QStringLiteral("tmp/TmpPhotoResult.") + ext);
-    }
+    // The photo the last capture made, as it showed it.
+    QByteArray shown() const { return host->previews.value(host->previews.size() - 1); }
 
     // Three students; the third has a character no file name may hold.
     void openRoster()
@@ -275,15 +314,14 @@ private slots:
         QCOMPARE(fake->texts(), QStringList());
         const QString stored = QDir(photos()).filePath(QStringLiteral("AS17张三.bmp"));
         QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17张三.bmp")});
-        QCOMPARE(db::loadBinaryFile(stored), db::loadBinaryFile(result(QStringLiteral("bmp"))));
+        QCOMPARE(db::loadBinaryFile(stored), shown());
         const QImage photo = readPicture(stored);
         QCOMPARE(rgb(photo), rgb(host->frame.copy(QRect(source, QSize(102, 126)))));
         QCOMPARE(dotsPerInch(photo.dotsPerMeterX()), 300);
-        QCOMPARE(host->previews, QStringList{result(QStringLiteral("bmp"))});
+        QCOMPARE(host->previews.size(), 1);
         QCOMPARE(host->sounds, 1);
-        QCOMPARE(
-            QFileInfo::exists(station->file(QStringLiteral("tmp/TmpPhotoBMP_Pretreatment.bmp"))),
-            grabbed != QSize(640, 480));
+        // The pictures between the grab and the photo stay in memory.
+        QCOMPARE(entries(station->file(QStringLiteral("tmp"))), QStringList());
 
         const QList<QVariantList> rows = historyRows();
         QCOMPARE(rows.size(), 1);
@@ -528,7 +566,7 @@ private slots:
         } else {
             QCOMPARE(fake->texts(), QStringList());
         }
-        const QByteArray photo = db::loadBinaryFile(result(QStringLiteral("jpg")));
+        const QByteArray photo = shown();
         QCOMPARE(db::loadBinaryFile(earlier), replaced ? photo : QByteArray("earlier photo"));
         QCOMPARE(entries(s.SaveCatalogueBackup()),
                  replaced ? QStringList{QStringLiteral("AS17.jpg")} : QStringList());
@@ -553,8 +591,7 @@ private slots:
         QCOMPARE(fake->texts(), QStringList{QStringLiteral(
                                     "照片已储存，但备份照片未成功储存，文件读取或写入错误。")});
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
-        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))),
-                 db::loadBinaryFile(result(QStringLiteral("jpg"))));
+        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), shown());
         QCOMPARE(historyRows().size(), 1);
     }
     void backupCopy()
@@ -564,7 +601,7 @@ private slots:
         settings().SaveCatalogueBackup() = backup ? QStringLiteral(" ") + backupFolder : QString();
         runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList());
-        const QByteArray photo = db::loadBinaryFile(result(QStringLiteral("jpg")));
+        const QByteArray photo = shown();
         QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17.jpg")});
         QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), photo);
         QCOMPARE(FolderExists(backupFolder), backup);
@@ -627,7 +664,7 @@ private slots:
         // An empty field takes the photo without a question.
         runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList());
-        const QByteArray photo = db::loadBinaryFile(result(QStringLiteral("jpg")));
+        const QByteArray photo = shown();
         QCOMPARE(stored(QStringLiteral("S17"))[0].toByteArray(), photo);
         QCOMPARE(stored(QStringLiteral("S17"))[1].toString(), QStringLiteral("jpg"));
         QVERIFY(!QFileInfo::exists(photos()));
@@ -679,8 +716,7 @@ private slots:
         QCOMPARE(fake->texts(), QStringList{QStringLiteral("历史记录数据库读取或写入错误。")});
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(fake->boxes[0].title, QStringLiteral("错误信息"));
-        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))),
-                 db::loadBinaryFile(result(QStringLiteral("jpg"))));
+        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), shown());
     }
 
     // Whatever fails, the earlier photo of the name stays whole and no
@@ -694,13 +730,12 @@ private slots:
             << Setup([](AppSettings&, TestHost& h) { h.geometry.frameRect.moveLeft(600); })
             << QStringList{kPlacement} << 0;
         QTest::newRow("no camera") << Setup([](AppSettings&, TestHost& h) {
-            h.grab = [](const QString&) { throw DeviceMissing(QStringLiteral("no camera")); };
+            h.grab = []() -> QImage { throw DeviceMissing(QStringLiteral("no camera")); };
         }) << QStringList{kPlacement}
                                    << 0;
-        QTest::newRow("grabbed frame unreadable") << Setup([](AppSettings&, TestHost& h) {
-            h.grab = [](const QString& path) { db::saveBinaryFile(path, "not a bitmap"); };
-        }) << QStringList{QStringLiteral("系统出错，请咨询开发人员。"), kPlacement}
-                                                  << 0;
+        QTest::newRow("grabbed frame empty")
+            << Setup([](AppSettings&, TestHost& h) { h.grab = [] { return QImage(); }; })
+            << QStringList{QStringLiteral("系统出错，请咨询开发人员。"), kPlacement} << 0;
         QTest::newRow("unknown format") << Setup([](AppSettings& s, TestHost&) {
             s.SaveFormat() = QStringLiteral("TIFF(*.tif)");
         }) << QStringList{kPlacement} << 0;
@@ -749,16 +784,53 @@ private slots:
     {
         VideoCaptureControl control;
         control.useCamera(CameraChoice::synthetic({640, 480, 30, 1}));
-        host->grab = [&](const QString& path) { control.saveFrame(path); };
+        QImage grabbed;
+        host->grab = [&] { return grabbed = control.grabFrame(); };
         runCapture(*host, settings());
         QCOMPARE(fake->texts(), QStringList());
         const QImage photo = readPicture(QDir(photos()).filePath(QStringLiteral("AS17.jpg")));
         QCOMPARE(photo.size(), QSize(102, 126));
-        QCOMPARE(readPicture(station->file(QStringLiteral("tmp/TmpSrcBMP.bmp"))).size(),
-                 QSize(640, 480));
+        QCOMPARE(grabbed.size(), QSize(640, 480));
         QCOMPARE(historyRows().size(), 1);
     }
+
+#ifdef Q_OS_UNIX
+    // A photo reported as stored is on the disk with its history row, even
+    // when the process dies the moment the capture returns.
+    void photoAndHistoryOutliveAKill()
+    {
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QCoreApplication::applicationFilePath(), {kCaptureAndWait, station->path()});
+        QByteArray said;
+        while (!said.contains('\n') && helper.waitForReadyRead(60000))
+            said += helper.readAllStandardOutput();
+        QCOMPARE(said, QByteArray("captured\n"));
+        helper.kill(); // SIGKILL
+        QVERIFY(helper.waitForFinished());
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+        const QString stored = QDir(photos()).filePath(QStringLiteral("S17.jpg"));
+        const QImage photo = readPicture(stored);
+        QCOMPARE(photo.size(), QSize(102, 126));
+        QCOMPARE(dotsPerInch(photo.dotsPerMeterX()), 300);
+        QCOMPARE(db::loadBinaryFile(station->file(QStringLiteral("backup/S17.jpg"))),
+                 db::loadBinaryFile(stored));
+        QCOMPARE(entries(photos()), QStringList{QStringLiteral("S17.jpg")});
+        const QList<QVariantList> rows = historyRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0].toString(), QStringLiteral("储存为文件"));
+        QCOMPARE(rows[0][2].toString(), QStringLiteral("S17.jpg"));
+    }
+#endif
 };
 
-QTEST_MAIN(TestPipeline)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == kCaptureAndWait)
+        return captureAndWait(app.arguments().value(2));
+    TestPipeline test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pipeline.moc"

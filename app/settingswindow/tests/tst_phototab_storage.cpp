@@ -414,8 +414,6 @@ private slots:
                    s.rDataBaseConnFlag, s.rDataBaseConnStr);
         QVERIFY(rows && rows->recordCount() == 1);
         const QByteArray photo = rows->value(0).toByteArray();
-        QCOMPARE(photo,
-                 db::loadBinaryFile(f->station->file(QStringLiteral("tmp/TmpPhotoResult.jpg"))));
         QImage picture;
         QVERIFY(picture.loadFromData(photo, "JPG"));
         QCOMPARE(picture.size(), QSize(102, 126));

@@ -1,0 +1,171 @@
+#include "base/FileWriting.h"
+
+#include "base/Failure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
+
+namespace kelvora {
+namespace {
+
+std::atomic<unsigned> g_temporarySerial{0};
+
+QString temporaryName()
+{
+    return QStringLiteral(".kelvora-%1-%2.part")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++g_temporarySerial);
+}
+
+} // namespace
+
+void failFileAccess(const QString& what, const QString& path, const QString& reason)
+{
+    throw Failure(what + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
+                      QStringLiteral(": ") + reason,
+                  ErrorNumber::PathFileAccess);
+}
+
+QString lastSystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void writeFile(const QByteArray& bytes, const QString& path, Durability durability)
+{
+    const QFileInfo target(path);
+    writeInto(bytes, target.absolutePath(), target.fileName(), Existing::Replace, durability);
+}
+
+#ifdef Q_OS_UNIX
+
+Fd::~Fd()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool Fd::close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+}
+
+TemporaryFile::TemporaryFile(const QString& folder)
+    : m_folder(folder), m_path(QFile::encodeName(folder + QLatin1Char('/') + temporaryName())),
+      m_fd(::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
+{
+    if (m_fd.get() < 0)
+        failFileAccess(QStringLiteral("Cannot write into"), folder, lastSystemError());
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (!m_published)
+        ::unlink(m_path.constData());
+}
+
+void TemporaryFile::writeAll(const char* data, qsizetype size, const QString& target)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd(), data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        data += n;
+        size -= n;
+    }
+}
+
+void TemporaryFile::publish(const QString& target, Existing existing, Durability durability)
+{
+    // The data reaches the disk before the name does: after a power cut the
+    // name gives the whole new file or the old one, never an empty one.
+    if (durability == Durability::Synced && ::fsync(fd()) != 0)
+        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+    if (!m_fd.close())
+        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+    const QByteArray to = QFile::encodeName(target);
+    if (existing == Existing::Replace) {
+        if (::rename(m_path.constData(), to.constData()) != 0)
+            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+    } else {
+        // A link fails on a file that is there already; rename would replace it.
+        if (::link(m_path.constData(), to.constData()) != 0)
+            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        ::unlink(m_path.constData());
+    }
+    m_published = true;
+    if (durability == Durability::Synced)
+        syncFolder(m_folder);
+}
+
+void syncFolder(const QString& folder)
+{
+    const Fd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0)
+        failFileAccess(QStringLiteral("Cannot write into"), folder, lastSystemError());
+}
+
+void writeInto(const QByteArray& bytes, const QString& folder, const QString& name,
+               Existing existing, Durability durability)
+{
+    const QString target = folder + QLatin1Char('/') + name;
+    TemporaryFile to(folder);
+    to.writeAll(bytes.constData(), bytes.size(), target);
+    to.publish(target, existing, durability);
+}
+
+#else
+
+void syncFolder(const QString&)
+{
+    // Windows keeps a folder's entries with the file system's own journal.
+}
+
+void writeInto(const QByteArray& bytes, const QString& folder, const QString& name,
+               Existing existing, Durability durability)
+{
+    const QString target = folder + QLatin1Char('/') + name;
+    const QString temporary = folder + QLatin1Char('/') + temporaryName();
+    QFile file(temporary);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                   file.write(bytes) == bytes.size() && file.flush();
+#ifdef Q_OS_WIN
+    if (written && durability == Durability::Synced)
+        written = ::_commit(file.handle()) == 0;
+#else
+    Q_UNUSED(durability)
+#endif
+    file.close();
+    if (!written) {
+        QFile::remove(temporary);
+        failFileAccess(QStringLiteral("Cannot write"), target, file.errorString());
+    }
+    if (existing == Existing::Replace)
+        QFile::remove(target);
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        failFileAccess(QStringLiteral("Cannot write"), target, QStringLiteral("refused"));
+    }
+}
+
+#endif
+
+} // namespace kelvora

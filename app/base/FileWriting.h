@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kelvora {
+
+// What happens to a file that is already at the target.
+enum class Existing
+{
+    Replace,
+    Refuse
+};
+
+// Whether a written file must outlive a power cut the moment the call
+// returns, or may stay in the system's cache a while (working files, exports
+// the operator can run again).
+enum class Durability
+{
+    Cached,
+    Synced
+};
+
+// Writes bytes to folder/name. The data goes into a temporary file in the
+// folder that takes the name only once it is complete, so a failure leaves
+// no part of a file behind and an existing file stays as it was. Synced
+// flushes the data to the disk before the file takes its name and the
+// folder's entry after. Throws Failure.
+void writeInto(const QByteArray& bytes, const QString& folder, const QString& name,
+               Existing existing, Durability durability = Durability::Cached);
+// The same for a whole path.
+void writeFile(const QByteArray& bytes, const QString& path,
+               Durability durability = Durability::Cached);
+// Flushes the folder's entries (new names, renames) to the disk; a folder
+// just made needs this of its parent. Throws Failure.
+void syncFolder(const QString& folder);
+
+#ifdef Q_OS_UNIX
+
+// An open file descriptor, closed once.
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    // Closes now: a write the kernel deferred can still fail here.
+    bool close();
+
+private:
+    int m_fd;
+};
+
+// A temporary file in a target folder; removed unless it was published.
+class TemporaryFile
+{
+public:
+    // Throws Failure when the folder takes no new file.
+    explicit TemporaryFile(const QString& folder);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return m_fd.get(); }
+    void writeAll(const char* data, qsizetype size, const QString& target);
+    // Gives the complete file its name.
+    void publish(const QString& target, Existing existing,
+                 Durability durability = Durability::Cached);
+
+private:
+    QString m_folder;
+    QByteArray m_path;
+    Fd m_fd;
+    bool m_published = false;
+};
+
+#endif
+
+// Failure for a file that cannot be read, written or made: what, where, why.
+[[noreturn]] void failFileAccess(const QString& what, const QString& path, const QString& reason);
+// The system's reason for the last failed call.
+QString lastSystemError();
+
+} // namespace kelvora

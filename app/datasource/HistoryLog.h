@@ -1,0 +1,26 @@
+#pragma once
+
+#include "datasource/Database.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace kelvora::db {
+
+// The capture history (data/History.db, see historyConnectionString), held
+// open for as long as its owner lives: a capture appends its row without
+// opening the file. The file is kept in write-ahead-log mode.
+class HistoryLog
+{
+public:
+    // Appends one row, opening the history when it is not open; throws
+    // Failure when it cannot be opened or written. After a failure the next
+    // row opens the history again.
+    void append(const QString& kind, const QString& place, const QString& name,
+                const QDateTime& time);
+
+private:
+    Connection m_connection;
+};
+
+} // namespace kelvora::db
