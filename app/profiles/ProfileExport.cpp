@@ -117,6 +117,21 @@ QList<ProfileLine> profileLines(const AppSettings& s)
     boolean("OptionCover", s.OptionCover);
     boolean("OptionQuick", s.OptionQuick);
     boolean("OptionClear", s.OptionClear);
+    // The face guidance's keys come after the others, and only when it is
+    // set up: a profile without them is byte for byte what every station
+    // reads, and stations that do not know them pass over them.
+    const FaceOptions& f = s.Face;
+    if (f != FaceOptions()) {
+        boolean("FaceGuide", f.FaceGuide);
+        number("FaceCheck", f.FaceCheck);
+        boolean("FaceHandsFree", f.FaceHandsFree);
+        number("FaceSteadyTime", f.FaceSteadyTime);
+        number("FaceKey", f.FaceKey);
+        number("FaceHeightMin", f.FaceHeightMin);
+        number("FaceHeightMax", f.FaceHeightMax);
+        number("FaceEyesMin", f.FaceEyesMin);
+        number("FaceEyesMax", f.FaceEyesMax);
+    }
     return lines;
 }
 

@@ -455,6 +455,18 @@ void ApplyProfile(AppSettings& s, const QString& profilePath, const QString& sec
     }
     take({"PhotoSaveFlag", "PhotoSaveFileLastName", "EndSaveFlag", "OptionCover", "OptionQuick",
           "OptionClear", "OutputCatalogue", "OptionEzToPicTime"});
+    // The face guidance: as the profile has it, or off.
+    next.Face = FaceOptions();
+    for (const char* key : laterConfigKeys()) {
+        const QString name = QString::fromLatin1(key);
+        if (!cardex.KeyExists(profilePath, section, name))
+            continue;
+        try {
+            applyFileValue(next, *findSettingKey(name), text(name));
+        } catch (const Failure&) {
+            // A value out of range keeps the default.
+        }
+    }
     const bool roster = text(QStringLiteral("ButtonsStat1")) == QLatin1String("T");
 
     s = next;

@@ -25,8 +25,8 @@ const SettingKey* findSettingKey(QStringView name);
 
 // The configuration's keys in the order they are read at start-up.
 std::span<const char* const> systemConfigKeys();
-// Keys read after those when present: stations configured before they
-// existed keep the defaults.
+// Keys read after those when present, in the configuration and in profiles:
+// files written before they existed keep the defaults.
 std::span<const char* const> laterConfigKeys();
 
 // Sets a member from its text in a file: numbers are the leading number

@@ -247,6 +247,32 @@ private slots:
         QCOMPARE(QDir(m_station->file("tmp")).entryList({"*.tmp"}, QDir::Files), QStringList());
     }
 
+    // The face guidance travels after the other keys when it is set up; a
+    // profile without its keys switches it off.
+    void faceGuidanceTravelsAfterTheOtherKeys()
+    {
+        test::FakeDialogs fake;
+        AppSettings model = noRosterModel();
+        model.Face.FaceGuide = true;
+        model.Face.FaceCheck = qint16(FaceCheckMode::Ask);
+        model.Face.FaceHeightMin = 55;
+        const QList<ProfileLine> lines = profileLines(model);
+        QCOMPARE(lines.at(lines.size() - 9).key, QStringLiteral("FaceGuide"));
+        QCOMPARE(lines.last(), (ProfileLine{"FaceEyesMax", " 60"}));
+        const QString path = m_station->file("face.ini");
+        QVERIFY(ExportProfile(model, path));
+
+        TestHost host;
+        AppSettings& s = settings();
+        s.ProfileKey = kKey;
+        ProfileImport withFaces(s, host);
+        QVERIFY(withFaces.run(path));
+        QVERIFY(s == model);
+        ProfileImport without(s, host);
+        QVERIFY(without.run(importFile(noRosterFixture())));
+        QCOMPARE(s.Face, FaceOptions());
+    }
+
     void importRefusesAndChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("from");
