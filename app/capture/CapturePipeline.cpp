@@ -6,6 +6,7 @@
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
+#include "capture/FaceGuide.h"
 #include "capture/LivePicture.h"
 #include "capture/PhotoConverter.h"
 #include "capture/StampSetup.h"
@@ -173,8 +174,30 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
 // ---- making the photo ----
 
 // The photo's bytes, or nothing when the failure has been shown.
-std::optional<QByteArray> makePhoto(CaptureHost& host, const AppSettings& s,
-                                    const CaptureRequest& request)
+// The face model for the checks before storing, read once; null when it
+// cannot be read (the photo then goes unchecked, as without the checks).
+const FaceDetector* checkDetector()
+{
+    static std::unique_ptr<FaceDetector> detector;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        try {
+            detector = std::make_unique<FaceDetector>();
+        } catch (const Failure&) {
+        }
+    }
+    return detector.get();
+}
+
+struct MadePhoto
+{
+    QByteArray bytes;
+    std::optional<PhotoCheck> check; // when the photo was checked
+};
+
+std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
+                                   const CaptureRequest& request)
 {
     QImage grabbed;
     try {
@@ -195,8 +218,17 @@ std::optional<QByteArray> makePhoto(CaptureHost& host, const AppSettings& s,
         // The photo is cut straight from the grabbed picture: the pretreated
         // part only moves the origin.
         const QPoint origin = plan->pretreat ? plan->pretreatRect.topLeft() : QPoint();
+        const QRect cut = plan->photoRect.translated(origin);
+        MadePhoto made;
+        const FaceDetector* detector =
+            FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off ? checkDetector() : nullptr;
+        if (detector) {
+            PhotoRules rules;
+            rules.face = faceRules(s.Face);
+            made.check = checkPhoto(grabbed, cut, *detector, rules);
+        }
         PhotoConverter c;
-        c.setPicture(grabbed.copy(plan->photoRect.translated(origin)));
+        c.setPicture(grabbed.copy(cut));
         c.setTargetFormat(request.extension);
         c.setDpiX(s.PhotoWidthDPI);
         c.setDpiY(s.PhotoHeightDPI);
@@ -206,9 +238,9 @@ std::optional<QByteArray> makePhoto(CaptureHost& host, const AppSettings& s,
         }
         // Encoded once: the preview shows these bytes and they are what is
         // stored, whatever happens while a question is open.
-        QByteArray bytes = c.EncodePhoto();
-        host.showPreview(bytes);
-        return bytes;
+        made.bytes = c.EncodePhoto();
+        host.showPreview(made.bytes);
+        return made;
     } catch (const Failure&) {
         showError(kPlacementFailed);
         return std::nullopt;
@@ -350,10 +382,10 @@ std::optional<HistoryRow> storeInDatabase(const AppSettings& s, const QByteArray
                           QStringLiteral("]")};
 }
 
-bool appendHistory(db::HistoryLog& history, const HistoryRow& row)
+bool appendHistory(db::HistoryLog& history, const HistoryRow& row, const QString& check)
 {
     try {
-        history.append(row.kind, row.place, row.name, clock().now());
+        history.append(row.kind, row.place, row.name, clock().now(), check);
         return true;
     } catch (const Failure&) {
         return false;
@@ -420,17 +452,27 @@ void runCapture(CaptureHost& host, const AppSettings& s)
             return;
         }
     }
-    const std::optional<QByteArray> photo = makePhoto(host, s, request);
+    const std::optional<MadePhoto> photo = makePhoto(host, s, request);
     if (!photo)
         return;
+    if (photo->check && !photo->check->passed()) {
+        if (FaceCheckMode(s.Face.FaceCheck) == FaceCheckMode::Refuse) {
+            showError(photo->check->refusal());
+            return;
+        }
+        if (!askYesNo(MsgIcon::Question, kNoticeTitle, photo->check->question()))
+            return;
+    }
     host.playCaptureSound();
 
     // The history row follows only a stored photo.
-    const std::optional<HistoryRow> row = toFile ? storeAsFile(host, s, *photo, request.fileName)
-                                                 : storeInDatabase(s, *photo, request);
+    const std::optional<HistoryRow> row = toFile
+                                              ? storeAsFile(host, s, photo->bytes, request.fileName)
+                                              : storeInDatabase(s, photo->bytes, request);
     if (!row)
         return;
-    const bool logged = appendHistory(host.history(), *row);
+    const bool logged =
+        appendHistory(host.history(), *row, photo->check ? photo->check->outcome() : QString());
     if (row->backupFailed)
         showError(kBackupFailed);
     if (!logged)

@@ -66,6 +66,16 @@ double eyesFromBottom(const FacePlace& place, const QRect& frame)
 
 } // namespace
 
+FaceRules faceRules(const FaceOptions& o)
+{
+    FaceRules r;
+    r.headMin = o.FaceHeightMin / 100.0;
+    r.headMax = o.FaceHeightMax / 100.0;
+    r.eyesMin = o.FaceEyesMin / 100.0;
+    r.eyesMax = o.FaceEyesMax / 100.0;
+    return r;
+}
+
 FacePlace facePlace(const QRect& detected)
 {
     const double h = detected.height();
@@ -190,6 +200,12 @@ QRect frameToFace(const QRect& face, const QRect& frame, const QSize& picture,
 QString PhotoCheck::question() const
 {
     return QStringLiteral("照片可能不符合要求：%1。仍然保存吗？")
+        .arg(reasons.join(QStringLiteral("，")));
+}
+
+QString PhotoCheck::refusal() const
+{
+    return QStringLiteral("照片不符合要求：%1。照片未储存。")
         .arg(reasons.join(QStringLiteral("，")));
 }
 

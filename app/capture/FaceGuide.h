@@ -4,6 +4,8 @@
 // for an ID photo, where the alignment frame goes to frame a face, and the
 // checks a photo passes before it is stored.
 
+#include "settings/AppSettings.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -24,6 +26,9 @@ struct FaceRules
     double eyesMax = 0.60;
     double centreTolerance = 0.08; // of the frame's width, either side
 };
+
+// The rules as the station's face options set them.
+FaceRules faceRules(const FaceOptions& options);
 
 // Where a detected face puts the head and the eyes. The detector's box runs
 // from the brows to below the mouth; the head reaches about a quarter of the
@@ -102,6 +107,8 @@ struct PhotoCheck
     QString question() const;
     // What the capture history records: "通过", or the reasons.
     QString outcome() const;
+    // The strict mode's refusal: "照片不符合要求：<reasons>。照片未储存。"
+    QString refusal() const;
 };
 
 // Checks the photo cut at `frame` from the live picture: one face, wholly in

@@ -381,8 +381,7 @@ void fChildCatch::startGuidance()
         m_faceHint->raise();
         return;
     }
-    m_guidance->setRules({o.FaceHeightMin / 100.0, o.FaceHeightMax / 100.0, o.FaceEyesMin / 100.0,
-                          o.FaceEyesMax / 100.0, FaceRules().centreTolerance});
+    m_guidance->setRules(faceRules(o));
     m_guidance->setHandsFree(o.FaceHandsFree ? o.FaceSteadyTime : 0);
     connect(m_guidance.get(), &FaceGuidance::hintChanged, this, [this](const QString& hint) {
         m_faceHint->setText(hint);

@@ -6,7 +6,7 @@
 namespace kelvora::db {
 
 void HistoryLog::append(const QString& kind, const QString& place, const QString& name,
-                        const QDateTime& time)
+                        const QDateTime& time, const QString& check)
 {
     try {
         if (!m_connection.isOpen()) {
@@ -20,17 +20,33 @@ void HistoryLog::append(const QString& kind, const QString& place, const QString
             m_connection.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
             m_connection.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
+        const QString checkColumn = QStringLiteral("StoreCheck");
+        if (!check.isEmpty() &&
+            !m_connection.columns(QStringLiteral("tab_history")).contains(checkColumn)) {
+            SqlStatement add(QStringLiteral("ALTER TABLE "));
+            add.name(QStringLiteral("tab_history"))
+                .text(QStringLiteral(" ADD COLUMN "))
+                .name(checkColumn)
+                .text(QStringLiteral(" TEXT"));
+            m_connection.execute(add);
+        }
+        // The columns named: a history with the check's column takes rows
+        // without it as well.
         SqlStatement insert(QStringLiteral("INSERT INTO "));
         insert.name(QStringLiteral("tab_history"))
-            .text(QStringLiteral(" VALUES ("))
+            .text(QStringLiteral(" (StoreKind, StorePlace, StoreName, StoreTime"))
+            .text(check.isEmpty() ? QStringLiteral(") VALUES (")
+                                  : QStringLiteral(", StoreCheck) VALUES ("))
             .value(kind)
             .text(QStringLiteral(", "))
             .value(place)
             .text(QStringLiteral(", "))
             .value(name)
             .text(QStringLiteral(", "))
-            .value(time)
-            .text(QStringLiteral(")"));
+            .value(time);
+        if (!check.isEmpty())
+            insert.text(QStringLiteral(", ")).value(check);
+        insert.text(QStringLiteral(")"));
         m_connection.execute(insert);
     } catch (const Failure&) {
         m_connection.close();

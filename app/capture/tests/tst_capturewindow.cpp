@@ -711,6 +711,76 @@ private slots:
         QVERIFY(!window->faceGuidance());
         QVERIFY(!hint->isVisible());
     }
+
+    // Checked before storing: a picture without a face is stored only when
+    // the operator says so, never in the strict mode; the history keeps
+    // the outcome.
+    void photoCheckedBeforeStoring()
+    {
+        if (!QFileInfo::exists(test::kPortrait))
+            QSKIP("the scikit-image portrait is not installed");
+        AppSettings& s = settings();
+        s.ProofreadFrameWidth = 240;
+        s.ProofreadFrameHeight = 320;
+        delete window.data();
+        openWindow();
+        const QString empty = station->file("empty.png");
+        const QString portrait = station->file("portrait.png");
+        QVERIFY(test::scene({}).save(empty));
+        // The face in the middle of the frame's target zone.
+        QVERIFY(test::scene({{QPointF(323, 251), 140.0}}).save(portrait));
+        window->videoControl()->useCamera(CameraChoice::file(empty));
+        s.Face.FaceCheck = qint16(FaceCheckMode::Ask);
+        s.ButtonsStat[1] = false;
+        s.OptionEzToPicTime = 10;
+        openVideoForFiles();
+        QTRY_VERIFY(window->videoControl()->paintedFrames() > 0);
+        auto* name = child<QLineEdit>("directName");
+        auto checks = [] {
+            QStringList outcomes;
+            auto rs = RunSql(QStringLiteral("SELECT StoreCheck FROM tab_history"),
+                             QStringLiteral("M"), db::historyConnectionString());
+            for (rs->moveFirst(); rs && !rs->eof(); rs->moveNext())
+                outcomes << rs->value(0).toString();
+            return outcomes;
+        };
+        auto capture = [&](const QString& as) {
+            name->setText(as);
+            click("captureButton");
+            QTRY_VERIFY(liveAgain());
+        };
+
+        fake->answer(MsgAnswer::No);
+        capture(QStringLiteral("Q1"));
+        QCOMPARE(fake->boxes.size(), 1);
+        QCOMPARE(fake->boxes[0].icon, MsgIcon::Question);
+        QVERIFY2(fake->boxes[0].text.startsWith(QStringLiteral("照片可能不符合要求：未检测到人脸")),
+                 qPrintable(fake->boxes[0].text));
+        QVERIFY(fake->boxes[0].text.endsWith(QStringLiteral("。仍然保存吗？")));
+        QVERIFY(!QFileInfo::exists(station->file("photos/Q1.jpg")));
+        QVERIFY(history().isEmpty());
+
+        fake->answer(MsgAnswer::Yes);
+        capture(QStringLiteral("Q2"));
+        QVERIFY(QFileInfo::exists(station->file("photos/Q2.jpg")));
+        QCOMPARE(checks().size(), 1);
+        QVERIFY(checks()[0].startsWith(QStringLiteral("未检测到人脸")));
+
+        s.Face.FaceCheck = qint16(FaceCheckMode::Refuse);
+        capture(QStringLiteral("Q3"));
+        QVERIFY(fake->boxes.last().text.startsWith(QStringLiteral("照片不符合要求：未检测到人脸")));
+        QVERIFY(fake->boxes.last().text.endsWith(QStringLiteral("。照片未储存。")));
+        QVERIFY(!QFileInfo::exists(station->file("photos/Q3.jpg")));
+
+        // A good portrait passes without a word.
+        window->videoControl()->useCamera(CameraChoice::file(portrait));
+        QTest::qWait(300);
+        const qsizetype shown = fake->boxes.size();
+        capture(QStringLiteral("Q4"));
+        QCOMPARE(fake->boxes.size(), shown);
+        QVERIFY(QFileInfo::exists(station->file("photos/Q4.jpg")));
+        QCOMPARE(checks().last(), QStringLiteral("通过"));
+    }
 };
 
 QTEST_MAIN(TestCaptureWindow)
