@@ -25,6 +25,15 @@ bool writableFolder(const QString& dir)
     return fi.isDir() && fi.isWritable();
 }
 
+// An installed program (bin/ beside share/kelvora) is never its own station
+// folder, even where the install tree is writable.
+bool installed(const QString& exeDir)
+{
+    const QDir bin(exeDir);
+    return bin.dirName() == QLatin1String("bin") &&
+           QFileInfo(bin.filePath(QStringLiteral("../share/kelvora"))).isDir();
+}
+
 } // namespace
 
 QString StationFolder::resolve()
@@ -33,7 +42,7 @@ QString StationFolder::resolve()
     if (!env.isEmpty())
         return QDir(env).absolutePath();
     const QString exeDir = QCoreApplication::applicationDirPath();
-    if (writableFolder(exeDir))
+    if (writableFolder(exeDir) && !installed(exeDir))
         return exeDir;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("kelvora"));

@@ -5,8 +5,9 @@
 namespace kelvora {
 
 // The folder that holds tmp, conf, data and res. KELVORA_HOME wins; then the
-// executable's own folder when it is writable (a build or portable folder);
-// otherwise the user's data folder. An install location is never written.
+// executable's own folder when it is writable (a build or portable folder)
+// and not an installed program's bin/; otherwise the user's data folder
+// (~/.local/share/kelvora). An install location is never written.
 class StationFolder
 {
 public:

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# An installed station, from `cmake --install` and from the .deb: it answers
+# --version and --help on the console, starts with a fresh home, makes its
+# station folder in ~/.local/share/kelvora and writes nothing into the
+# install tree.
+#
+#   install.sh BUILD_DIR VERSION
+set -euo pipefail
+BUILD=$1
+VERSION=$2
+WORK=$(mktemp -d /tmp/kelvora-install.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+tree_sum() { (cd "$1" && find . -type f -printf '%p %s %T@\n' | sort | md5sum); }
+
+run_installed() {
+  local tree=$1 exe=$2 name=$3
+  [ "$("$exe" --version)" = "kelvora $VERSION" ] || fail "$name: --version"
+  "$exe" --help | grep -q "Usage: kelvora" || fail "$name: --help"
+
+  local home=$WORK/home-$name
+  mkdir -p "$home" "$WORK/run-$name"
+  chmod 700 "$WORK/run-$name"
+  local before
+  before=$(tree_sum "$tree")
+  env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$WORK/run-$name" \
+    QT_QPA_PLATFORM=offscreen KELVORA_CAMERA=none "$exe" >"$WORK/$name.log" 2>&1 &
+  local pid=$!
+  local station=$home/.local/share/kelvora
+  for _ in $(seq 1 120); do
+    [ -f "$station/tmp/OpenFlashTmp.gif" ] && break
+    kill -0 "$pid" 2>/dev/null || { cat "$WORK/$name.log"; fail "$name: the station ended"; }
+    sleep 0.5
+  done
+  [ -f "$station/tmp/OpenFlashTmp.gif" ] || fail "$name: no working files in $station"
+  [ -f "$station/conf/Config.ini" ] || fail "$name: no configuration in $station"
+  # Still up once the console is there.
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || { cat "$WORK/$name.log"; fail "$name: the station ended"; }
+  kill -TERM "$pid"
+  wait "$pid" || fail "$name: ended with $?"
+  [ "$(tree_sum "$tree")" = "$before" ] || fail "$name: the install tree was written"
+  echo "$name: ok"
+}
+
+cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
+for f in bin/kelvora share/applications/org.kelvora.Kelvora.desktop \
+         share/metainfo/org.kelvora.Kelvora.metainfo.xml \
+         share/icons/hicolor/scalable/apps/kelvora.svg share/kelvora/res; do
+  [ -e "$WORK/prefix/$f" ] || fail "prefix: $f missing"
+done
+run_installed "$WORK/prefix" "$WORK/prefix/bin/kelvora" prefix
+
+(cd "$BUILD" && cpack -G DEB -B "$WORK/deb" >/dev/null) || fail "cpack"
+deb=$(ls "$WORK"/deb/kelvora_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in libqt6widgets6 libgstreamer1.0-0 opencv-data fonts-wqy-microhei; do
+  echo "$depends" | grep -q "$p" || fail "deb: $p not among the dependencies: $depends"
+done
+dpkg-deb -x "$deb" "$WORK/root"
+run_installed "$WORK/root" "$WORK/root/usr/bin/kelvora" deb
