@@ -289,22 +289,43 @@ std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
     }
 
     const QString target = QDir(folder).filePath(fileName);
-    if (s.OptionCover && QFileInfo::exists(target) &&
-        !askYesNo(MsgIcon::Information, kNoticeTitle,
-                  QStringLiteral("文件名为") + fileName +
-                      QStringLiteral("的文件已存在，是否覆盖？"))) {
-        clearDirectBoxes(host, s);
-        return std::nullopt;
+    const auto mayReplace = [&] {
+        return askYesNo(MsgIcon::Information, kNoticeTitle,
+                        QStringLiteral("文件名为") + fileName +
+                            QStringLiteral("的文件已存在，是否覆盖？"));
+    };
+    // Without the question a photo replaces its name outright; with it, a
+    // file there is replaced only once the operator agreed to, even one
+    // another station stored after the look (the name is then taken only if
+    // still free).
+    Existing existing = s.OptionCover ? Existing::Refuse : Existing::Replace;
+    if (s.OptionCover && QFileInfo::exists(target)) {
+        if (!mayReplace()) {
+            clearDirectBoxes(host, s);
+            return std::nullopt;
+        }
+        existing = Existing::Replace;
     }
 
     // Each copy replaces its file only once it is complete, so a failure
     // keeps the earlier photo of that name; each is on the disk before the
     // history says it is stored.
-    try {
-        writeInto(photo, folder, fileName, Existing::Replace, Durability::Synced);
-    } catch (const Failure&) {
-        showError(kFileStoreFailed);
-        return std::nullopt;
+    for (;;) {
+        try {
+            writeInto(photo, folder, fileName, existing, Durability::Synced);
+            break;
+        } catch (const Failure&) {
+            if (existing == Existing::Replace || !QFileInfo::exists(target)) {
+                showError(kFileStoreFailed);
+                return std::nullopt;
+            }
+        }
+        // Stored by another station since the look.
+        if (!mayReplace()) {
+            clearDirectBoxes(host, s);
+            return std::nullopt;
+        }
+        existing = Existing::Replace;
     }
     HistoryRow row{QStringLiteral("储存为文件"), QString(), fileName};
     if (!backup.isEmpty()) {
@@ -362,14 +383,31 @@ std::optional<HistoryRow> storeInDatabase(const AppSettings& s, const QByteArray
         showError(kDatabaseStoreFailed);
         return std::nullopt;
     }
-    if (occupied && !askYesNo(MsgIcon::Information, kNoticeTitle,
-                              QStringLiteral("存放照片的数据记录已存在，是否覆盖？")))
+    const auto mayReplace = [] {
+        return askYesNo(MsgIcon::Information, kNoticeTitle,
+                        QStringLiteral("存放照片的数据记录已存在，是否覆盖？"));
+    };
+    if (occupied && !mayReplace())
         return std::nullopt;
 
+    // Written only while the photo field holds what was looked at: a photo
+    // another station stored meanwhile leads to the question, never to a
+    // silent overwrite.
+    const QString photoField = s.PhotoSaveData[0].trimmed();
     try {
-        record->setValue(s.PhotoSaveData[0].trimmed(), photo);
-        record->setValue(s.PhotoSaveData[1].trimmed(), request.extension);
-        record->update();
+        for (;;) {
+            record->setValue(photoField, photo);
+            record->setValue(s.PhotoSaveData[1].trimmed(), request.extension);
+            if (!s.OptionCover) {
+                record->update();
+                break;
+            }
+            if (record->updateUnlessChanged(photoField))
+                break;
+            record = openPinnedRecord(connection, s, *request.record);
+            if (holdsPhoto(s, *record) && !mayReplace())
+                return std::nullopt;
+        }
     } catch (const Failure&) {
         showError(kDatabaseStoreFailed);
         return std::nullopt;

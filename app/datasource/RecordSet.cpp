@@ -3,6 +3,8 @@
 #include "datasource/Engine.h"
 #include "datasource/SqlScan.h"
 
+#include <algorithm>
+
 namespace kelvora::db {
 namespace {
 
@@ -246,6 +248,27 @@ void RecordSet::update()
     m_changed.clear();
 }
 
+bool RecordSet::updateUnlessChanged(const QString& field)
+{
+    const int guard = fieldIndex(field);
+    if (m_edit != Edit::Changed || guard < 0)
+        throw DatabaseError(QStringLiteral("Only a changed record with that field can be "
+                                           "written back on that condition."),
+                            kLayer);
+    if (m_engine->readOnly())
+        throw DatabaseError(QList<DbError>{m_engine->readOnlyError()});
+    if (!m_baseTable)
+        throw DatabaseError(QStringLiteral("This record set cannot be written back: it does not "
+                                           "read a single table."),
+                            kLayer);
+    if (!updateRow(guard))
+        return false;
+    m_edit = Edit::None;
+    m_original.clear();
+    m_changed.clear();
+    return true;
+}
+
 void RecordSet::insertRow()
 {
     const SqlDialect dialect = m_engine->dialect();
@@ -315,7 +338,7 @@ RecordKey RecordSet::currentKey() const
     return key;
 }
 
-void RecordSet::updateRow()
+bool RecordSet::updateRow(int guard)
 {
     const SqlDialect dialect = m_engine->dialect();
     QStringList sets;
@@ -327,9 +350,11 @@ void RecordSet::updateRow()
         values.append(cell(m_position, int(i)));
     }
     if (sets.isEmpty())
-        return;
+        return true;
 
-    const std::vector<int> where = keyColumns(m_original);
+    std::vector<int> where = keyColumns(m_original);
+    if (guard >= 0 && std::find(where.begin(), where.end(), guard) == where.end())
+        where.push_back(guard);
     QStringList conditions;
     QVariantList keyValues;
     for (int i : where) {
@@ -357,7 +382,10 @@ void RecordSet::updateRow()
         const detail::ResultData count = m_engine->query(
             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(*m_baseTable, condition),
             keyValues);
-        if (count.cells.empty() || count.cells.front().toLongLong() != 1)
+        const qint64 found = count.cells.empty() ? -1 : count.cells.front().toLongLong();
+        if (found == 0 && guard >= 0)
+            return false;
+        if (found != 1)
             throw DatabaseError(QStringLiteral("The record could not be written back: it was "
                                                "changed or removed since it was read, or it is "
                                                "not the only one with its values."),
@@ -365,6 +393,11 @@ void RecordSet::updateRow()
     }
     try {
         const qint64 changed = m_engine->execute(sql, values);
+        if (changed == 0 && guard >= 0) {
+            if (transaction)
+                m_engine->rollback();
+            return false;
+        }
         if (changed == 0 || changed > 1)
             throw DatabaseError(QStringLiteral("The record could not be written back: it was "
                                                "changed or removed since it was read, or it is "
@@ -377,6 +410,7 @@ void RecordSet::updateRow()
             m_engine->rollback();
         throw;
     }
+    return true;
 }
 
 std::unique_ptr<RecordSet> openRecordByKey(Connection& connection, const QString& table,

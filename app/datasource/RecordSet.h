@@ -84,6 +84,10 @@ public:
     // DatabaseError when the source refuses, is read-only, or the record set
     // does not come from a single table; the edit then stays pending.
     void update();
+    // The same for a changed record, written only while `field` still holds
+    // what it held when read: false, writing nothing, when someone else
+    // changed it (or removed the record) meanwhile.
+    bool updateUnlessChanged(const QString& field);
     // Drops the pending edit (a new record disappears).
     void cancelUpdate();
     bool editing() const { return m_edit != Edit::None; }
@@ -110,7 +114,9 @@ private:
     void loadRow(qsizetype row) const;
     std::vector<int> keyColumns(const std::vector<QVariant>& record) const;
     void insertRow();
-    void updateRow();
+    // Writes the changed record; with a guard column, only while that column
+    // holds its value as read. Returns whether the record was written.
+    bool updateRow(int guard = -1);
 
     std::shared_ptr<detail::Engine> m_engine;
     struct Column

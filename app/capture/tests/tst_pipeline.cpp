@@ -690,6 +690,28 @@ private slots:
         QVERIFY(!rows[1][1].toString().contains(QStringLiteral("secret")));
         QCOMPARE(rows[1][2].toString(), QStringLiteral("[T: pupils].[F: photo].[V: S18]"));
         QCOMPARE(rows[1][3].toDateTime(), fixedClock.now());
+
+        // Another station stores its photo while the question is open: the
+        // operator is asked again, about that photo; No keeps it, Yes
+        // replaces it. Nothing is overwritten unasked.
+        const auto otherStationStores = [&](const QByteArray& bytes) {
+            db::Connection other;
+            other.open(src.connStr);
+            other.execute(db::SqlStatement(QStringLiteral("UPDATE pupils SET photo = "))
+                              .value(bytes)
+                              .text(QStringLiteral(" WHERE xh = 'S18'")));
+        };
+        for (const bool replace : {false, true}) {
+            const qsizetype asked = fake->boxes.size();
+            const QByteArray theirs = replace ? "their second photo" : "their first photo";
+            fake->meanwhile([&] { otherStationStores(theirs); });
+            fake->answer(MsgAnswer::Yes);
+            fake->answer(replace ? MsgAnswer::Yes : MsgAnswer::No);
+            runCapture(*host, settings());
+            QCOMPARE(fake->boxes.size(), asked + 2);
+            QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), replace ? photo : theirs);
+            QCOMPARE(historyRows().size(), replace ? 3 : 2);
+        }
     }
 
     // The roster changed under the record set: the message, no history, and
