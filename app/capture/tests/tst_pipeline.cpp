@@ -7,6 +7,7 @@
 #include "capture/CapturePipeline.h"
 #include "capture/ImageFiles.h"
 #include "capture/VideoCaptureControl.h"
+#include "capture/tests/PipelineTestHost.h"
 #include "datasource/BinaryFile.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/OwnDatabases.h"
@@ -41,71 +42,7 @@ const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
 const QString kPlacement = QStringLiteral("请确认捕捉对校框所处位置。");
 
 using test::markedPicture;
-
-// The capture window as the pipeline sees it: a 640 × 480 grabbed picture,
-// the window's own layout, and a record of what the pipeline asked for.
-class TestHost final : public CaptureHost
-{
-public:
-    TestHost()
-    {
-        // The video area, the live picture and the frame (gap 4, hole 102 × 126)
-        // placed as the capture window places them.
-        geometry.videoArea = QSize(650, 490);
-        geometry.liveRect = QRect((650 - 640 - 5) / 2, (490 - 480 - 5) / 2, 640, 480);
-        geometry.frameRect = QRect((650 - 110) / 2, (490 - 134) / 2, 110, 134);
-        geometry.gap = 4;
-    }
-
-    CaptureInput captureInput() override { return input; }
-    CaptureGeometry captureGeometry() override { return geometry; }
-    QImage grabFrame() override
-    {
-        ++grabs;
-        return grab ? grab() : frame;
-    }
-    db::RecordSet* currentRecord() override { return record; }
-    void showPreview(const QByteArray& photo) override
-    {
-        if (QImage::fromData(photo).isNull())
-            throw Failure(QStringLiteral("The photo could not be shown"));
-        previews << photo;
-    }
-    void clearDirectName() override
-    {
-        input.directName.clear();
-        cleared << QStringLiteral("name");
-    }
-    void clearDirectText() override
-    {
-        input.directText.clear();
-        cleared << QStringLiteral("text");
-    }
-    void clearCustomStampText() override
-    {
-        input.customStampText.clear();
-        cleared << QStringLiteral("custom");
-    }
-    void playCaptureSound() override
-    {
-        ++sounds;
-        if (onSound)
-            onSound();
-    }
-    db::HistoryLog& history() override { return log; }
-
-    CaptureInput input;
-    CaptureGeometry geometry;
-    QImage frame = markedPicture({640, 480});
-    std::function<QImage()> grab; // replaces giving `frame`
-    std::function<void()> onSound;
-    db::RecordSet* record = nullptr;
-    int grabs = 0;
-    int sounds = 0;
-    QList<QByteArray> previews; // the photos shown, as they are to be stored
-    QStringList cleared;
-    db::HistoryLog log;
-};
+using test::TestHost;
 
 class FixedClock final : public Clock
 {
