@@ -736,6 +736,15 @@ private slots:
         QCOMPARE(db::loadBinaryFile(earlier), QByteArray("earlier photo"));
         QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17.jpg")});
         QCOMPARE(historyRows().size(), 0);
+
+        // Once the disk takes files again the next capture stores.
+        if (QTest::currentDataTag() == QByteArray("photo write fails")) {
+            host->onSound = nullptr;
+            runCapture(*host, settings());
+            QCOMPARE(fake->texts(), messages);
+            QCOMPARE(db::loadBinaryFile(earlier), host->previews.last());
+            QCOMPARE(historyRows().size(), 1);
+        }
     }
 
     // The real grab: the synthetic camera through the live picture control.
