@@ -99,6 +99,10 @@ CaptureDevice& VideoCaptureControl::device()
                     [this] {
                         m_repaintPosted = false;
                         update();
+                        if (m_device && !m_device->running() && isVisible() && !m_stopSaid) {
+                            m_stopSaid = true;
+                            emit cameraStopped();
+                        }
                     },
                     Qt::QueuedConnection);
         });
@@ -132,6 +136,7 @@ void VideoCaptureControl::switchTo(const CameraChoice& choice, bool keep)
 void VideoCaptureControl::startLive()
 {
     m_release.stop();
+    m_stopSaid = false;
     try {
         device().start();
     } catch (const DeviceMissing&) {

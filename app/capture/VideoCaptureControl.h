@@ -71,6 +71,8 @@ public:
 
 signals:
     void framePainted();
+    // The camera failed or its source ended while the picture was live.
+    void cameraStopped();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +94,7 @@ private:
     // the picture right after a grab needs no new start.
     QTimer m_release;
     std::atomic<bool> m_repaintPosted{false};
+    bool m_stopSaid = false;
     qint64 m_painted = 0;
 };
 

@@ -51,6 +51,8 @@ const QString kStatusClosingLost =
 const QString kStatusClosedLost =
     QStringLiteral("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。");
 const QString kOptionsFailed = QStringLiteral("选项设置失败");
+const QString kCameraStopped =
+    QStringLiteral("视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。");
 
 // The frame's cursors: ready to drag, and dragging.
 const Qt::CursorShape kFrameCursor = Qt::OpenHandCursor;
@@ -153,6 +155,8 @@ void fChildCatch::buildVideoArea(QWidget* videoGroup)
     m_video->setAutoSize(false);
     m_video->setBackgroundColor(QColor(33, 33, 33));
     m_video->hide();
+    connect(m_video, &VideoCaptureControl::cameraStopped, this,
+            [this] { runGuarded([&] { cameraStopped(); }); });
 
     m_animation = new QLabel(m_area);
     m_animation->setObjectName(QStringLiteral("animation"));
@@ -283,22 +287,42 @@ void fChildCatch::videoSwitchClicked()
     } else {
         // A camera that went away must not keep the video, and so the
         // window, open: the test only decides what the hint line says.
-        m_deviceLost = !deviceAnswers();
-        PlayCueSound(workingFile(QStringLiteral("CloseSoundTmp.wav")), m_soundTag);
-        endPreview();
-        stopGuidance();
-        m_frame->hide();
-        m_capture->setEnabled(false);
-        m_videoTag = QStringLiteral("Close");
-        m_videoSwitch->setText(QStringLiteral("打开视频"));
-        m_videoSwitch->setEnabled(false);
-        m_video->hide();
-        m_animation->show();
-        m_animation->raise();
-        m_movie->start();
-        setStatus(m_deviceLost ? kStatusClosingLost : kStatusClosing);
-        m_closingTimer->start(captureTimings().closing);
+        closeVideo(!deviceAnswers());
     }
+}
+
+void fChildCatch::closeVideo(bool deviceLost)
+{
+    m_deviceLost = deviceLost;
+    PlayCueSound(workingFile(QStringLiteral("CloseSoundTmp.wav")), m_soundTag);
+    endPreview();
+    stopGuidance();
+    m_frame->hide();
+    m_capture->setEnabled(false);
+    m_videoTag = QStringLiteral("Close");
+    m_videoSwitch->setText(QStringLiteral("打开视频"));
+    m_videoSwitch->setEnabled(false);
+    m_video->hide();
+    m_animation->show();
+    m_animation->raise();
+    m_movie->start();
+    setStatus(m_deviceLost ? kStatusClosingLost : kStatusClosing);
+    m_closingTimer->start(captureTimings().closing);
+}
+
+void fChildCatch::cameraStopped()
+{
+    // Only a video that is fully open closes by itself; opening and closing
+    // end on their own.
+    if (m_videoTag != QLatin1String("Open") || !m_videoSwitch->isEnabled())
+        return;
+    if (busy()) {
+        // A capture or a question first: the video closes right after.
+        QTimer::singleShot(200, this, [this] { runGuarded([&] { cameraStopped(); }); });
+        return;
+    }
+    closeVideo(true);
+    showError(kCameraStopped);
 }
 
 void fChildCatch::openingDone()

@@ -100,6 +100,9 @@ private:
     bool deviceAnswers();
     bool busy() const;
     void videoSwitchClicked();
+    void closeVideo(bool deviceLost);
+    // The camera failed or ended while the video was on.
+    void cameraStopped();
     void openingDone();
     void closingDone();
     void soundSwitchClicked();

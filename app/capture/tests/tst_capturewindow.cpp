@@ -9,6 +9,7 @@
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
 #include "capture/tests/Portrait.h"
+#include "capture/tests/TestVideos.h"
 #include "datasource/BinaryFile.h"
 #include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
@@ -657,6 +658,27 @@ private slots:
         QVERIFY(fake->boxes.isEmpty());
         QVERIFY(window->close());
         UnpluggableCamera::unplugged = false;
+    }
+
+    // The camera's source ends while the video is on: a message, the video
+    // closes by itself, and the window can be closed.
+    void aSourceEndingWhileLiveClosesTheVideo()
+    {
+        const QString video = test::makeShortVideo(station->file("short.avi"));
+        window->videoControl()->useCamera(CameraChoice::file(video));
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Open"));
+        QTRY_COMPARE_WITH_TIMEOUT(fake->texts(),
+                                  QStringList{QStringLiteral("视频设备已停止工作，视频已关闭。"
+                                                             "请确认视频设备后再打开视频。")},
+                                  10000);
+        QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
+        QTRY_COMPARE(state(), QStringLiteral("Closed"));
+        QCOMPARE(
+            window->statusText(),
+            QStringLiteral("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。"));
+        QVERIFY(!button("captureButton")->isEnabled());
+        QVERIFY(window->close());
     }
 
     // ---- face guidance ----
