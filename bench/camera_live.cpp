@@ -5,34 +5,16 @@
 //
 //   bench_camera_live [seconds] [source]    e.g. bench_camera_live 10 device:/dev/video0
 
+#include "LiveTiming.h"
 #include "capture/CaptureDevice.h"
 #include "capture/VideoCaptureControl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <cstdio>
-#include <ctime>
 
 using namespace kelvora;
-
-namespace {
-
-double processSeconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
-}
-
-void runFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,7 @@
 //
 //   bench_face_detection [seconds]
 
+#include "LiveTiming.h"
 #include "capture/CameraChoice.h"
 #include "capture/FaceGuide.h"
 #include "capture/FaceTracker.h"
@@ -13,15 +14,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace kelvora;
@@ -30,18 +28,6 @@ namespace {
 
 const QString kPortrait =
     QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
-
-double processSeconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
-}
-
-void runFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Live
 {

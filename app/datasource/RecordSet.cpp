@@ -229,16 +229,21 @@ void RecordSet::cancelUpdate()
     m_changed.clear();
 }
 
-void RecordSet::update()
+void RecordSet::requireWritable() const
 {
-    if (m_edit == Edit::None)
-        return;
     if (m_engine->readOnly())
         throw DatabaseError(QList<DbError>{m_engine->readOnlyError()});
     if (!m_baseTable)
         throw DatabaseError(QStringLiteral("This record set cannot be written back: it does not "
                                            "read a single table."),
                             kLayer);
+}
+
+void RecordSet::update()
+{
+    if (m_edit == Edit::None)
+        return;
+    requireWritable();
     if (m_edit == Edit::New)
         insertRow();
     else
@@ -255,12 +260,7 @@ bool RecordSet::updateUnlessChanged(const QString& field)
         throw DatabaseError(QStringLiteral("Only a changed record with that field can be "
                                            "written back on that condition."),
                             kLayer);
-    if (m_engine->readOnly())
-        throw DatabaseError(QList<DbError>{m_engine->readOnlyError()});
-    if (!m_baseTable)
-        throw DatabaseError(QStringLiteral("This record set cannot be written back: it does not "
-                                           "read a single table."),
-                            kLayer);
+    requireWritable();
     if (!updateRow(guard))
         return false;
     m_edit = Edit::None;

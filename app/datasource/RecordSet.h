@@ -117,6 +117,8 @@ private:
     // Writes the changed record; with a guard column, only while that column
     // holds its value as read. Returns whether the record was written.
     bool updateRow(int guard = -1);
+    // Throws DatabaseError unless the record set can be written back.
+    void requireWritable() const;
 
     std::shared_ptr<detail::Engine> m_engine;
     struct Column
