@@ -19,9 +19,11 @@ void HistoryLog::append(const QString& kind, const QString& place, const QString
             // file broken; the photos they name were synced before them.
             m_connection.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
             m_connection.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            m_checkColumn = false;
         }
         const QString checkColumn = QStringLiteral("StoreCheck");
-        if (!check.isEmpty() &&
+        // The catalog is looked at once per opening, not at every capture.
+        if (!check.isEmpty() && !m_checkColumn &&
             !m_connection.columns(QStringLiteral("tab_history")).contains(checkColumn)) {
             SqlStatement add(QStringLiteral("ALTER TABLE "));
             add.name(QStringLiteral("tab_history"))
@@ -30,6 +32,8 @@ void HistoryLog::append(const QString& kind, const QString& place, const QString
                 .text(QStringLiteral(" TEXT"));
             m_connection.execute(add);
         }
+        if (!check.isEmpty())
+            m_checkColumn = true;
         // The columns named: a history with the check's column takes rows
         // without it as well.
         SqlStatement insert(QStringLiteral("INSERT INTO "));

@@ -23,6 +23,7 @@ public:
 
 private:
     Connection m_connection;
+    bool m_checkColumn = false; // the open history has the checks' column
 };
 
 } // namespace kelvora::db
