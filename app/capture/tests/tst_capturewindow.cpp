@@ -734,6 +734,47 @@ private slots:
         QVERIFY(!hint->isVisible());
     }
 
+    // While the check's question is open, the face key and the hands-free
+    // capture start nothing: the frame stays and no second capture runs.
+    void faceKeysWaitForTheQuestion()
+    {
+        if (!QFileInfo::exists(test::kPortrait))
+            QSKIP("the scikit-image portrait is not installed");
+        AppSettings& s = settings();
+        s.ProofreadFrameWidth = 240;
+        s.ProofreadFrameHeight = 320;
+        delete window.data();
+        openWindow();
+        // Off to the right: the check fails on the face's place.
+        const QString still = station->file("portrait.png");
+        QVERIFY(test::scene({{QPointF(470, 190), 140.0}}).save(still));
+        window->videoControl()->useCamera(CameraChoice::file(still));
+        s.Face.FaceGuide = true;
+        s.Face.FaceHandsFree = true;
+        s.Face.FaceSteadyTime = 50;
+        s.Face.FaceCheck = qint16(FaceCheckMode::Ask);
+        s.ButtonsStat[1] = false;
+        s.OptionEzToPicTime = 10;
+        openVideoForFiles();
+        QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("faceHint")->isVisible(), 5000);
+
+        const QPoint before = window->alignmentFrame()->pos();
+        fake->meanwhile([&] {
+            QTest::keyClick(window, Qt::Key_F10);
+            click("faceButton");
+            QTest::qWait(300); // long enough for the face to count as steady
+        });
+        fake->answer(MsgAnswer::No);
+        child<QLineEdit>("directName")->setText(QStringLiteral("K1"));
+        click("captureButton");
+        QCOMPARE(fake->boxes.size(), 1);
+        QVERIFY(fake->boxes[0].text.startsWith(QStringLiteral("照片可能不符合要求")));
+        QCOMPARE(window->alignmentFrame()->pos(), before);
+        QTRY_VERIFY(liveAgain());
+        QVERIFY(!QFileInfo::exists(station->file("photos/K1.jpg")));
+        QVERIFY(history().isEmpty());
+    }
+
     // Checked before storing: a picture without a face is stored only when
     // the operator says so, never in the strict mode; the history keeps
     // the outcome.
