@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace kelvora {
 namespace {
@@ -501,6 +502,20 @@ void runCapture(CaptureHost& host, const AppSettings& s)
         if (!askYesNo(MsgIcon::Question, kNoticeTitle, photo->check->question()))
             return;
     }
+    // The history's lock is taken before the photo is stored, so a stored
+    // photo always gets its row; another program holding it past the wait
+    // stops the capture. A history that cannot be opened at all does not:
+    // the photo is stored and the failed row reported.
+    db::HistoryLog& history = host.history();
+    try {
+        history.reserve();
+    } catch (const db::HistoryBusy&) {
+        showError(kHistoryFailed);
+        return;
+    } catch (const Failure&) {
+        // Reported with the row, after the photo.
+    }
+    const auto release = qScopeGuard([&history] { history.release(); });
     host.playCaptureSound();
 
     // The history row follows only a stored photo.
@@ -510,7 +525,7 @@ void runCapture(CaptureHost& host, const AppSettings& s)
     if (!row)
         return;
     const bool logged =
-        appendHistory(host.history(), *row, photo->check ? photo->check->outcome() : QString());
+        appendHistory(history, *row, photo->check ? photo->check->outcome() : QString());
     if (row->backupFailed)
         showError(kBackupFailed);
     if (!logged)

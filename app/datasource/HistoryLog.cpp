@@ -3,24 +3,65 @@
 #include "datasource/OwnDatabases.h"
 #include "datasource/SafeSql.h"
 
+#include <sqlite3.h>
+
 namespace kelvora::db {
+
+HistoryLog::~HistoryLog()
+{
+    release();
+}
+
+void HistoryLog::open()
+{
+    if (m_connection.isOpen())
+        return;
+    m_connection.open(historyConnectionString());
+    // Readers and this writer do not block each other, and a commit
+    // is one append to the log, handed to the system before it
+    // returns: it outlives the program being killed. The log is
+    // synced at its checkpoints rather than at every commit, so a
+    // power cut can take back the last rows but never leaves the
+    // file broken; the photos they name were synced before them.
+    m_connection.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    m_connection.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    m_checkColumn = false;
+}
+
+void HistoryLog::reserve()
+{
+    release();
+    open();
+    try {
+        // Waits for the lock as long as the connection's busy timeout.
+        m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const DatabaseError& e) {
+        m_connection.close();
+        if ((e.errors().value(0).nativeError & 0xff) == SQLITE_BUSY)
+            throw HistoryBusy(e.errors());
+        throw;
+    }
+    m_reserved = true;
+}
+
+void HistoryLog::release() noexcept
+{
+    if (!m_reserved)
+        return;
+    m_reserved = false;
+    try {
+        m_connection.execute(QStringLiteral("ROLLBACK"));
+    } catch (const Failure&) {
+        // Closing ends the transaction as well.
+        m_connection.close();
+    }
+}
 
 void HistoryLog::append(const QString& kind, const QString& place, const QString& name,
                         const QDateTime& time, const QString& check)
 {
     try {
-        if (!m_connection.isOpen()) {
-            m_connection.open(historyConnectionString());
-            // Readers and this writer do not block each other, and a commit
-            // is one append to the log, handed to the system before it
-            // returns: it outlives the program being killed. The log is
-            // synced at its checkpoints rather than at every commit, so a
-            // power cut can take back the last rows but never leaves the
-            // file broken; the photos they name were synced before them.
-            m_connection.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-            m_connection.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            m_checkColumn = false;
-        }
+        open();
         const QString checkColumn = QStringLiteral("StoreCheck");
         // The catalog is looked at once per opening, not at every capture.
         if (!check.isEmpty() && !m_checkColumn &&
@@ -52,7 +93,13 @@ void HistoryLog::append(const QString& kind, const QString& place, const QString
             insert.text(QStringLiteral(", ")).value(check);
         insert.text(QStringLiteral(")"));
         m_connection.execute(insert);
+        if (m_reserved) {
+            m_connection.execute(QStringLiteral("COMMIT"));
+            m_reserved = false;
+        }
     } catch (const Failure&) {
+        // Closing rolls back a reserved row that could not be committed.
+        m_reserved = false;
         m_connection.close();
         throw;
     }

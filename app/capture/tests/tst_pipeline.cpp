@@ -10,6 +10,7 @@
 #include "capture/tests/PipelineTestHost.h"
 #include "datasource/BinaryFile.h"
 #include "datasource/ConnectionString.h"
+#include "datasource/HistoryLog.h"
 #include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
 #include "datasource/tests/TestSources.h"
@@ -25,7 +26,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -676,6 +679,55 @@ private slots:
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(fake->boxes[0].title, QStringLiteral("错误信息"));
         QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), shown());
+    }
+
+    // Another program holds the history's write lock. Let go within the
+    // wait, the capture stores with its row; held past it, the capture says
+    // so and stores nothing, so no photo is without its row.
+    void historyLocked_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("let go soon") << true;
+        QTest::newRow("held on") << false;
+    }
+    void historyLocked()
+    {
+        QFETCH(bool, letGo);
+        db::HistoryLog().append(QStringLiteral("k"), QString(), QStringLiteral("before"),
+                                fixedClock.now());
+        std::promise<void> locked;
+        std::promise<void> done;
+        std::future<void> captured = done.get_future();
+        std::thread holder([&, history = db::historyConnectionString()] {
+            db::Connection other;
+            other.open(history);
+            other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+            locked.set_value();
+            if (letGo)
+                QThread::msleep(300);
+            else
+                captured.wait();
+            other.execute(QStringLiteral("ROLLBACK"));
+        });
+        locked.get_future().wait();
+        runCapture(*host, settings());
+        done.set_value();
+        holder.join();
+
+        const QString stored = QDir(photos()).filePath(QStringLiteral("AS17.jpg"));
+        QCOMPARE(historyRows().size(), letGo ? 2 : 1);
+        QCOMPARE(QFileInfo::exists(stored), letGo);
+        QCOMPARE(fake->texts(),
+                 letGo ? QStringList()
+                       : QStringList{QStringLiteral("历史记录数据库读取或写入错误。")});
+        QCOMPARE(host->sounds, letGo ? 1 : 0);
+
+        // The lock gone, the next capture stores as usual.
+        if (!letGo) {
+            runCapture(*host, settings());
+            QCOMPARE(QFileInfo::exists(stored), true);
+            QCOMPARE(historyRows().size(), 2);
+        }
     }
 
     // Whatever fails, the earlier photo of the name stays whole and no
