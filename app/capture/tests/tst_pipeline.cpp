@@ -13,6 +13,7 @@
 #include "datasource/HistoryLog.h"
 #include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
+#include "datasource/tests/PrivatePgServer.h"
 #include "datasource/tests/TestSources.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
@@ -679,6 +680,51 @@ private slots:
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(fake->boxes[0].title, QStringLiteral("错误信息"));
         QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), shown());
+    }
+
+    // The roster's server stops in the middle of the day: the capture says
+    // the database failed and logs nothing; once the server is back the next
+    // capture stores, with the same roster still open.
+    void databaseServerStopped()
+    {
+        QString reason;
+        const auto server = test::PrivatePgServer::start(&reason);
+        if (!server)
+            QSKIP(qPrintable(reason));
+        const test::TestSource source = server->source();
+        source.run({QStringLiteral("CREATE TABLE roster (xh TEXT PRIMARY KEY, photo BYTEA, "
+                                   "ext TEXT)"),
+                    QStringLiteral("INSERT INTO roster (xh) VALUES ('S17'), ('S18')")});
+        AppSettings& s = settings();
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kJpeg};
+        s.rDataBaseConnStr = source.connStr;
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.rDataBaseTableName = QStringLiteral("roster");
+        db::Connection c;
+        c.open(source.connStr);
+        records = c.openRecordSet(QStringLiteral("SELECT xh FROM roster ORDER BY xh"));
+        host->record = records.get();
+        records->move(1);
+
+        server->stop();
+        runCapture(*host, settings());
+        QCOMPARE(fake->texts(),
+                 QStringList{QStringLiteral("捕捉拍照未成功，数据库读取或写入错误。")});
+        QCOMPARE(historyRows().size(), 0);
+
+        server->restart();
+        runCapture(*host, settings());
+        QCOMPARE(fake->boxes.size(), 1);
+        QCOMPARE(historyRows().size(), 1);
+        db::Connection after;
+        after.open(source.connStr);
+        const auto stored = after.openRecordSet(
+            QStringLiteral("SELECT xh, photo, ext FROM roster WHERE photo IS NOT NULL"));
+        QCOMPARE(stored->recordCount(), 1);
+        QCOMPARE(stored->value(0).toString(), QStringLiteral("S18"));
+        QCOMPARE(stored->value(1).toByteArray(), shown());
+        QCOMPARE(stored->value(2).toString(), QStringLiteral("jpg"));
     }
 
     // Another program holds the history's write lock. Let go within the
