@@ -2,7 +2,9 @@
 
 #include "capture/RosterColumn.h"
 #include "capture/fChildCatch.h"
+#include "capture/tests/PipelineTestHost.h"
 #include "datasource/RecordSet.h"
+#include "datasource/tests/TestSources.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/FakeSound.h"
@@ -256,6 +258,48 @@ private slots:
         nav(4);
         QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 2);
         QCOMPARE(child<QLineEdit>("searchValue")->text(), QStringLiteral("S19"));
+    }
+
+    // Stations sharing one roster: the operator works through the records
+    // without a photo, and a refresh drops the one another station stored
+    // meanwhile.
+    void refreshShowsOtherStationsCaptures_data() { test::addEngineRows(); }
+    void refreshShowsOtherStationsCaptures()
+    {
+        KV_FETCH_SOURCE(source);
+        source.run({QStringLiteral("CREATE TABLE people (no VARCHAR(10) PRIMARY KEY, name "
+                                   "VARCHAR(20), photo %1, ext VARCHAR(5))")
+                        .arg(source.blobType),
+                    QStringLiteral("INSERT INTO people (no, name) VALUES ('S17', '张三'), "
+                                   "('S18', '李四'), ('S19', '王五')")});
+        AppSettings& s = settings();
+        s.rDataBaseConnStr = source.connStr;
+        s.DataFieldTable = {{"no", "学号"}, {"name", "姓名"}, {"ext", "格式"}, {}};
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"),
+                           QStringLiteral("JPEG 文件交换格式(*.jpg)")};
+        s.PhotoTextFlag = QStringLiteral("F");
+        s.EndSaveFlag = true;
+        s.PhotoWidthDPI = s.PhotoHeightDPI = 300;
+        window->SetFrame4();
+        search(2, QStringLiteral("IS NULL"), QString());
+        QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 3);
+
+        // The other station, through the same capture code.
+        test::TestHost other;
+        db::Connection c;
+        c.open(source.connStr);
+        const auto s18 = c.openRecordSet(QStringLiteral("SELECT no FROM people WHERE no = 'S18'"));
+        other.record = s18.get();
+        runCapture(other, s);
+        QCOMPARE(fake->texts(), QStringList());
+        QCOMPARE(other.previews.size(), 1);
+
+        nav(4);
+        QCOMPARE(window->rosterColumn()->currentRecord()->recordCount(), 2);
+        QCOMPARE(shown(), (QStringList{"S17", "张三", ""}));
+        nav(2);
+        QCOMPARE(shown(), (QStringList{"S19", "王五", ""}));
     }
 
     void noFieldsChosen()
