@@ -15,6 +15,7 @@
 // disk a station uses (the system's temporary folder unless TMPDIR names
 // another).
 
+#include "CaptureBenchHost.h"
 #include "ImageMagick.h"
 #include "base/FileWriting.h"
 #include "capture/CameraChoice.h"
@@ -46,53 +47,6 @@ namespace {
 constexpr double kFloorGoal = 1.5;
 constexpr double kConvertGoal = 10.0;
 constexpr int kPairsPerConvert = 4;
-
-QString stampText(int serial)
-{
-    return QStringLiteral("S%1").arg(serial);
-}
-
-CaptureGeometry benchGeometry()
-{
-    CaptureGeometry g;
-    g.videoArea = QSize(650, 490);
-    g.liveRect = QRect(2, 2, 640, 480);
-    g.frameRect = QRect(270, 178, 110, 134);
-    g.gap = 4;
-    return g;
-}
-
-// The capture window in direct-naming mode with a fresh name per capture,
-// so that no overwrite question comes up.
-class BenchHost final : public CaptureHost
-{
-public:
-    BenchHost() { control.useCamera(CameraChoice::synthetic({640, 480, 30, 1})); }
-
-    CaptureInput captureInput() override
-    {
-        CaptureInput in;
-        in.rosterMode = false;
-        in.directName = QStringLiteral("S%1").arg(++serial);
-        in.directText = stampText(serial);
-        return in;
-    }
-    CaptureGeometry captureGeometry() override { return geometry; }
-    QImage grabFrame() override { return control.grabFrame(); }
-    db::RecordSet* currentRecord() override { return nullptr; }
-    void showPreview(const QByteArray& photo) override { preview = QImage::fromData(photo); }
-    void clearDirectName() override {}
-    void clearDirectText() override {}
-    void clearCustomStampText() override {}
-    void playCaptureSound() override {}
-    db::HistoryLog& history() override { return log; }
-
-    VideoCaptureControl control;
-    CaptureGeometry geometry = benchGeometry();
-    QImage preview;
-    db::HistoryLog log;
-    int serial = 0;
-};
 
 void configure(const test::TempStation& station, bool stamp)
 {

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "capture/CameraChoice.h"
+#include "capture/CapturePipeline.h"
+#include "capture/VideoCaptureControl.h"
+#include "datasource/HistoryLog.h"
+
+#include <QImage>
+
+namespace kelvora {
+
+inline QString stampText(int serial)
+{
+    return QStringLiteral("S%1").arg(serial);
+}
+
+inline CaptureGeometry benchGeometry()
+{
+    CaptureGeometry g;
+    g.videoArea = QSize(650, 490);
+    g.liveRect = QRect(2, 2, 640, 480);
+    g.frameRect = QRect(270, 178, 110, 134);
+    g.gap = 4;
+    return g;
+}
+
+// The capture window grabbing from the synthetic 640 × 480 camera: in
+// direct-naming mode with a fresh name and stamp text per capture, so that no
+// overwrite question comes up, or, with `record` set, in roster mode on that
+// record with a typed stamp text.
+class BenchHost final : public CaptureHost
+{
+public:
+    BenchHost() { control.useCamera(CameraChoice::synthetic({640, 480, 30, 1})); }
+
+    CaptureInput captureInput() override
+    {
+        CaptureInput in;
+        ++serial;
+        in.rosterMode = record != nullptr;
+        in.directName = QStringLiteral("S%1").arg(serial);
+        in.directText = stampText(serial);
+        in.stampSource = CaptureInput::StampSource::Custom;
+        in.customStampText = stampText(serial);
+        return in;
+    }
+    CaptureGeometry captureGeometry() override { return geometry; }
+    QImage grabFrame() override { return control.grabFrame(); }
+    db::RecordSet* currentRecord() override { return record; }
+    void showPreview(const QByteArray& photo) override { preview = QImage::fromData(photo); }
+    void clearDirectName() override {}
+    void clearDirectText() override {}
+    void clearCustomStampText() override {}
+    void playCaptureSound() override {}
+    db::HistoryLog& history() override { return log; }
+
+    VideoCaptureControl control;
+    CaptureGeometry geometry = benchGeometry();
+    db::RecordSet* record = nullptr;
+    QImage preview;
+    db::HistoryLog log;
+    int serial = 0;
+};
+
+} // namespace kelvora
