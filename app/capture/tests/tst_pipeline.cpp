@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cstdio>
@@ -681,6 +682,63 @@ private slots:
         QCOMPARE(fake->boxes[0].title, QStringLiteral("错误信息"));
         QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), shown());
     }
+
+#ifdef Q_OS_LINUX
+    // The photo folder on a small file system of its own, where the machine
+    // lets the test mount one: filled up, or made read-only, during the day.
+    // The earlier photo of the name stays whole, no part of the new one is
+    // left, nothing is logged; once there is room again the next capture
+    // stores.
+    void fullOrReadOnlyFolder_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("disk full") << true;
+        QTest::newRow("read-only") << false;
+    }
+    void fullOrReadOnlyFolder()
+    {
+        QFETCH(bool, full);
+        QVERIFY(QDir().mkpath(photos()));
+        const auto mount = [&](const QStringList& options) {
+            return QProcess::execute(QStringLiteral("mount"), options + QStringList{photos()}) == 0;
+        };
+        if (!mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                    QStringLiteral("size=256k"), QStringLiteral("tmpfs")}))
+            QSKIP("this machine does not let the test mount a file system");
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), photos()});
+        });
+        const QString earlier = QDir(photos()).filePath(QStringLiteral("AS17.jpg"));
+        db::saveBinaryFile(earlier, "earlier photo");
+        const QString filler = QDir(photos()).filePath(QStringLiteral("filler"));
+        if (full) {
+            QFile f(filler);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (f.write(block) == block.size() && f.flush()) {
+            }
+        } else {
+            QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,ro")}));
+        }
+        const QStringList before = entries(photos());
+        settings().OptionCover = false;
+        runCapture(*host, settings());
+        QCOMPARE(fake->texts(),
+                 QStringList{QStringLiteral("捕捉拍照未成功，文件读取或写入错误。")});
+        QCOMPARE(db::loadBinaryFile(earlier), QByteArray("earlier photo"));
+        QCOMPARE(entries(photos()), before);
+        QCOMPARE(historyRows().size(), 0);
+
+        if (full)
+            QVERIFY(QFile::remove(filler));
+        else
+            QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,rw")}));
+        runCapture(*host, settings());
+        QCOMPARE(fake->boxes.size(), 1);
+        QCOMPARE(db::loadBinaryFile(earlier), host->previews.last());
+        QCOMPARE(historyRows().size(), 1);
+    }
+#endif
 
     // The roster's server stops in the middle of the day: the capture says
     // the database failed and logs nothing; once the server is back the next
