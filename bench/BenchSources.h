@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QFile>
 #include <QString>
 
@@ -46,4 +48,21 @@ inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo
     }
     sqlite3_close(db);
     return made;
+}
+
+// Binds the roster makeSqliteRoster makes (or the same table elsewhere), its
+// photos stored in its 照片 and 扩展名 fields when database storage is chosen.
+inline void bindBenchRoster(kelvora::AppSettings& s, const QString& connStr,
+                            const QString& table = QStringLiteral("学生名单"))
+{
+    s.rDataBaseConnStr = connStr;
+    s.rDataBaseConnFlag = QStringLiteral("O");
+    s.rDataBaseTableName = table;
+    s.DataFieldTable = {{QStringLiteral("学号"), QStringLiteral("学号")},
+                        {QStringLiteral("姓名"), QStringLiteral("姓名")},
+                        {QStringLiteral("班级"), QStringLiteral("班级")},
+                        {QStringLiteral("性别"), QStringLiteral("性别")},
+                        {}};
+    s.PhotoSaveData = {QStringLiteral("照片"), QStringLiteral("扩展名"),
+                       QStringLiteral("JPEG 文件交换格式(*.jpg)")};
 }

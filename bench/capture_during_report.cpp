@@ -36,21 +36,11 @@ namespace {
 constexpr double kGoalMs = 100.0;
 const QString kReportMode = QStringLiteral("--report-loop");
 const QString kTable = QStringLiteral("学生名单");
-const QString kJpeg = QStringLiteral("JPEG 文件交换格式(*.jpg)");
 
 void bindRoster(const QString& connStr)
 {
-    AppSettings& s = settings();
-    s.rDataBaseConnStr = connStr;
-    s.rDataBaseConnFlag = QStringLiteral("O");
-    s.rDataBaseTableName = kTable;
-    s.DataFieldTable = {{QStringLiteral("学号"), QStringLiteral("学号")},
-                        {QStringLiteral("姓名"), QStringLiteral("姓名")},
-                        {QStringLiteral("班级"), QStringLiteral("班级")},
-                        {QStringLiteral("性别"), QStringLiteral("性别")},
-                        {}};
-    s.PhotoSaveFlag = QStringLiteral("D");
-    s.PhotoSaveData = {QStringLiteral("照片"), QStringLiteral("扩展名"), kJpeg};
+    bindBenchRoster(settings(), connStr);
+    settings().PhotoSaveFlag = QStringLiteral("D");
 }
 
 // The other process: the report again and again until it is killed; says

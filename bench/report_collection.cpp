@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr double kGoal = 3.0;
-const QString kTable = QStringLiteral("学生名单");
 
 // The photo files of the same rows, named by index value as the capture does.
 void makePhotoFiles(const QString& folder, int rows)
@@ -160,18 +159,9 @@ int main(int argc, char** argv)
     std::printf("%d roster rows, a photo for every third\n", rows);
 
     AppSettings& s = settings();
-    s.rDataBaseConnStr = db::sqliteConnectionString(roster);
-    s.rDataBaseConnFlag = QStringLiteral("O");
-    s.rDataBaseTableName = kTable;
-    s.DataFieldTable = {{QStringLiteral("学号"), QStringLiteral("学号")},
-                        {QStringLiteral("姓名"), QStringLiteral("姓名")},
-                        {QStringLiteral("班级"), QStringLiteral("班级")},
-                        {QStringLiteral("性别"), QStringLiteral("性别")},
-                        {}};
+    bindBenchRoster(s, db::sqliteConnectionString(roster));
     s.SaveCatalogue() = photos;
     s.PhotoSaveFileLastName = QStringLiteral(".jpg");
-    s.PhotoSaveData = {QStringLiteral("照片"), QStringLiteral("扩展名"),
-                       QStringLiteral("JPEG 文件交换格式(*.jpg)")};
 
     s.PhotoSaveFlag = QStringLiteral("F");
     bool met = compare("photos as files", [&] {

@@ -95,17 +95,8 @@ int measure(const QString& connStr, const QString& table)
 
     AppSettings& s = settings();
     s.ButtonsStat[1] = true;
-    s.rDataBaseConnStr = connStr;
-    s.rDataBaseConnFlag = QStringLiteral("O");
-    s.rDataBaseTableName = table;
-    s.DataFieldTable = {{QStringLiteral("学号"), QStringLiteral("学号")},
-                        {QStringLiteral("姓名"), QStringLiteral("姓名")},
-                        {QStringLiteral("班级"), QStringLiteral("班级")},
-                        {QStringLiteral("性别"), QStringLiteral("性别")},
-                        {}};
+    bindBenchRoster(s, connStr, table);
     s.PhotoSaveFlag = QStringLiteral("D");
-    s.PhotoSaveData = {QStringLiteral("照片"), QStringLiteral("扩展名"),
-                       QStringLiteral("JPEG 文件交换格式(*.jpg)")};
 
     QElapsedTimer timer;
     timer.start();
