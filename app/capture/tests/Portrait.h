@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace kelvora::test {
 
@@ -39,6 +40,69 @@ inline QImage scene(const QList<Placed>& faces, double light = 1.0)
     if (light < 1.0)
         p.fillRect(picture.rect(), QColor(0, 0, 0, qRound((1.0 - light) * 255)));
     return picture;
+}
+
+// An ID photo (295 × 413) of the portrait's head and shoulders, cut out
+// along a known outline and laid on a synthetic backdrop.
+enum class Backdrop
+{
+    Plain,
+    Gradient, // lighter at the top, darker at the bottom
+    Creased,  // plain with dark and light folds running down
+    Skin,     // about the colour of the face
+};
+
+struct BackdropScene
+{
+    QImage photo;
+    QImage subject; // Grayscale8: 255 where the portrait lies
+};
+
+inline BackdropScene backdropScene(Backdrop kind, const QSize& size = QSize(295, 413))
+{
+    static const QImage portrait(kPortrait);
+    BackdropScene scene;
+    scene.photo = QImage(size, QImage::Format_RGB32);
+    scene.photo.fill(kind == Backdrop::Skin ? QColor(205, 160, 130) : QColor(196, 204, 214));
+    QPainter p(&scene.photo);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (kind == Backdrop::Gradient) {
+        QLinearGradient g(0, 0, 0, size.height());
+        g.setColorAt(0, QColor(225, 228, 235));
+        g.setColorAt(1, QColor(150, 158, 170));
+        p.fillRect(scene.photo.rect(), g);
+    }
+    if (kind == Backdrop::Creased) {
+        for (int i = 0; i < 5; ++i) {
+            p.setPen(QPen(QColor(150, 158, 168, 140), 3 + i));
+            p.drawLine(QPointF(-20 + i * 70, 0), QPointF(60 + i * 60, size.height()));
+            p.setPen(QPen(QColor(235, 238, 242, 120), 2));
+            p.drawLine(QPointF(-15 + i * 70, 0), QPointF(65 + i * 60, size.height()));
+        }
+    }
+    // The outline in the portrait's pixels: head with hair, collar, body.
+    QPainterPath head, collar, body;
+    head.addEllipse(QPointF(226, 100), 74, 88);
+    collar.addEllipse(QPointF(210, 222), 100, 75);
+    body.addPolygon(QPolygonF{
+        {110, 230}, {310, 230}, {360, 300}, {365, 512}, {20, 512}, {30, 300}, {110, 230}});
+    QTransform place;
+    const double scale = size.height() / 285.0;
+    place.translate(size.width() / 2.0,
+                    size.height() * 0.11 + (kFaceInPortrait.center().y() - 12) * scale);
+    place.scale(scale, scale);
+    place.translate(-kFaceInPortrait.center().x(), -kFaceInPortrait.center().y());
+    const QPainterPath outline = place.map(head.united(collar).united(body));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setClipPath(outline);
+    p.setTransform(place);
+    p.drawImage(0, 0, portrait);
+    p.end();
+    scene.subject = QImage(size, QImage::Format_Grayscale8);
+    scene.subject.fill(0);
+    QPainter m(&scene.subject);
+    m.fillPath(outline, Qt::white);
+    return scene;
 }
 
 } // namespace kelvora::test
