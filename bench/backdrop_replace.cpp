@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <opencv2/core.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -29,7 +27,7 @@ int main(int argc, char** argv)
                     qPrintable(test::kPortrait));
         return 1;
     }
-    cv::setNumThreads(1);
+    // The detector keeps the vision library to one thread.
     const FaceDetector detector;
     const QRgb blue = qRgb(67, 142, 219);
     std::vector<double> replaceOnly, withSearch;
@@ -41,6 +39,7 @@ int main(int argc, char** argv)
             std::printf("no face found in the test photo\n");
             return 1;
         }
+        replaceBackdrop(photo, faces.first(), blue); // warm-up: first allocations
         for (int i = 0; i < rounds; ++i) {
             QElapsedTimer t;
             t.start();
