@@ -1,0 +1,104 @@
+// Card codes on the live picture: the reader's time on one 640 × 480 camera
+// picture (one core) with a QR code, a linear code and no code at all, and
+// the live picture's frame rate and processor use with reading off and on,
+// on a still-picture camera showing a card. Goals: reading within 30 ms;
+// live with reading within 25 % of one core, at the frame rate it has
+// without.
+//
+//   bench_card_codes [seconds]
+
+#include "LiveTiming.h"
+#include "capture/CameraChoice.h"
+#include "capture/CardCodes.h"
+#include "capture/VideoCaptureControl.h"
+#include "capture/tests/CardPictures.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace kelvora;
+
+namespace {
+
+struct Live
+{
+    double fps;
+    double share; // of one core
+    int codes;
+};
+
+Live measureLive(const QString& still, int seconds, bool reading)
+{
+    QWidget window;
+    window.resize(650, 490);
+    auto* control = new VideoCaptureControl(&window);
+    control->setGeometry(5, 5, 640, 480);
+    control->useCamera(CameraChoice::file(still));
+    std::unique_ptr<CardCodeReader> reader;
+    int codes = 0;
+    if (reading) {
+        reader = std::make_unique<CardCodeReader>();
+        QObject::connect(control, &VideoCaptureControl::framePainted, reader.get(),
+                         [&] { reader->offer(control->livePicture()); });
+        QObject::connect(reader.get(), &CardCodeReader::codeRead, reader.get(), [&] { ++codes; });
+    }
+    window.show();
+    runFor(1000); // the camera settles
+    const qint64 painted = control->paintedFrames();
+    const double cpu = processSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    codes = 0;
+    runFor(seconds * 1000);
+    const double elapsed = double(wall.elapsed()) / 1000.0;
+    return {double(control->paintedFrames() - painted) / elapsed,
+            (processSeconds() - cpu) / elapsed, codes};
+}
+
+void timeReading(const char* what, const QImage& picture)
+{
+    std::vector<double> times;
+    QString code;
+    for (int i = 0; i < 41; ++i) {
+        QElapsedTimer t;
+        t.start();
+        code = readCardCode(picture);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("reading %s: %.1f ms median, %.1f ms worst, read \"%s\" (goal: within 30 ms)\n",
+                what, times[times.size() / 2], times.back(), qPrintable(code));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
+    const QImage qr = test::cardPicture(QStringLiteral("S000123"));
+    timeReading("a QR code", qr);
+    timeReading("a linear code",
+                test::cardPicture(QStringLiteral("S000123"), ZXing::BarcodeFormat::Code128));
+    QImage plain(640, 480, QImage::Format_RGB32);
+    plain.fill(QColor(120, 120, 120));
+    timeReading("no code", plain);
+
+    QTemporaryDir dir;
+    const QString still = dir.filePath(QStringLiteral("card.png"));
+    qr.save(still);
+    const Live off = measureLive(still, seconds, false);
+    const Live on = measureLive(still, seconds, true);
+    std::printf("live without reading: %.1f frames per second, %.1f %% of one core\n", off.fps,
+                off.share * 100.0);
+    std::printf("live with reading:    %.1f frames per second, %.1f %% of one core, %d codes read "
+                "(goal: within 25 %%)\n",
+                on.fps, on.share * 100.0, on.codes);
+    return 0;
+}
