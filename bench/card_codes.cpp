@@ -7,10 +7,8 @@
 //
 //   bench_card_codes [seconds]
 
-#include "LiveTiming.h"
-#include "capture/CameraChoice.h"
+#include "LivePictureRun.h"
 #include "capture/CardCodes.h"
-#include "capture/VideoCaptureControl.h"
 #include "capture/tests/CardPictures.h"
 
 #include <QApplication>
@@ -26,39 +24,14 @@ using namespace kelvora;
 
 namespace {
 
-struct Live
+// The reader on the live picture, counting the codes it reads.
+std::shared_ptr<void> reading(VideoCaptureControl& control, int& codes)
 {
-    double fps;
-    double share; // of one core
-    int codes;
-};
-
-Live measureLive(const QString& still, int seconds, bool reading)
-{
-    QWidget window;
-    window.resize(650, 490);
-    auto* control = new VideoCaptureControl(&window);
-    control->setGeometry(5, 5, 640, 480);
-    control->useCamera(CameraChoice::file(still));
-    std::unique_ptr<CardCodeReader> reader;
-    int codes = 0;
-    if (reading) {
-        reader = std::make_unique<CardCodeReader>();
-        QObject::connect(control, &VideoCaptureControl::framePainted, reader.get(),
-                         [&] { reader->offer(control->livePicture()); });
-        QObject::connect(reader.get(), &CardCodeReader::codeRead, reader.get(), [&] { ++codes; });
-    }
-    window.show();
-    runFor(1000); // the camera settles
-    const qint64 painted = control->paintedFrames();
-    const double cpu = processSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    codes = 0;
-    runFor(seconds * 1000);
-    const double elapsed = double(wall.elapsed()) / 1000.0;
-    return {double(control->paintedFrames() - painted) / elapsed,
-            (processSeconds() - cpu) / elapsed, codes};
+    auto reader = std::make_shared<CardCodeReader>();
+    QObject::connect(&control, &VideoCaptureControl::framePainted, reader.get(),
+                     [&control, r = reader.get()] { r->offer(control.livePicture()); });
+    QObject::connect(reader.get(), &CardCodeReader::codeRead, reader.get(), [&codes] { ++codes; });
+    return reader;
 }
 
 void timeReading(const char* what, const QImage& picture)
@@ -93,12 +66,15 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString still = dir.filePath(QStringLiteral("card.png"));
     qr.save(still);
-    const Live off = measureLive(still, seconds, false);
-    const Live on = measureLive(still, seconds, true);
+    int codes = 0;
+    const LiveRun off = measureLive(still, seconds, {});
+    const LiveRun on = measureLive(still, seconds, [&](QWidget&, VideoCaptureControl& control) {
+        return reading(control, codes);
+    });
     std::printf("live without reading: %.1f frames per second, %.1f %% of one core\n", off.fps,
                 off.share * 100.0);
     std::printf("live with reading:    %.1f frames per second, %.1f %% of one core, %d codes read "
                 "(goal: within 25 %%)\n",
-                on.fps, on.share * 100.0, on.codes);
+                on.fps, on.share * 100.0, codes);
     return 0;
 }

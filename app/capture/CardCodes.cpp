@@ -42,32 +42,21 @@ QString readCardCode(const QImage& picture)
     return QString::fromStdString(result.text()).trimmed();
 }
 
-CardCodeReader::CardCodeReader(QObject* parent) : QObject(parent), m_worker(new QObject)
-{
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.setObjectName(QStringLiteral("card codes"));
-    m_thread.start(QThread::LowPriority);
-}
+CardCodeReader::CardCodeReader(QObject* parent) : QObject(parent) {}
 
 CardCodeReader::~CardCodeReader()
 {
-    m_thread.quit();
-    m_thread.wait();
+    // No code is sent from a half-gone reader.
+    m_worker.stop();
 }
 
 bool CardCodeReader::offer(const QImage& picture)
 {
-    if (picture.isNull() || m_busy.load())
-        return false;
-    m_busy = true;
-    QMetaObject::invokeMethod(m_worker, [this, picture] {
-        const QString code = readCardCode(picture);
-        m_busy = false;
+    return m_worker.offer(picture, [this](const QImage& p) {
+        const QString code = readCardCode(p);
         if (!code.isEmpty())
             emit codeRead(code);
     });
-    return true;
 }
 
 bool RepeatedCodeFilter::fresh(const QString& code)

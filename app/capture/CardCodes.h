@@ -3,15 +3,13 @@
 // Codes on student and staff cards: read from the live picture or typed by a
 // scanner, and the roster record a code names.
 
+#include "capture/PictureWorker.h"
 #include "settings/AppSettings.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QThread>
-
-#include <atomic>
 
 namespace kelvora {
 
@@ -41,9 +39,7 @@ signals:
     void codeRead(const QString& code);
 
 private:
-    QThread m_thread;
-    QObject* m_worker;
-    std::atomic<bool> m_busy{false};
+    PictureWorker m_worker{QStringLiteral("card codes")};
 };
 
 // Lets a code through once while its card stays in front of the camera: the
