@@ -19,6 +19,20 @@ struct LiveRun
     double share; // of one core
 };
 
+// The live picture's frame rate and the process's processor use over that
+// many seconds.
+inline LiveRun measureShowing(const kelvora::VideoCaptureControl& control, int seconds)
+{
+    const qint64 painted = control.paintedFrames();
+    const double cpu = processSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(seconds * 1000);
+    const double elapsed = double(wall.elapsed()) / 1000.0;
+    return {double(control.paintedFrames() - painted) / elapsed,
+            (processSeconds() - cpu) / elapsed};
+}
+
 // `attach` sets up what looks at the picture (nothing when empty) and gives
 // what must live while it runs.
 inline LiveRun measureLive(
@@ -33,12 +47,5 @@ inline LiveRun measureLive(
     const std::shared_ptr<void> looking = attach ? attach(window, *control) : nullptr;
     window.show();
     runFor(1000); // the camera settles
-    const qint64 painted = control->paintedFrames();
-    const double cpu = processSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    runFor(seconds * 1000);
-    const double elapsed = double(wall.elapsed()) / 1000.0;
-    return {double(control->paintedFrames() - painted) / elapsed,
-            (processSeconds() - cpu) / elapsed};
+    return measureShowing(*control, seconds);
 }

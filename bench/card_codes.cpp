@@ -27,10 +27,12 @@ namespace {
 // The reader on the live picture, counting the codes it reads.
 std::shared_ptr<void> reading(VideoCaptureControl& control, int& codes)
 {
-    auto reader = std::make_shared<CardCodeReader>();
-    QObject::connect(&control, &VideoCaptureControl::framePainted, reader.get(),
-                     [&control, r = reader.get()] { r->offer(control.livePicture()); });
-    QObject::connect(reader.get(), &CardCodeReader::codeRead, reader.get(), [&codes] { ++codes; });
+    auto reader = std::make_shared<CardCodeReader>([&codes](const QString&) { ++codes; });
+    QObject::connect(&control, &VideoCaptureControl::framePainted, &control,
+                     [&control, r = std::weak_ptr<CardCodeReader>(reader)] {
+                         if (const auto live = r.lock())
+                             live->offer(control.livePicture());
+                     });
     return reader;
 }
 

@@ -42,12 +42,9 @@ QString readCardCode(const QImage& picture)
     return QString::fromStdString(result.text()).trimmed();
 }
 
-CardCodeReader::CardCodeReader(QObject* parent) : QObject(parent) {}
-
-CardCodeReader::~CardCodeReader()
+CardCodeReader::CardCodeReader(std::function<void(const QString&)> found)
+    : m_found(std::move(found))
 {
-    // No code is sent from a half-gone reader.
-    m_worker.stop();
 }
 
 bool CardCodeReader::offer(const QImage& picture)
@@ -55,7 +52,7 @@ bool CardCodeReader::offer(const QImage& picture)
     return m_worker.offer(picture, [this](const QImage& p) {
         const QString code = readCardCode(p);
         if (!code.isEmpty())
-            emit codeRead(code);
+            QMetaObject::invokeMethod(&m_delivery, [this, code] { m_found(code); });
     });
 }
 

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace kelvora {
 
 namespace db {
@@ -23,23 +25,20 @@ QString readCardCode(const QImage& picture);
 
 // Reads codes from the live picture on a worker thread of its own. A picture
 // is taken only while the worker is free: the one looked at is always the
-// newest, and none wait in a queue.
-class CardCodeReader : public QObject
+// newest, and none wait in a queue. Each code read goes to `found` on the
+// thread that made the reader, never after the reader is gone.
+class CardCodeReader
 {
-    Q_OBJECT
 public:
-    explicit CardCodeReader(QObject* parent = nullptr);
-    ~CardCodeReader() override;
+    explicit CardCodeReader(std::function<void(const QString&)> found);
 
     // Returns whether the picture was taken.
     bool offer(const QImage& picture);
 
-signals:
-    // On the thread that owns the reader; never with an empty code.
-    void codeRead(const QString& code);
-
 private:
-    PictureWorker m_worker{QStringLiteral("card codes")};
+    std::function<void(const QString&)> m_found;
+    QObject m_delivery; // codes waiting for the owner's thread go with it
+    PictureWorker m_worker{QStringLiteral("card codes")}; // stops first
 };
 
 // Lets a code through once while its card stays in front of the camera: the

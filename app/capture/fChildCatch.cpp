@@ -319,6 +319,7 @@ void fChildCatch::closeVideo(bool deviceLost)
     PlayCueSound(workingFile(QStringLiteral("CloseSoundTmp.wav")), m_soundTag);
     endPreview();
     stopGuidance();
+    disconnect(m_codeFeed);
     m_codes.reset();
     m_frame->hide();
     m_capture->setEnabled(false);
@@ -481,14 +482,13 @@ void fChildCatch::startReadingCodes()
 {
     if (!settings().Scan.ScanFind || m_codes)
         return;
-    m_codes = std::make_unique<CardCodeReader>();
-    connect(m_video, &VideoCaptureControl::framePainted, m_codes.get(), [this] {
+    m_codes = std::make_unique<CardCodeReader>(
+        [this](const QString& code) { runGuarded([&] { lookUpCode(code, true); }); });
+    m_codeFeed = connect(m_video, &VideoCaptureControl::framePainted, this, [this] {
         // Pictures under a question or a capture would only be dropped.
-        if (!busy())
+        if (m_codes && !busy())
             m_codes->offer(m_video->livePicture());
     });
-    connect(m_codes.get(), &CardCodeReader::codeRead, this,
-            [this](const QString& code) { runGuarded([&] { lookUpCode(code, true); }); });
 }
 
 void fChildCatch::lookUpCode(const QString& code, bool fromCamera)

@@ -187,6 +187,7 @@ private:
     QPushButton* m_faceButton = nullptr;
     QString m_handsFreeDone; // the record captured hands-free last
     std::unique_ptr<CardCodeReader> m_codes;
+    QMetaObject::Connection m_codeFeed; // live pictures to the reader
     RepeatedCodeFilter m_codeFilter;
     QTimer* m_codeMessageTimer = nullptr;
     QString m_codeMessage; // shown in the status line, over what it said before
