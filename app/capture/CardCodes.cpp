@@ -107,7 +107,7 @@ QString lookupMessage(CodeLookup result, const QString& code)
     case CodeLookup::NotInRoster:
         return QStringLiteral("名单中没有编号为“%1”的记录。").arg(shownCode(code));
     case CodeLookup::NotInResult:
-        return QStringLiteral("编号为“%1”的记录不在当前查找结果中，请点击“恢复”后再试。")
+        return QStringLiteral("编号为“%1”的记录不在当前数据中，请刷新或恢复后再试。")
             .arg(shownCode(code));
     case CodeLookup::Found:
     case CodeLookup::Failed:

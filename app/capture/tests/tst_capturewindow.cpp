@@ -910,8 +910,25 @@ private slots:
         scan(QStringLiteral("S2"));
         QCOMPARE(currentNo(), QStringLiteral("S2"));
         QVERIFY(box->text().isEmpty());
-        scan(QStringLiteral("S9"));
-        QCOMPARE(window->statusText(), QStringLiteral("名单中没有编号为“S9”的记录。"));
+        for (const QString& code : {QStringLiteral("S9"), QStringLiteral("S1' OR 'a'='a")}) {
+            scan(code);
+            QCOMPARE(window->statusText(),
+                     QStringLiteral("名单中没有编号为“%1”的记录。").arg(code));
+            QCOMPARE(currentNo(), QStringLiteral("S2"));
+        }
+
+        // A record the search leaves out is named as such.
+        RunSql(QStringLiteral("INSERT INTO people (no, name, class) VALUES ('S3', '王五', '二班')"),
+               QStringLiteral("O"), settings().rDataBaseConnStr);
+        child<QComboBox>("searchLabel")->setCurrentIndex(2);
+        child<QComboBox>("searchOperator")->setCurrentIndex(0);
+        child<QLineEdit>("searchValue")->setText(QStringLiteral("一班"));
+        click("searchButton");
+        scan(QStringLiteral("S2"));
+        QCOMPARE(currentNo(), QStringLiteral("S2"));
+        scan(QStringLiteral("S3"));
+        QCOMPARE(window->statusText(),
+                 QStringLiteral("编号为“S3”的记录不在当前数据中，请刷新或恢复后再试。"));
         QCOMPARE(currentNo(), QStringLiteral("S2"));
 
         fake->meanwhile([&] { scan(QStringLiteral("S1")); });
