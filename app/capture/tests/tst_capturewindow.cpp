@@ -857,11 +857,15 @@ private slots:
     // ---- card codes and the progress line ----
 
     // A card held up to the camera moves the roster to its record once: the
-    // operator moves on while it is still there. An unknown card says so in
-    // the status line for a while, and the roster stays.
+    // operator moves on while it is still there, and shown again after a few
+    // seconds away it is looked up again. An unknown card says so in the
+    // status line for a while, and the roster stays.
     void cardBeforeTheCameraFindsItsRecord()
     {
         const ScopedCaptureTimings shortMessages{{0, 0, 0, 300}};
+        SetClock clockNow;
+        clockNow.at = QDateTime(QDate(2026, 9, 1), QTime(9, 0));
+        const ScopedClock inForce{clockNow};
         AppSettings& s = settings();
         s.Scan.ScanFind = true;
         RunSql(QStringLiteral("INSERT INTO people (no, name, class) VALUES ('S3', '王五', '二班')"),
@@ -875,6 +879,16 @@ private slots:
         click("nav0");
         QTest::qWait(500);
         QCOMPARE(currentNo(), QStringLiteral("S1"));
+        const QString blank = station->file("blank.png");
+        QImage noCard(640, 480, QImage::Format_RGB32);
+        noCard.fill(Qt::gray);
+        QVERIFY(noCard.save(blank));
+        window->videoControl()->useCamera(CameraChoice::file(blank));
+        QTest::qWait(300);
+        clockNow.at = clockNow.at.addSecs(4);
+        window->videoControl()->useCamera(CameraChoice::file(card));
+        QTRY_COMPARE_WITH_TIMEOUT(currentNo(), QStringLiteral("S3"), 5000);
+        click("nav0");
 
         const QString unknown = station->file("unknown.png");
         QVERIFY(test::cardPicture(QStringLiteral("T-404"), ZXing::BarcodeFormat::Code128)
