@@ -5,7 +5,7 @@
 //
 //   bench_camera_live [seconds] [source]    e.g. bench_camera_live 10 device:/dev/video0
 
-#include "LiveTiming.h"
+#include "LivePictureRun.h"
 #include "capture/CaptureDevice.h"
 #include "capture/VideoCaptureControl.h"
 
@@ -60,14 +60,7 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        const qint64 painted = control->paintedFrames();
-        const double cpu = processSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        runFor(seconds * 1000);
-        const double elapsed = double(wall.elapsed()) / 1000.0;
-        const double share = (processSeconds() - cpu) / elapsed;
-        const double fps = double(control->paintedFrames() - painted) / elapsed;
+        const auto [fps, share] = measureShowing(*control, seconds);
 
         std::printf("first frame painted %lld ms after showing (goal: within 1000 ms)\n",
                     static_cast<long long>(firstFrameMs));

@@ -6,11 +6,9 @@
 //
 //   bench_face_detection [seconds]
 
-#include "LiveTiming.h"
-#include "capture/CameraChoice.h"
+#include "LivePictureRun.h"
 #include "capture/FaceGuide.h"
 #include "capture/FaceTracker.h"
-#include "capture/VideoCaptureControl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,39 +27,17 @@ namespace {
 const QString kPortrait =
     QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
 
-struct Live
+// The guidance with its frame, as the capture window has them.
+std::shared_ptr<void> guide(QWidget& window, VideoCaptureControl& control)
 {
-    double fps;
-    double share; // of one core
-};
-
-Live measureLive(const QString& still, int seconds, bool guided)
-{
-    QWidget window;
-    window.resize(650, 490);
-    auto* control = new VideoCaptureControl(&window);
-    control->setGeometry(5, 5, 640, 480);
-    control->useCamera(CameraChoice::file(still));
     auto* frame = new QWidget(&window);
     frame->setGeometry(205, 85, 240, 320);
-    std::unique_ptr<FaceGuidance> guidance;
-    if (guided)
-        guidance = std::make_unique<FaceGuidance>(
-            control,
-            [&] {
-                return CaptureGeometry{window.size(), control->geometry(), frame->geometry(), 0};
-            },
-            [&](QPoint p) { frame->move(p); });
-    window.show();
-    runFor(1000); // the camera settles
-    const qint64 painted = control->paintedFrames();
-    const double cpu = processSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    runFor(seconds * 1000);
-    const double elapsed = double(wall.elapsed()) / 1000.0;
-    return {double(control->paintedFrames() - painted) / elapsed,
-            (processSeconds() - cpu) / elapsed};
+    return std::make_shared<FaceGuidance>(
+        &control,
+        [&window, &control, frame] {
+            return CaptureGeometry{window.size(), control.geometry(), frame->geometry(), 0};
+        },
+        [frame](QPoint p) { frame->move(p); });
 }
 
 } // namespace
@@ -100,8 +76,8 @@ int main(int argc, char** argv)
                     "(goal: within 15 ms)\n",
                     times[times.size() / 2], times.back(), static_cast<long long>(faces));
 
-        const Live plain = measureLive(still, seconds, false);
-        const Live guided = measureLive(still, seconds, true);
+        const LiveRun plain = measureLive(still, seconds, {});
+        const LiveRun guided = measureLive(still, seconds, guide);
         std::printf("live without detection: %.1f frames per second, %.1f %% of one core\n",
                     plain.fps, plain.share * 100.0);
         std::printf("live with detection:    %.1f frames per second, %.1f %% of one core "

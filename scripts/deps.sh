@@ -13,6 +13,7 @@ PACKAGES=(
   libbenchmark-dev imagemagick
   libtiff-dev libxlsxwriter-dev poppler-utils libtiff-tools python3-openpyxl
   libopencv-dev opencv-data python3-skimage
+  libzxing-dev
   dpkg-dev file
 )
 missing=()

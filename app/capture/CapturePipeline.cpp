@@ -473,11 +473,11 @@ CaptureRequest checkCaptureInput(CaptureHost& host, const AppSettings& s)
     return request;
 }
 
-void runCapture(CaptureHost& host, const AppSettings& s)
+bool runCapture(CaptureHost& host, const AppSettings& s)
 {
     CaptureRequest request = checkCaptureInput(host, s);
     if (!request.ok)
-        return;
+        return false;
     const bool toFile = fileStorage(s);
     if (!toFile) {
         // The record the photo is for is the one current at the press,
@@ -488,19 +488,19 @@ void runCapture(CaptureHost& host, const AppSettings& s)
             request.recordLabel = db::fieldText(record, 0);
         } catch (const Failure&) {
             showError(kDatabaseStoreFailed);
-            return;
+            return false;
         }
     }
     const std::optional<MadePhoto> photo = makePhoto(host, s, request);
     if (!photo)
-        return;
+        return false;
     if (photo->check && !photo->check->passed()) {
         if (FaceCheckMode(s.Face.FaceCheck) == FaceCheckMode::Refuse) {
             showError(photo->check->refusal());
-            return;
+            return false;
         }
         if (!askYesNo(MsgIcon::Question, kNoticeTitle, photo->check->question()))
-            return;
+            return false;
     }
     // The history's lock is taken before the photo is stored, so a stored
     // photo always gets its row; another program holding it past the wait
@@ -511,7 +511,7 @@ void runCapture(CaptureHost& host, const AppSettings& s)
         history.reserve();
     } catch (const db::HistoryBusy&) {
         showError(kHistoryFailed);
-        return;
+        return false;
     } catch (const Failure&) {
         // Reported with the row, after the photo.
     }
@@ -523,13 +523,14 @@ void runCapture(CaptureHost& host, const AppSettings& s)
                                               ? storeAsFile(host, s, photo->bytes, request.fileName)
                                               : storeInDatabase(s, photo->bytes, request);
     if (!row)
-        return;
+        return false;
     const bool logged =
         appendHistory(history, *row, photo->check ? photo->check->outcome() : QString());
     if (row->backupFailed)
         showError(kBackupFailed);
     if (!logged)
         showError(kHistoryFailed);
+    return true;
 }
 
 QString formatExtension(const QString& formatLabel)

@@ -94,8 +94,8 @@ CaptureRequest checkCaptureInput(CaptureHost& host, const AppSettings& s);
 
 // One whole capture: checks, grab, cut, convert, preview, sound, store, history.
 // The pictures stay in memory; the stored photo is on the disk, synced, before
-// its history row is written.
-void runCapture(CaptureHost& host, const AppSettings& s);
+// its history row is written. Returns whether a photo was stored.
+bool runCapture(CaptureHost& host, const AppSettings& s);
 
 // The extension in a storage format label: "JPEG 文件交换格式(*.jpg)" gives "jpg".
 QString formatExtension(const QString& formatLabel);

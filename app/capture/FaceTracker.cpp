@@ -50,34 +50,22 @@ constexpr double kSteadyShare = 0.05;
 } // namespace
 
 FaceTracker::FaceTracker(QObject* parent)
-    : QObject(parent), m_worker(new QObject), m_detector(std::make_unique<FaceDetector>())
+    : QObject(parent), m_detector(std::make_unique<FaceDetector>())
 {
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.setObjectName(QStringLiteral("faces"));
-    m_thread.start(QThread::LowPriority);
 }
 
 FaceTracker::~FaceTracker()
 {
-    m_thread.quit();
-    m_thread.wait();
+    // No result is sent from a half-gone tracker.
+    m_worker.stop();
 }
 
 bool FaceTracker::offer(const QImage& picture)
 {
-    if (picture.isNull() || m_tookLast || m_busy.load()) {
-        m_tookLast = false;
-        return false;
-    }
-    m_tookLast = true;
-    m_busy = true;
-    QMetaObject::invokeMethod(m_worker, [this, picture] {
-        const QList<QRect> faces = m_detector->faces(picture);
-        m_busy = false;
-        emit facesFound(faces, picture.size());
+    m_tookLast = !m_tookLast && m_worker.offer(picture, [this](const QImage& p) {
+        emit facesFound(m_detector->faces(p), p.size());
     });
-    return true;
+    return m_tookLast;
 }
 
 QRect holeInPicture(const CaptureGeometry& g, QSize picture)

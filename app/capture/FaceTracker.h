@@ -2,13 +2,12 @@
 
 #include "capture/CapturePipeline.h"
 #include "capture/FaceGuide.h"
+#include "capture/PictureWorker.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -36,10 +35,8 @@ signals:
     void facesFound(const QList<QRect>& faces, const QSize& picture);
 
 private:
-    QThread m_thread;
-    QObject* m_worker;
     std::unique_ptr<FaceDetector> m_detector;
-    std::atomic<bool> m_busy{false};
+    PictureWorker m_worker{QStringLiteral("faces")}; // ends before the detector
     bool m_tookLast = false;
 };
 

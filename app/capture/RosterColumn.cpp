@@ -501,11 +501,41 @@ void RosterColumn::jump(bool emptyAfter)
         m_number->clear();
 }
 
+CodeLookup RosterColumn::findCode(const QString& code)
+{
+    QString stored;
+    const CodeLookup found = findIndexValue(settings(), code, stored);
+    if (found != CodeLookup::Found)
+        return found;
+    CodeLookup result = CodeLookup::NotInResult;
+    moveGuarded([&] {
+        if (!m_result)
+            return;
+        const qsizetype row = rowOfIndexValue(*m_result, stored);
+        if (row >= 0) {
+            result = CodeLookup::Found;
+            m_result->moveFirst();
+            m_result->move(row);
+        }
+        showRecord();
+    });
+    return result;
+}
+
 bool RosterColumn::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_number && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (settings().Scan.ScanFind) {
+                // A scanner types a card's code and Enter: the code, not a
+                // record number. The jump button still jumps by number.
+                const QString code = m_number->text().trimmed();
+                m_number->clear();
+                if (!code.isEmpty())
+                    emit codeEntered(code);
+                return true;
+            }
             runGuarded([&] { moveGuarded([&] { jump(true); }); });
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CapturePipeline.h"
+#include "capture/CardCodes.h"
 
 #include <QWidget>
 
@@ -52,6 +53,9 @@ public:
     // The roster result on its current record; nullptr when there is none.
     db::RecordSet* currentRecord() const;
     void dropResult();
+    // Moves to the record whose index field holds `code`; elsewhere the
+    // position stays.
+    CodeLookup findCode(const QString& code);
 
     CaptureInput captureInput() const;
     void clearDirectName();
@@ -62,6 +66,11 @@ public:
 
     // Back to normal mode with no search condition (tests).
     static void resetQueryState();
+
+signals:
+    // With card codes on, what a scanner typed into the number box before
+    // its Enter.
+    void codeEntered(const QString& code);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

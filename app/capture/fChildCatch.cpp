@@ -1,5 +1,6 @@
 #include "capture/fChildCatch.h"
 
+#include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Numbers.h"
@@ -11,6 +12,7 @@
 #include "console/Hooks.h"
 #include "datasource/OwnDatabases.h"
 #include "datasource/RunSql.h"
+#include "datasource/ValueText.h"
 #include "settings/AppSettings.h"
 #include "ui/ChildPlacement.h"
 #include "ui/CueSound.h"
@@ -53,6 +55,9 @@ const QString kStatusClosedLost =
 const QString kOptionsFailed = QStringLiteral("选项设置失败");
 const QString kCameraStopped =
     QStringLiteral("视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。");
+
+// The progress line is counted again this often while the window is open.
+constexpr int kProgressEveryMs = 60 * 1000;
 
 // The frame's cursors: ready to drag, and dragging.
 const Qt::CursorShape kFrameCursor = Qt::OpenHandCursor;
@@ -123,6 +128,15 @@ fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
         setStatus(m_savedStatus);
         m_soundSwitch->setEnabled(true);
     });
+    m_codeMessageTimer = singleShotTimer(this, "codeMessageTimer");
+    connect(m_codeMessageTimer, &QTimer::timeout, this, [this] { showCodeMessage(QString()); });
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setObjectName(QStringLiteral("progressTimer"));
+    m_progressTimer->setInterval(kProgressEveryMs);
+    connect(m_progressTimer, &QTimer::timeout, this,
+            [this] { runGuarded([&] { updateProgress(); }); });
+    connect(m_column, &RosterColumn::codeEntered, this,
+            [this](const QString& code) { runGuarded([&] { lookUpCode(code, false); }); });
 
     buildVideoArea(videoGroup);
     setStatus(kStatusClosed);
@@ -136,6 +150,7 @@ fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
     placeVideoControl();
     shapeAlignmentFrame();
     SetFrame4();
+    updateProgress();
 }
 
 fChildCatch::~fChildCatch() = default;
@@ -186,6 +201,13 @@ void fChildCatch::buildVideoArea(QWidget* videoGroup)
     m_faceButton->hide();
     connect(m_faceButton, &QPushButton::clicked, this,
             [this] { runGuarded([&] { frameToFace(); }); });
+
+    // The progress line lies over the picture's bottom edge.
+    m_progressLine = new QLabel(m_area);
+    m_progressLine->setObjectName(QStringLiteral("progressLine"));
+    m_progressLine->setGeometry(8, m_area->height() - 34, m_area->width() - 16, 26);
+    m_progressLine->setStyleSheet(m_faceHint->styleSheet());
+    m_progressLine->hide();
 
     m_status = new QLabel(videoGroup);
     m_status->setObjectName(QStringLiteral("statusLine"));
@@ -297,6 +319,8 @@ void fChildCatch::closeVideo(bool deviceLost)
     PlayCueSound(workingFile(QStringLiteral("CloseSoundTmp.wav")), m_soundTag);
     endPreview();
     stopGuidance();
+    disconnect(m_codeFeed);
+    m_codes.reset();
     m_frame->hide();
     m_capture->setEnabled(false);
     m_videoTag = QStringLiteral("Close");
@@ -329,6 +353,7 @@ void fChildCatch::openingDone()
 {
     m_video->show();
     startGuidance();
+    startReadingCodes();
     m_animation->hide();
     loadAnimation(QStringLiteral("CloseFlashTmp.gif"));
     setStatus(kStatusOpen);
@@ -449,6 +474,72 @@ void fChildCatch::handsFreeCapture()
         captureClicked();
     }
     m_guidance->rearm();
+}
+
+// ---- card codes ----
+
+void fChildCatch::startReadingCodes()
+{
+    if (!settings().Scan.ScanFind || m_codes)
+        return;
+    m_codes = std::make_unique<CardCodeReader>(
+        [this](const QString& code) { runGuarded([&] { lookUpCode(code, true); }); });
+    m_codeFeed = connect(m_video, &VideoCaptureControl::framePainted, this, [this] {
+        // Pictures under a question or a capture would only be dropped.
+        if (m_codes && !busy())
+            m_codes->offer(m_video->livePicture());
+    });
+}
+
+void fChildCatch::lookUpCode(const QString& code, bool fromCamera)
+{
+    const AppSettings& s = settings();
+    // Under a question, a capture or its preview the roster stays on the
+    // record being captured. A card still in front of the camera is read
+    // again once that is over.
+    if (!s.Scan.ScanFind || !s.rosterMode() || busy())
+        return;
+    if (fromCamera && !m_codeFilter.fresh(code))
+        return;
+    showCodeMessage(lookupMessage(m_column->findCode(code), code));
+}
+
+void fChildCatch::showCodeMessage(const QString& text)
+{
+    // A message shown over an earlier one gives back what was there first.
+    const bool showing = !m_codeMessage.isEmpty() && m_status->text() == m_codeMessage;
+    if (!showing)
+        m_statusUnderCode = m_status->text();
+    m_codeMessage = text;
+    if (text.isEmpty()) {
+        m_codeMessageTimer->stop();
+        if (showing)
+            setStatus(m_statusUnderCode);
+        return;
+    }
+    setStatus(text);
+    m_codeMessageTimer->start(captureTimings().codeMessage);
+}
+
+// ---- progress ----
+
+void fChildCatch::updateProgress()
+{
+    const AppSettings& s = settings();
+    if (!s.Scan.ShowProgress) {
+        m_progressTimer->stop();
+        m_progressLine->hide();
+        return;
+    }
+    // A count's error boxes must not come up under a question or a capture;
+    // the next update catches up.
+    if (m_capturing || operatorPromptOpen())
+        return;
+    m_progressLine->setText(progressText(m_progress.figures(s), clock().now()));
+    m_progressLine->show();
+    m_progressLine->raise();
+    if (!m_progressTimer->isActive())
+        m_progressTimer->start();
 }
 
 // ---- options panel ----
@@ -627,8 +718,18 @@ void fChildCatch::captureClicked()
 {
     if (m_capturing || operatorPromptOpen())
         return;
-    const QScopedValueRollback<bool> capturing(m_capturing, true);
-    runCapture(*this, settings());
+    const db::RecordSet* record = settings().rosterMode() ? currentRecord() : nullptr;
+    const QString indexValue = record ? db::fieldText(*record, 0) : QString();
+    bool stored = false;
+    {
+        const QScopedValueRollback<bool> capturing(m_capturing, true);
+        stored = runCapture(*this, settings());
+    }
+    if (!stored)
+        return;
+    m_progress.photoStored(indexValue);
+    // Once the capture is over: a count of the roster never holds it up.
+    QTimer::singleShot(0, this, [this] { runGuarded([&] { updateProgress(); }); });
 }
 
 // ---- capture host ----

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "capture/CapturePipeline.h"
+#include "capture/CaptureProgress.h"
+#include "capture/CardCodes.h"
 #include "console/Hooks.h"
 
 #include <QPointer>
@@ -37,6 +39,7 @@ struct CaptureTimings
     int opening = 2900;
     int closing = 2600;
     int soundMessage = 2000;
+    int codeMessage = 4000; // a code's message in the status line
     bool operator==(const CaptureTimings&) const = default;
 };
 const CaptureTimings& captureTimings();
@@ -85,6 +88,11 @@ public:
     FaceGuidance* faceGuidance() const { return m_guidance.get(); }
     // Moves the frame to the face on the live picture (the face key).
     void frameToFace();
+    // Whether card codes are read from the live picture now.
+    bool readingCodes() const { return m_codes != nullptr; }
+    // The roster moved to the record of a card's code: from the camera the
+    // same card held in front of it is looked up once.
+    void lookUpCode(const QString& code, bool fromCamera);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -119,6 +127,9 @@ private:
     void startGuidance();
     void stopGuidance();
     void handsFreeCapture();
+    void startReadingCodes();
+    void showCodeMessage(const QString& text);
+    void updateProgress();
     void previewDone();
     void endPreview();
 
@@ -175,6 +186,15 @@ private:
     QLabel* m_faceHint = nullptr;
     QPushButton* m_faceButton = nullptr;
     QString m_handsFreeDone; // the record captured hands-free last
+    std::unique_ptr<CardCodeReader> m_codes;
+    QMetaObject::Connection m_codeFeed; // live pictures to the reader
+    RepeatedCodeFilter m_codeFilter;
+    QTimer* m_codeMessageTimer = nullptr;
+    QString m_codeMessage; // shown in the status line, over what it said before
+    QString m_statusUnderCode;
+    CaptureProgress m_progress; // this opening of the window
+    QLabel* m_progressLine = nullptr;
+    QTimer* m_progressTimer = nullptr;
     QPointer<cSnapwell> m_snapping;
 };
 

@@ -132,6 +132,11 @@ QList<ProfileLine> profileLines(const AppSettings& s)
         number("FaceEyesMin", f.FaceEyesMin);
         number("FaceEyesMax", f.FaceEyesMax);
     }
+    // The same for the card codes and the progress line.
+    if (s.Scan != ScanOptions()) {
+        boolean("ScanFind", s.Scan.ScanFind);
+        boolean("ShowProgress", s.Scan.ShowProgress);
+    }
     return lines;
 }
 

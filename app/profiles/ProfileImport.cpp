@@ -455,8 +455,10 @@ void ApplyProfile(AppSettings& s, const QString& profilePath, const QString& sec
     }
     take({"PhotoSaveFlag", "PhotoSaveFileLastName", "EndSaveFlag", "OptionCover", "OptionQuick",
           "OptionClear", "OutputCatalogue", "OptionEzToPicTime"});
-    // The face guidance: as the profile has it, or off.
+    // The face guidance, the card codes and the progress line: as the
+    // profile has them, or off.
     next.Face = FaceOptions();
+    next.Scan = ScanOptions();
     for (const char* key : laterConfigKeys()) {
         const QString name = QString::fromLatin1(key);
         if (!cardex.KeyExists(profilePath, section, name))

@@ -56,6 +56,19 @@ db::SqlStatement& columnsOf(db::SqlStatement& sql, const QString& table, const Q
     return sql;
 }
 
+// The data fields of every roster row. No sort order: the roster's own order.
+std::unique_ptr<db::RecordSet> readRoster(const AppSettings& s)
+{
+    QStringList fields;
+    for (const DataField& f : s.chosenDataFields())
+        fields << f.field;
+    db::SqlStatement sql(QStringLiteral("SELECT "));
+    columnsOf(sql, s.rDataBaseTableName, fields)
+        .text(QStringLiteral(" FROM "))
+        .name(s.rDataBaseTableName);
+    return RunSql(sql, s.rDataBaseConnFlag, s.rDataBaseConnStr);
+}
+
 // Writes the numbers 1 … rows into the working table in one statement and
 // reads them back in the order written.
 std::unique_ptr<db::RecordSet> numberWorkTable(qsizetype rows)
@@ -164,6 +177,27 @@ bool CollectedTest::IsRecordCollected(const QStringList& values) const
     return false;
 }
 
+std::optional<QSet<QString>> uncollectedRecords(const AppSettings& s)
+{
+    if (s.chosenDataFields().isEmpty())
+        return std::nullopt;
+    const std::unique_ptr<db::RecordSet> roster = readRoster(s);
+    if (!roster)
+        return std::nullopt;
+    const CollectedTest test(s);
+    QSet<QString> missing;
+    const int fields = roster->fieldCount();
+    for (roster->moveFirst(); !roster->eof(); roster->moveNext()) {
+        QStringList values;
+        values.reserve(fields);
+        for (int f = 0; f < fields; ++f)
+            values << cellText(*roster, f);
+        if (!test.IsRecordCollected(values))
+            missing.insert(values.first());
+    }
+    return missing;
+}
+
 bool ReportData::ClearWorkTable()
 {
     try {
@@ -209,16 +243,7 @@ void ReportData::fetch(ReportKind kind, ReportDocument& report)
                        db::historyConnectionString());
             count = FillReportFromRecordset(report, history.get());
         } else {
-            QStringList fields;
-            for (const DataField& f : m_settings.chosenDataFields())
-                fields << f.field;
-            // No sort order: the roster's own order.
-            db::SqlStatement sql(QStringLiteral("SELECT "));
-            columnsOf(sql, m_settings.rDataBaseTableName, fields)
-                .text(QStringLiteral(" FROM "))
-                .name(m_settings.rDataBaseTableName);
-            const std::unique_ptr<db::RecordSet> roster =
-                RunSql(sql, m_settings.rDataBaseConnFlag, m_settings.rDataBaseConnStr);
+            const std::unique_ptr<db::RecordSet> roster = readRoster(m_settings);
             count = kind == ReportKind::Forecast
                         ? FillNumberedReport(report, roster.get())
                         : FillCollectionReport(report, roster.get(), kind == ReportKind::Collected);

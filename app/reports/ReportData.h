@@ -50,6 +50,11 @@ private:
     QSet<QString> m_present; // file names, or index values with a photo
 };
 
+// The index values of the roster rows whose photo is not stored yet, as the
+// report of those not collected lists them; nothing when the roster could
+// not be read (RunSql has shown why). Throws like CollectedTest.
+std::optional<QSet<QString>> uncollectedRecords(const AppSettings& s);
+
 // The data of the report tab without its viewer: which report, its template,
 // its rows from the history or the roster, and the count display. Messages
 // go to the operator as each step fails.

@@ -72,6 +72,15 @@ struct FaceOptions
     bool operator==(const FaceOptions&) const = default;
 };
 
+// Finding records by the code on a card, and the progress line of the
+// capture window. Off, the window is as it always was.
+struct ScanOptions
+{
+    bool ScanFind = false;     // codes read from the live picture or typed by a scanner
+    bool ShowProgress = false; // the progress line under the picture
+    bool operator==(const ScanOptions&) const = default;
+};
+
 // The single store of settings and shared run-time state. Members carry the
 // names of their keys in the configuration and profile files; colours are
 // 0x00BBGGRR.
@@ -134,6 +143,9 @@ public:
 
     // ---- face guidance ----
     FaceOptions Face;
+
+    // ---- card codes and progress ----
+    ScanOptions Scan;
 
     // ---- roster binding ----
     QString rDataBaseClass;

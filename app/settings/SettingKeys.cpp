@@ -81,6 +81,8 @@ constexpr SettingKey kKeys[] = {
     KV_ALIAS("FaceHeightMax", Face.FaceHeightMax),
     KV_ALIAS("FaceEyesMin", Face.FaceEyesMin),
     KV_ALIAS("FaceEyesMax", Face.FaceEyesMax),
+    KV_ALIAS("ScanFind", Scan.ScanFind),
+    KV_ALIAS("ShowProgress", Scan.ShowProgress),
 };
 
 #undef KV_KEY
@@ -134,7 +136,8 @@ constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
 // Keys added later: a configuration without them keeps the defaults.
 constexpr const char* kLaterConfigKeys[] = {"FaceGuide",      "FaceCheck",   "FaceHandsFree",
                                             "FaceSteadyTime", "FaceKey",     "FaceHeightMin",
-                                            "FaceHeightMax",  "FaceEyesMin", "FaceEyesMax"};
+                                            "FaceHeightMax",  "FaceEyesMin", "FaceEyesMax",
+                                            "ScanFind",       "ShowProgress"};
 
 } // namespace
 

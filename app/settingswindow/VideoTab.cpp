@@ -8,6 +8,7 @@
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,6 +85,14 @@ void VideoTab::buildVideoGroup()
         if (dialog.exec() == QDialog::Accepted)
             settings().Face = dialog.options();
     });
+    // The capture window's card codes and progress line, in force at once.
+    m_scanFind = named(new QCheckBox(QStringLiteral("扫描证件编号查找记录"), group), "scanFind",
+                       {16, 466, 170, 22});
+    m_showProgress = named(new QCheckBox(QStringLiteral("显示采集进度"), group), "showProgress",
+                           {190, 466, 120, 22});
+    connect(m_scanFind, &QCheckBox::toggled, this, [](bool on) { settings().Scan.ScanFind = on; });
+    connect(m_showProgress, &QCheckBox::toggled, this,
+            [](bool on) { settings().Scan.ShowProgress = on; });
 
     // The device's own dialogs; their results are not examined here.
     connect(m_sourceButton, &QPushButton::clicked, this,
@@ -182,6 +191,8 @@ void VideoTab::fillFromSettings()
     m_frameGap->setText(QString::number(s.ProofreadFrameGap));
     m_colour = colourFromSetting(s.ProofreadFrameColor);
     showColour();
+    m_scanFind->setChecked(s.Scan.ScanFind);
+    m_showProgress->setChecked(s.Scan.ShowProgress);
 }
 
 void VideoTab::showVideoSize()

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -66,6 +67,8 @@ private:
     SpinPair* m_videoWidth = nullptr;
     SpinPair* m_videoHeight = nullptr;
     QPushButton* m_videoConfirm = nullptr;
+    QCheckBox* m_scanFind = nullptr;
+    QCheckBox* m_showProgress = nullptr;
 
     QWidget* m_frameArea = nullptr;
     QLabel* m_frameScale = nullptr;

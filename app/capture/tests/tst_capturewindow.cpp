@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "base/Environment.h"
 #include "base/Failure.h"
 #include "capture/CameraChoice.h"
 #include "capture/CaptureDevice.h"
@@ -8,6 +9,7 @@
 #include "capture/RosterColumn.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
+#include "capture/tests/CardPictures.h"
 #include "capture/tests/Portrait.h"
 #include "capture/tests/TestVideos.h"
 #include "datasource/BinaryFile.h"
@@ -46,6 +48,13 @@ const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
 
 using test::markedPicture;
 using test::UnpluggableCamera;
+
+class SetClock final : public Clock
+{
+public:
+    QDateTime at;
+    QDateTime now() const override { return at; }
+};
 
 // The window as the pipeline sees it, but the photo it is asked to show is
 // one that cannot be loaded.
@@ -843,6 +852,182 @@ private slots:
         QCOMPARE(fake->boxes.size(), shown);
         QVERIFY(QFileInfo::exists(station->file("photos/Q4.jpg")));
         QCOMPARE(checks().last(), QStringLiteral("通过"));
+    }
+
+    // ---- card codes and the progress line ----
+
+    // A card held up to the camera moves the roster to its record once: the
+    // operator moves on while it is still there, and shown again after a few
+    // seconds away it is looked up again. An unknown card says so in the
+    // status line for a while, and the roster stays.
+    void cardBeforeTheCameraFindsItsRecord()
+    {
+        const ScopedCaptureTimings shortMessages{{0, 0, 0, 300}};
+        SetClock clockNow;
+        clockNow.at = QDateTime(QDate(2026, 9, 1), QTime(9, 0));
+        const ScopedClock inForce{clockNow};
+        AppSettings& s = settings();
+        s.Scan.ScanFind = true;
+        RunSql(QStringLiteral("INSERT INTO people (no, name, class) VALUES ('S3', '王五', '二班')"),
+               QStringLiteral("O"), s.rDataBaseConnStr);
+        const QString card = station->file("card.png");
+        QVERIFY(test::cardPicture(QStringLiteral("S3")).save(card));
+        window->videoControl()->useCamera(CameraChoice::file(card));
+        openVideoForFiles();
+        QVERIFY(window->readingCodes());
+        QTRY_COMPARE_WITH_TIMEOUT(currentNo(), QStringLiteral("S3"), 5000);
+        click("nav0");
+        QTest::qWait(500);
+        QCOMPARE(currentNo(), QStringLiteral("S1"));
+        const QString blank = station->file("blank.png");
+        QImage noCard(640, 480, QImage::Format_RGB32);
+        noCard.fill(Qt::gray);
+        QVERIFY(noCard.save(blank));
+        window->videoControl()->useCamera(CameraChoice::file(blank));
+        QTest::qWait(300);
+        clockNow.at = clockNow.at.addSecs(4);
+        window->videoControl()->useCamera(CameraChoice::file(card));
+        QTRY_COMPARE_WITH_TIMEOUT(currentNo(), QStringLiteral("S3"), 5000);
+        click("nav0");
+
+        const QString unknown = station->file("unknown.png");
+        QVERIFY(test::cardPicture(QStringLiteral("T-404"), ZXing::BarcodeFormat::Code128)
+                    .save(unknown));
+        window->videoControl()->useCamera(CameraChoice::file(unknown));
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusText(),
+                                  QStringLiteral("名单中没有编号为“T-404”的记录。"), 5000);
+        QCOMPARE(currentNo(), QStringLiteral("S1"));
+        QTRY_COMPARE(window->statusText(), kOpen);
+        QVERIFY(fake->boxes.isEmpty());
+
+        // Off, the live picture is not read.
+        s.Scan.ScanFind = false;
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Closed"));
+        click("videoSwitch");
+        QTRY_COMPARE(state(), QStringLiteral("Open"));
+        QVERIFY(!window->readingCodes());
+    }
+
+    // A scanner types the code and Enter into the number box; under a
+    // question nothing moves, and off the box jumps by number again.
+    void scannerTypesIntoTheNumberBox()
+    {
+        settings().Scan.ScanFind = true;
+        window->SetFrame4();
+        auto* box = child<QLineEdit>("jumpNumber");
+        const auto scan = [&](const QString& code) {
+            box->setFocus();
+            QTest::keyClicks(box, code);
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        scan(QStringLiteral("S2"));
+        QCOMPARE(currentNo(), QStringLiteral("S2"));
+        QVERIFY(box->text().isEmpty());
+        for (const QString& code : {QStringLiteral("S9"), QStringLiteral("S1' OR 'a'='a")}) {
+            scan(code);
+            QCOMPARE(window->statusText(),
+                     QStringLiteral("名单中没有编号为“%1”的记录。").arg(code));
+            QCOMPARE(currentNo(), QStringLiteral("S2"));
+        }
+
+        // A record the search leaves out is named as such.
+        RunSql(QStringLiteral("INSERT INTO people (no, name, class) VALUES ('S3', '王五', '二班')"),
+               QStringLiteral("O"), settings().rDataBaseConnStr);
+        child<QComboBox>("searchLabel")->setCurrentIndex(2);
+        child<QComboBox>("searchOperator")->setCurrentIndex(0);
+        child<QLineEdit>("searchValue")->setText(QStringLiteral("一班"));
+        click("searchButton");
+        scan(QStringLiteral("S2"));
+        QCOMPARE(currentNo(), QStringLiteral("S2"));
+        scan(QStringLiteral("S3"));
+        QCOMPARE(window->statusText(),
+                 QStringLiteral("编号为“S3”的记录不在当前数据中，请刷新或恢复后再试。"));
+        QCOMPARE(currentNo(), QStringLiteral("S2"));
+
+        fake->meanwhile([&] { scan(QStringLiteral("S1")); });
+        click("nav2"); // past the last record: the notice
+        QCOMPARE(fake->texts(), QStringList{"当前数据记录即最后一条数据记录。"});
+        QCOMPARE(currentNo(), QStringLiteral("S2"));
+
+        settings().Scan.ScanFind = false;
+        box->setText(QStringLiteral("1"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(currentNo(), QStringLiteral("S1"));
+        QCOMPARE(fake->boxes.size(), 1);
+    }
+
+    // A card shown while the capture's question is open moves nothing: Yes
+    // stores the photo of the record captured. The card is read once the
+    // capture is over.
+    void cardWaitsForTheCapture()
+    {
+        AppSettings& s = settings();
+        s.Scan.ScanFind = true;
+        s.OptionCover = true;
+        s.OptionEzToPicTime = 10;
+        openVideoForFiles();
+        QVERIFY(QDir().mkpath(station->file("photos")));
+        db::saveBinaryFile(station->file("photos/S1.jpg"), "earlier photo");
+        const QString card = station->file("card.png");
+        QVERIFY(test::cardPicture(QStringLiteral("S2")).save(card));
+        fake->meanwhile([&] {
+            window->videoControl()->useCamera(CameraChoice::file(card));
+            QTest::qWait(500);
+            QCOMPARE(currentNo(), QStringLiteral("S1"));
+        });
+        fake->answer(MsgAnswer::Yes);
+        click("captureButton");
+        QCOMPARE(fake->texts(), QStringList{"文件名为S1.jpg的文件已存在，是否覆盖？"});
+        QVERIFY(db::loadBinaryFile(station->file("photos/S1.jpg")) != "earlier photo");
+        QTRY_COMPARE_WITH_TIMEOUT(currentNo(), QStringLiteral("S2"), 5000);
+        QCOMPARE(history().size(), 1);
+    }
+
+    // The line under the picture: this session's photos, the pace of the
+    // last quarter hour, the records still without a photo and when they
+    // would be done. The roster is counted at most once a minute: a photo
+    // another station stores shows only at the next count.
+    void progressLineFollowsTheCaptures()
+    {
+        QVERIFY(!child<QLabel>("progressLine")->isVisible());
+        SetClock clockNow;
+        clockNow.at = QDateTime(QDate(2026, 9, 1), QTime(9, 0));
+        const ScopedClock inForce{clockNow};
+        AppSettings& s = settings();
+        s.Scan.ShowProgress = true;
+        s.OptionEzToPicTime = 10;
+        s.PhotoSaveFileLastName = QStringLiteral(".jpg"); // as the storage settings set it
+        for (const char* no : {"S3", "S4"})
+            RunSql(QStringLiteral("INSERT INTO people (no) VALUES ('%1')").arg(QLatin1String(no)),
+                   QStringLiteral("O"), s.rDataBaseConnStr);
+        delete window.data();
+        openWindow();
+        auto* line = child<QLabel>("progressLine");
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("本次 0 张 · 每小时 0 张 · 尚缺 4 人"));
+        openVideoForFiles();
+        const auto captureAt = [&](QTime time, const char* record) {
+            clockNow.at.setTime(time);
+            while (currentNo() != QLatin1String(record))
+                click("nav2");
+            click("captureButton");
+            QTRY_VERIFY(liveAgain());
+        };
+        captureAt(QTime(9, 0), "S1");
+        QTRY_COMPARE(line->text(),
+                     QStringLiteral("本次 1 张 · 每小时 4 张 · 尚缺 3 人 · 预计 09:45 完成"));
+        captureAt(QTime(9, 5), "S2");
+        QTRY_COMPARE(line->text(),
+                     QStringLiteral("本次 2 张 · 每小时 8 张 · 尚缺 2 人 · 预计 09:20 完成"));
+        db::saveBinaryFile(station->file("photos/S3.jpg"), "another station's photo");
+        captureAt(QTime(9, 5, 30), "S4");
+        QTRY_COMPARE(line->text(),
+                     QStringLiteral("本次 3 张 · 每小时 12 张 · 尚缺 1 人 · 预计 09:10 完成"));
+        click("nav0");
+        captureAt(QTime(9, 20), "S1");
+        QTRY_COMPARE(line->text(), QStringLiteral("本次 4 张 · 每小时 8 张 · 尚缺 0 人"));
+        QVERIFY(fake->boxes.isEmpty());
     }
 };
 

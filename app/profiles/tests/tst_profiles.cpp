@@ -256,9 +256,12 @@ private slots:
         model.Face.FaceGuide = true;
         model.Face.FaceCheck = qint16(FaceCheckMode::Ask);
         model.Face.FaceHeightMin = 55;
+        model.Scan.ShowProgress = true;
         const QList<ProfileLine> lines = profileLines(model);
-        QCOMPARE(lines.at(lines.size() - 9).key, QStringLiteral("FaceGuide"));
-        QCOMPARE(lines.last(), (ProfileLine{"FaceEyesMax", " 60"}));
+        QCOMPARE(lines.at(lines.size() - 11).key, QStringLiteral("FaceGuide"));
+        QCOMPARE(lines.at(lines.size() - 3), (ProfileLine{"FaceEyesMax", " 60"}));
+        QCOMPARE(lines.mid(lines.size() - 2),
+                 (QList<ProfileLine>{{"ScanFind", "F"}, {"ShowProgress", "T"}}));
         const QString path = m_station->file("face.ini");
         QVERIFY(ExportProfile(model, path));
 
@@ -271,6 +274,7 @@ private slots:
         ProfileImport without(s, host);
         QVERIFY(without.run(importFile(noRosterFixture())));
         QCOMPARE(s.Face, FaceOptions());
+        QCOMPARE(s.Scan, ScanOptions());
     }
 
     void importRefusesAndChangesNothing_data()

@@ -273,15 +273,17 @@ private slots:
         QCOMPARE(s.ProfileKey, configurationKey() + QStringLiteral("abc"));
         // A configuration from before the face guidance keeps its defaults.
         QCOMPARE(s.Face, FaceOptions());
+        QCOMPARE(s.Scan, ScanOptions());
 
         writeConfig(station, QStringLiteral("[Variable Value]\nOptionEzToPicTime=1\n"
                                             "FaceGuide=T\nFaceCheck=2\nFaceHeightMin=55\n"
-                                            "FaceEyesMax=\n"));
+                                            "FaceEyesMax=\nShowProgress=T\n"));
         LoadSystemConfig(settings());
         QVERIFY(s.Face.FaceGuide);
         QCOMPARE(s.Face.FaceCheck, qint16(FaceCheckMode::Refuse));
         QCOMPARE(s.Face.FaceHeightMin, qint16(55));
         QCOMPARE(s.Face.FaceEyesMax, qint16(60)); // empty: the default stays
+        QCOMPARE(s.Scan, (ScanOptions{false, true}));
     }
 
     void startupEndings_data()

@@ -702,6 +702,21 @@ private slots:
         QCOMPARE(o.FaceEyesMin, qint16(45));
         QCOMPARE(o.FaceSteadyTime, 800);
     }
+
+    // The boxes of the card codes and the progress line show the options in
+    // force and change them at once.
+    void scanAndProgressBoxes()
+    {
+        settings().Scan.ShowProgress = true;
+        openTab(CameraChoice::synthetic());
+        auto* scan = f->find<QCheckBox>("scanFind");
+        auto* progress = f->find<QCheckBox>("showProgress");
+        QVERIFY(!scan->isChecked());
+        QVERIFY(progress->isChecked());
+        QTest::mouseClick(scan, Qt::LeftButton);
+        QTest::mouseClick(progress, Qt::LeftButton);
+        QCOMPARE(settings().Scan, (ScanOptions{true, false}));
+    }
 };
 
 QTEST_MAIN(VideoTabTest)
