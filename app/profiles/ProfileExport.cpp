@@ -132,6 +132,8 @@ QList<ProfileLine> profileLines(const AppSettings& s)
         number("FaceEyesMin", f.FaceEyesMin);
         number("FaceEyesMax", f.FaceEyesMax);
     }
+    if (s.Archive != ArchiveOptions())
+        boolean("KeepOriginals", s.Archive.KeepOriginals);
     return lines;
 }
 

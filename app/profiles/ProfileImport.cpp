@@ -455,8 +455,9 @@ void ApplyProfile(AppSettings& s, const QString& profilePath, const QString& sec
     }
     take({"PhotoSaveFlag", "PhotoSaveFileLastName", "EndSaveFlag", "OptionCover", "OptionQuick",
           "OptionClear", "OutputCatalogue", "OptionEzToPicTime"});
-    // The face guidance: as the profile has it, or off.
+    // The face guidance and the kept originals: as the profile has them, or off.
     next.Face = FaceOptions();
+    next.Archive = ArchiveOptions();
     for (const char* key : laterConfigKeys()) {
         const QString name = QString::fromLatin1(key);
         if (!cardex.KeyExists(profilePath, section, name))

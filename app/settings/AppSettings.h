@@ -72,6 +72,15 @@ struct FaceOptions
     bool operator==(const FaceOptions&) const = default;
 };
 
+// What the station keeps besides the photo. Off, a capture keeps nothing more.
+struct ArchiveOptions
+{
+    // Each capture also keeps the whole grabbed frame and where the photo was
+    // cut from it, so the photos can be cut again to another size later.
+    bool KeepOriginals = false;
+    bool operator==(const ArchiveOptions&) const = default;
+};
+
 // The single store of settings and shared run-time state. Members carry the
 // names of their keys in the configuration and profile files; colours are
 // 0x00BBGGRR.
@@ -134,6 +143,9 @@ public:
 
     // ---- face guidance ----
     FaceOptions Face;
+
+    // ---- kept originals ----
+    ArchiveOptions Archive;
 
     // ---- roster binding ----
     QString rDataBaseClass;

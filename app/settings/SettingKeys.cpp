@@ -81,6 +81,7 @@ constexpr SettingKey kKeys[] = {
     KV_ALIAS("FaceHeightMax", Face.FaceHeightMax),
     KV_ALIAS("FaceEyesMin", Face.FaceEyesMin),
     KV_ALIAS("FaceEyesMax", Face.FaceEyesMax),
+    KV_ALIAS("KeepOriginals", Archive.KeepOriginals),
 };
 
 #undef KV_KEY
@@ -132,9 +133,9 @@ constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
                                              "SysPassWord"};
 
 // Keys added later: a configuration without them keeps the defaults.
-constexpr const char* kLaterConfigKeys[] = {"FaceGuide",      "FaceCheck",   "FaceHandsFree",
-                                            "FaceSteadyTime", "FaceKey",     "FaceHeightMin",
-                                            "FaceHeightMax",  "FaceEyesMin", "FaceEyesMax"};
+constexpr const char* kLaterConfigKeys[] = {
+    "FaceGuide",     "FaceCheck",     "FaceHandsFree", "FaceSteadyTime", "FaceKey",
+    "FaceHeightMin", "FaceHeightMax", "FaceEyesMin",   "FaceEyesMax",    "KeepOriginals"};
 
 } // namespace
 

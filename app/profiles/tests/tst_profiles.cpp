@@ -247,8 +247,8 @@ private slots:
         QCOMPARE(QDir(m_station->file("tmp")).entryList({"*.tmp"}, QDir::Files), QStringList());
     }
 
-    // The face guidance travels after the other keys when it is set up; a
-    // profile without its keys switches it off.
+    // The face guidance and the kept originals travel after the other keys
+    // when they are set up; a profile without their keys switches them off.
     void faceGuidanceTravelsAfterTheOtherKeys()
     {
         test::FakeDialogs fake;
@@ -256,9 +256,11 @@ private slots:
         model.Face.FaceGuide = true;
         model.Face.FaceCheck = qint16(FaceCheckMode::Ask);
         model.Face.FaceHeightMin = 55;
+        model.Archive.KeepOriginals = true;
         const QList<ProfileLine> lines = profileLines(model);
-        QCOMPARE(lines.at(lines.size() - 9).key, QStringLiteral("FaceGuide"));
-        QCOMPARE(lines.last(), (ProfileLine{"FaceEyesMax", " 60"}));
+        QCOMPARE(lines.at(lines.size() - 10).key, QStringLiteral("FaceGuide"));
+        QCOMPARE(lines.at(lines.size() - 2), (ProfileLine{"FaceEyesMax", " 60"}));
+        QCOMPARE(lines.last().key, QStringLiteral("KeepOriginals"));
         const QString path = m_station->file("face.ini");
         QVERIFY(ExportProfile(model, path));
 
@@ -271,6 +273,7 @@ private slots:
         ProfileImport without(s, host);
         QVERIFY(without.run(importFile(noRosterFixture())));
         QCOMPARE(s.Face, FaceOptions());
+        QCOMPARE(s.Archive, ArchiveOptions());
     }
 
     void importRefusesAndChangesNothing_data()
