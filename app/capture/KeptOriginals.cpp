@@ -145,6 +145,11 @@ void keepOriginal(const QImage& frame, const KeptOriginal& original)
     if (!frame.save(&buffer, "PNG"))
         throw Failure(QStringLiteral("The frame could not be encoded"));
 
+    QJsonObject target = targetJson(original.target);
+    if (original.target.kind == StoredTarget::Kind::File)
+        target.insert(QStringLiteral("file"),
+                      QDir(original.target.folder)
+                          .filePath(original.target.stem + QLatin1Char('.') + original.format));
     const QString base = baseName(original.target);
     const QString frameName = base + QStringLiteral(".png");
     const QJsonObject sidecar{
@@ -159,7 +164,7 @@ void keepOriginal(const QImage& frame, const KeptOriginal& original)
         {QStringLiteral("dpiY"), original.dpiY},
         {QStringLiteral("format"), original.format},
         {QStringLiteral("stampText"), original.stampText},
-        {QStringLiteral("target"), targetJson(original.target)},
+        {QStringLiteral("target"), target},
         {QStringLiteral("time"), original.time.toString(Qt::ISODateWithMs)},
         {QStringLiteral("station"), QSysInfo::machineHostName()}};
     // The frame first: a sidecar always has its frame.

@@ -23,6 +23,9 @@
 #include "ui/WorkingFiles.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
@@ -744,6 +747,23 @@ private slots:
         QCOMPARE(originals[0].target.kind,
                  toDatabase ? StoredTarget::Kind::Database : StoredTarget::Kind::File);
         QCOMPARE(rgb(storedPhoto()), rgb(original.copy(hole)));
+        // The sidecar says it all for a reader without the station too.
+        const QJsonObject sidecar =
+            QJsonDocument::fromJson(db::loadBinaryFile(QDir(originalsFolder()).filePath(kept[0])))
+                .object();
+        QCOMPARE(sidecar.value("hole").toObject().value("width").toInt(), 295);
+        QCOMPARE(sidecar.value("dpiX").toInt(), 300);
+        QCOMPARE(sidecar.value("time").toString(), QStringLiteral("2024-05-06T07:08:09.000"));
+        QVERIFY(!sidecar.value("station").toString().isEmpty());
+        const QJsonObject target = sidecar.value("target").toObject();
+        if (toDatabase) {
+            QCOMPARE(target.value("table").toString(), QStringLiteral("roster"));
+            QCOMPARE(target.value("keyFields").toArray(), QJsonArray{"xh"});
+            QCOMPARE(target.value("keyValues").toArray(), QJsonArray{"S17"});
+        } else {
+            QCOMPARE(target.value("file").toString(),
+                     QDir(photos()).filePath(QStringLiteral("AS17.bmp")));
+        }
 
         s.ProofreadFrameWidth = 260;
         s.ProofreadFrameHeight = 378;

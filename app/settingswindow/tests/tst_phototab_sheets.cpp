@@ -25,11 +25,6 @@ namespace {
 
 const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
 
-QImage rgb(const QImage& picture)
-{
-    return picture.convertToFormat(QImage::Format_RGB32);
-}
-
 QString pdfInfo(const QString& pdf)
 {
     QProcess p;
@@ -38,22 +33,9 @@ QString pdfInfo(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Runs drive on the print-sheet dialog once it is up (it is modal).
 void whenSheetDialogShows(std::function<void(PrintSheetDialog&)> drive)
 {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    auto left = std::make_shared<int>(500);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, drive, left] {
-        auto* dialog = qobject_cast<PrintSheetDialog*>(QApplication::activeModalWidget());
-        if (!dialog && --*left > 0)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (dialog)
-            drive(*dialog);
-    });
-    poll->start();
+    SettingsWindowFixture::whenModalShows<PrintSheetDialog>(std::move(drive));
 }
 
 template <typename W> W* in(PrintSheetDialog& d, const char* name)
@@ -139,7 +121,8 @@ private slots:
                                         "的1张原始照片，并储存到原来的位置。是否继续？"),
                          QStringLiteral("重新裁切完成：成功储存1张，未储存0张，无法读取0张。")}));
         const QImage photo = readPicture(QDir(photos()).filePath(QStringLiteral("S17.bmp")));
-        QCOMPARE(rgb(photo), rgb(frame.copy(QRect(192, 53, 260, 378))));
+        QCOMPARE(photo.convertToFormat(QImage::Format_RGB32),
+                 frame.copy(QRect(192, 53, 260, 378)).convertToFormat(QImage::Format_RGB32));
         QCOMPARE(f->find<QProgressBar>("exportProgress")->value(), 0);
         QVERIFY(f->find<QPushButton>("exportButton")->isEnabled());
 
