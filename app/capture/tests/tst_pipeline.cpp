@@ -718,7 +718,8 @@ private slots:
         }
         const auto storedPhoto = [&] {
             if (!toDatabase)
-                return readPicture(QDir(photos()).filePath(QStringLiteral("AS17.bmp")));
+                return readPicture(QDir(photos()).filePath(QStringLiteral("AS17.") +
+                                                           formatExtension(s.SaveFormat())));
             db::Connection c;
             c.open(roster->connStr);
             auto r =
@@ -785,6 +786,23 @@ private slots:
         if (!toDatabase)
             QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17.bmp")});
         QCOMPARE(historyRows().size(), 2);
+
+        // Then as JPEG: a file gets a new name beside the old one, a record
+        // its photo and extension replaced (after the question).
+        s.SaveFormat() = s.PhotoSaveData[2] = kJpeg;
+        if (toDatabase)
+            fake->answer(MsgAnswer::Yes);
+        QCOMPARE(recutOriginals(s, host->log).stored, 1);
+        QCOMPARE(storedPhoto().size(), QSize(260, 378));
+        if (toDatabase) {
+            db::Connection c;
+            c.open(roster->connStr);
+            auto r = c.openRecordSet(QStringLiteral("SELECT ext FROM roster WHERE xh = 'S17'"));
+            QCOMPARE(r->value(0).toString(), QStringLiteral("jpg"));
+        } else {
+            QCOMPARE(entries(photos()),
+                     (QStringList{QStringLiteral("AS17.bmp"), QStringLiteral("AS17.jpg")}));
+        }
     }
 
     // The originals stay untouched unless they are asked for, and keeping
