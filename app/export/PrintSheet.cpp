@@ -211,8 +211,6 @@ QList<SheetPhoto> rosterSheetPhotos(const AppSettings& s, const QString& field,
     for (const DataField& f : chosen)
         fields << f.field;
     const QString photoField = s.PhotoSaveData[0].trimmed();
-    if (inDatabase && !fields.contains(photoField, Qt::CaseInsensitive))
-        fields << photoField;
     if (!field.isEmpty() && !fields.contains(field, Qt::CaseInsensitive))
         fields << field;
     db::SqlStatement sql(QStringLiteral("SELECT "));
@@ -228,7 +226,10 @@ QList<SheetPhoto> rosterSheetPhotos(const AppSettings& s, const QString& field,
             continue;
         QImage picture;
         if (inDatabase) {
-            const QVariant bytes = rows->value(photoField);
+            // One photo in memory at a time besides those taken.
+            const QVariant bytes = db::openRecordByKey(connection, s.rDataBaseTableName,
+                                                       {photoField}, rows->currentKey())
+                                       ->value(photoField);
             if (!bytes.isNull())
                 picture.loadFromData(bytes.toByteArray());
         } else if (const QString file = storedFileOf(s, *rows); !file.isEmpty()) {
