@@ -245,10 +245,17 @@ QList<SheetPhoto> photosForSheet(const AppSettings& s, const SheetChoice& choice
 {
     const QList<DataField> chosen = s.chosenDataFields();
     QList<SheetPhoto> photos;
-    if (!choice.onePerson)
+    if (choice.onePerson && !choice.personFile.isEmpty()) {
+        const QImage picture(choice.personFile);
+        if (!picture.isNull())
+            photos << SheetPhoto{picture, QFileInfo(choice.personFile).completeBaseName()};
+    } else if (chosen.isEmpty()) {
+        // No roster: nothing to take a name or a class from.
+    } else if (!choice.onePerson) {
         photos = rosterSheetPhotos(s, choice.classField, choice.classValue);
-    else if (!chosen.isEmpty() && !choice.person.trimmed().isEmpty())
+    } else if (!choice.person.trimmed().isEmpty()) {
         photos = rosterSheetPhotos(s, chosen[0].field, choice.person).mid(0, 1);
+    }
     if (photos.isEmpty()) {
         showError(kNoSheetPhotos);
         return {};

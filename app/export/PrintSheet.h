@@ -79,13 +79,15 @@ struct SheetChoice
     Paper paper = Paper::A4;
     bool onePerson = true;
     QString person;     // one person: the index field's value
+    QString personFile; // or, without a roster, the photo file
     QString classField; // a class: the field that names it; empty for the whole roster
     QString classValue;
 };
 inline const QString kNoSheetPhotos = QStringLiteral("没有找到已储存的照片，无法排版。");
 inline const QString kPhotoTooLarge = QStringLiteral("照片尺寸大于纸张，无法排版。");
 // The photos of the sheets: one person's photo as often as one sheet holds
-// it, or the class's photos in roster order. Empty, with the reason shown,
+// it (the file's main name under a file chosen without a roster), or the
+// class's photos in roster order. Empty, with the reason shown,
 // when there is nothing to lay out. Throws Failure when the roster cannot
 // be read.
 QList<SheetPhoto> photosForSheet(const AppSettings& s, const SheetChoice& choice);

@@ -165,7 +165,14 @@ void PhotoTab::printSheets()
         PrintSheetDialog dialog(s.chosenDataFields(), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const SheetChoice choice = dialog.choice();
+        SheetChoice choice = dialog.choice();
+        if (choice.onePerson && s.chosenDataFields().isEmpty()) {
+            choice.personFile = dialogs().openFile(QStringLiteral("请选择照片"),
+                                                   dialogStartFolder(s.SaveCatalogue()),
+                                                   QStringLiteral("照片文件(*.jpg *.gif *.bmp)"));
+            if (choice.personFile.isEmpty())
+                return;
+        }
         const QList<SheetPhoto> photos = photosForSheet(s, choice);
         if (photos.isEmpty())
             return;

@@ -34,6 +34,11 @@ PrintSheetDialog::PrintSheetDialog(const QList<DataField>& fields, QWidget* pare
         m_classField->addItem(f.label);
     m_classValue = named(new QLineEdit(this), "sheetClassValue", QRect(256, 86, 124, 24));
     m_onePerson->setChecked(true);
+    // Without a roster one photo file is chosen after the dialog.
+    if (fields.isEmpty()) {
+        m_person->hide();
+        m_class->setEnabled(false);
+    }
 
     const auto follow = [this] {
         m_person->setEnabled(m_onePerson->isChecked());

@@ -202,6 +202,34 @@ private slots:
         f->click("printSheetButton");
         QCOMPARE(f->fake->texts(), QStringList{QStringLiteral("没有找到已储存的照片，无法排版。")});
     }
+
+    // Without a roster one stored photo is chosen; its main name goes under it.
+    void printOneFileWithoutRoster()
+    {
+        QImage one(295, 413, QImage::Format_RGB32);
+        one.fill(Qt::red);
+        one.setDotsPerMeterX(dotsPerMetre(300));
+        one.setDotsPerMeterY(dotsPerMetre(300));
+        QVERIFY(QDir().mkpath(photos()));
+        const QString stored = QDir(photos()).filePath(QStringLiteral("S7.bmp"));
+        writeBitmap(one, stored);
+        f->window->selectTab(3);
+
+        const QString pdf = f->station->file("one.pdf");
+        f->fake->chooseFile(stored);
+        f->fake->chooseFile(pdf);
+        whenSheetDialogShows([](PrintSheetDialog& d) {
+            QVERIFY(!in<QRadioButton>(d, "sheetClass")->isEnabled());
+            QTest::mouseClick(in<QPushButton>(d, "sheetPdfButton"), Qt::LeftButton);
+        });
+        f->click("printSheetButton");
+        QCOMPARE(f->fake->texts(), QStringList{QStringLiteral("相片排版已保存为PDF文件。")});
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        // A4 holds 42 one-inch photos, each with its name.
+        QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).count(QStringLiteral("S7")), 42);
+    }
 };
 
 QTEST_MAIN(PhotoTabSheetsTest)
