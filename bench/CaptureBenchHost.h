@@ -53,6 +53,7 @@ public:
     void clearCustomStampText() override {}
     void playCaptureSound() override {}
     db::HistoryLog& history() override { return log; }
+    void showHint(const QString&) override {}
 
     VideoCaptureControl control;
     CaptureGeometry geometry = benchGeometry();

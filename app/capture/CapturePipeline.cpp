@@ -7,6 +7,8 @@
 #include "base/Messages.h"
 #include "base/StationFolder.h"
 #include "capture/FaceGuide.h"
+#include "capture/ImageFiles.h"
+#include "capture/KeptOriginals.h"
 #include "capture/LivePicture.h"
 #include "capture/PhotoConverter.h"
 #include "capture/StampSetup.h"
@@ -32,6 +34,7 @@ const QString kDatabaseStoreFailed = QStringLiteral("捕捉拍照未成功，数
 const QString kHistoryFailed = QStringLiteral("历史记录数据库读取或写入错误。");
 const QString kBackupFailed =
     QStringLiteral("照片已储存，但备份照片未成功储存，文件读取或写入错误。");
+const QString kOriginalNotKept = QStringLiteral("· 提示信息：照片已储存，但原始照片未能保留。");
 
 bool fileStorage(const AppSettings& s)
 {
@@ -195,7 +198,26 @@ struct MadePhoto
 {
     QByteArray bytes;
     std::optional<PhotoCheck> check; // when the photo was checked
+    QImage frame;                    // the grabbed picture
+    QRect cut;                       // where the photo was cut from it
 };
+
+// Converts a cut-out photo to the request's format at the settings'
+// resolution, stamped when the stamp is on.
+QByteArray convertPhoto(const QImage& photo, const AppSettings& s, const QString& extension,
+                        const QString& stampText)
+{
+    PhotoConverter c;
+    c.setPicture(photo);
+    c.setTargetFormat(extension);
+    c.setDpiX(s.PhotoWidthDPI);
+    c.setDpiY(s.PhotoHeightDPI);
+    if (s.PhotoTextFlag == QLatin1String("T")) {
+        setUpStamp(c, s, stampText);
+        c.DrawStamp();
+    }
+    return c.EncodePhoto();
+}
 
 std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
                                    const CaptureRequest& request)
@@ -228,18 +250,11 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
             rules.face = faceRules(s.Face);
             made.check = checkPhoto(grabbed, cut, *detector, rules);
         }
-        PhotoConverter c;
-        c.setPicture(grabbed.copy(cut));
-        c.setTargetFormat(request.extension);
-        c.setDpiX(s.PhotoWidthDPI);
-        c.setDpiY(s.PhotoHeightDPI);
-        if (s.PhotoTextFlag == QLatin1String("T")) {
-            setUpStamp(c, s, request.stampText);
-            c.DrawStamp();
-        }
         // Encoded once: the preview shows these bytes and they are what is
         // stored, whatever happens while a question is open.
-        made.bytes = c.EncodePhoto();
+        made.bytes = convertPhoto(grabbed.copy(cut), s, request.extension, request.stampText);
+        made.frame = grabbed;
+        made.cut = cut;
         host.showPreview(made.bytes);
         return made;
     } catch (const Failure&) {
@@ -258,12 +273,9 @@ struct HistoryRow
     bool backupFailed = false; // the main copy is stored, its backup is not
 };
 
-void clearDirectBoxes(CaptureHost& host, const AppSettings& s)
-{
-    host.clearDirectName();
-    if (s.PhotoTextFlag == QLatin1String("T"))
-        host.clearDirectText();
-}
+// What storing asks of the one who stores: the capture empties the
+// direct-naming boxes, a cut again has none.
+using ClearBoxes = std::function<void()>;
 
 // Creates a missing folder (one level), its entry on the disk before a
 // photo is stored in it.
@@ -277,7 +289,7 @@ void ensureFolder(const QString& folder)
     syncFolder(QFileInfo(folder).absolutePath());
 }
 
-std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
+std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const AppSettings& s,
                                       const QByteArray& photo, const QString& fileName)
 {
     const QString folder = storageFolder(s.SaveCatalogue());
@@ -302,7 +314,7 @@ std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
     Existing existing = s.OptionCover ? Existing::Refuse : Existing::Replace;
     if (s.OptionCover && QFileInfo::exists(target)) {
         if (!mayReplace()) {
-            clearDirectBoxes(host, s);
+            clearDirectBoxes();
             return std::nullopt;
         }
         existing = Existing::Replace;
@@ -323,7 +335,7 @@ std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
         }
         // Stored by another station since the look.
         if (!mayReplace()) {
-            clearDirectBoxes(host, s);
+            clearDirectBoxes();
             return std::nullopt;
         }
         existing = Existing::Replace;
@@ -337,7 +349,7 @@ std::optional<HistoryRow> storeAsFile(CaptureHost& host, const AppSettings& s,
             row.backupFailed = true;
         }
     }
-    clearDirectBoxes(host, s);
+    clearDirectBoxes();
 
     row.place = QDir::toNativeSeparators(QDir(folder).path());
     if (!row.place.endsWith(QDir::separator()))
@@ -431,6 +443,92 @@ bool appendHistory(db::HistoryLog& history, const HistoryRow& row, const QString
     }
 }
 
+// Stores a made photo where the request says and writes its history row;
+// true when the photo is stored. `beforeStore` runs once the history is
+// reserved, right before the photo is written.
+bool storeAndLog(const AppSettings& s, const QByteArray& photo, const CaptureRequest& request,
+                 db::HistoryLog& history, const QString& check, const ClearBoxes& clearBoxes,
+                 const std::function<void()>& beforeStore)
+{
+    // The history's lock is taken before the photo is stored, so a stored
+    // photo always gets its row; another program holding it past the wait
+    // stops the capture. A history that cannot be opened at all does not:
+    // the photo is stored and the failed row reported.
+    try {
+        history.reserve();
+    } catch (const db::HistoryBusy&) {
+        showError(kHistoryFailed);
+        return false;
+    } catch (const Failure&) {
+        // Reported with the row, after the photo.
+    }
+    const auto release = qScopeGuard([&history] { history.release(); });
+    if (beforeStore)
+        beforeStore();
+
+    // The history row follows only a stored photo.
+    const std::optional<HistoryRow> row = fileStorage(s)
+                                              ? storeAsFile(clearBoxes, s, photo, request.fileName)
+                                              : storeInDatabase(s, photo, request);
+    if (!row)
+        return false;
+    const bool logged = appendHistory(history, *row, check);
+    if (row->backupFailed)
+        showError(kBackupFailed);
+    if (!logged)
+        showError(kHistoryFailed);
+    return true;
+}
+
+// The record a photo in the database belongs to, by the index field when
+// it is among the record's fields; otherwise as the roster finds it.
+db::RecordKey indexKey(const AppSettings& s, const db::RecordSet& record)
+{
+    const QList<DataField> fields = s.chosenDataFields();
+    if (!fields.isEmpty() && record.fieldIndex(fields[0].field) >= 0) {
+        const QVariant value = record.value(fields[0].field);
+        if (!value.isNull())
+            return {{fields[0].field}, {value}};
+    }
+    db::RecordKey key = record.currentKey();
+    // The photo fields change with the photo: they cannot find the record again.
+    for (qsizetype i = key.fields.size() - 1; i >= 0; --i) {
+        if (key.fields[i].compare(s.PhotoSaveData[0].trimmed(), Qt::CaseInsensitive) == 0 ||
+            key.fields[i].compare(s.PhotoSaveData[1].trimmed(), Qt::CaseInsensitive) == 0) {
+            key.fields.removeAt(i);
+            key.values.removeAt(i);
+        }
+    }
+    return key;
+}
+
+// Keeps the capture's whole frame and where its photo went.
+void keepCaptureOriginal(const AppSettings& s, const MadePhoto& photo,
+                         const CaptureRequest& request, const std::optional<db::RecordKey>& index)
+{
+    KeptOriginal k;
+    k.hole = photo.cut;
+    k.dpiX = s.PhotoWidthDPI;
+    k.dpiY = s.PhotoHeightDPI;
+    k.format = request.extension;
+    k.stampText = request.stampText;
+    k.time = clock().now();
+    if (fileStorage(s)) {
+        k.target.kind = StoredTarget::Kind::File;
+        k.target.folder = storageFolder(s.SaveCatalogue());
+        k.target.backup = storageFolder(s.SaveCatalogueBackup());
+        k.target.stem = QFileInfo(request.fileName).completeBaseName();
+    } else {
+        k.target.kind = StoredTarget::Kind::Database;
+        k.target.table = s.rDataBaseTableName;
+        k.target.photoField = s.PhotoSaveData[0].trimmed();
+        k.target.extensionField = s.PhotoSaveData[1].trimmed();
+        k.target.key = *index;
+        k.target.recordLabel = request.recordLabel;
+    }
+    keepOriginal(photo.frame, k);
+}
+
 } // namespace
 
 std::optional<CropPlan> planCrop(const CaptureGeometry& g, QSize grabbed)
@@ -478,14 +576,16 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
     CaptureRequest request = checkCaptureInput(host, s);
     if (!request.ok)
         return false;
-    const bool toFile = fileStorage(s);
-    if (!toFile) {
+    std::optional<db::RecordKey> index; // for the kept original
+    if (!fileStorage(s)) {
         // The record the photo is for is the one current at the press,
         // whatever happens to the roster's position afterwards.
         try {
             const db::RecordSet& record = currentRecord(host);
             request.record = record.currentKey();
             request.recordLabel = db::fieldText(record, 0);
+            if (s.Archive.KeepOriginals)
+                index = indexKey(s, record);
         } catch (const Failure&) {
             showError(kDatabaseStoreFailed);
             return false;
@@ -502,35 +602,99 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
         if (!askYesNo(MsgIcon::Question, kNoticeTitle, photo->check->question()))
             return false;
     }
-    // The history's lock is taken before the photo is stored, so a stored
-    // photo always gets its row; another program holding it past the wait
-    // stops the capture. A history that cannot be opened at all does not:
-    // the photo is stored and the failed row reported.
-    db::HistoryLog& history = host.history();
+    const auto clearBoxes = [&] {
+        host.clearDirectName();
+        if (s.PhotoTextFlag == QLatin1String("T"))
+            host.clearDirectText();
+    };
+    if (!storeAndLog(s, photo->bytes, request, host.history(),
+                     photo->check ? photo->check->outcome() : QString(), clearBoxes,
+                     [&] { host.playCaptureSound(); }))
+        return false;
+    if (!s.Archive.KeepOriginals)
+        return true;
+    // The photo is stored whatever becomes of its original.
     try {
-        history.reserve();
-    } catch (const db::HistoryBusy&) {
-        showError(kHistoryFailed);
-        return false;
+        keepCaptureOriginal(s, *photo, request, index);
     } catch (const Failure&) {
-        // Reported with the row, after the photo.
+        host.showHint(kOriginalNotKept);
     }
-    const auto release = qScopeGuard([&history] { history.release(); });
-    host.playCaptureSound();
-
-    // The history row follows only a stored photo.
-    const std::optional<HistoryRow> row = toFile
-                                              ? storeAsFile(host, s, photo->bytes, request.fileName)
-                                              : storeInDatabase(s, photo->bytes, request);
-    if (!row)
-        return false;
-    const bool logged =
-        appendHistory(history, *row, photo->check ? photo->check->outcome() : QString());
-    if (row->backupFailed)
-        showError(kBackupFailed);
-    if (!logged)
-        showError(kHistoryFailed);
     return true;
+}
+
+RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
+                            const std::function<void(int done, int total)>& progress)
+{
+    RecutOutcome outcome;
+    const QList<KeptOriginal> kept = keptOriginals(&outcome.unreadable);
+    const QSize size(s.ProofreadFrameWidth, s.ProofreadFrameHeight);
+    int done = 0;
+    for (const KeptOriginal& k : kept) {
+        const auto step = qScopeGuard([&] {
+            if (progress)
+                progress(++done, int(kept.size()));
+        });
+        // Stored as the capture stored it, but in today's format.
+        AppSettings at = s;
+        CaptureRequest request;
+        request.stampText = k.stampText;
+        if (k.target.kind == StoredTarget::Kind::File) {
+            at.PhotoSaveFlag = QStringLiteral("F");
+            at.SaveCatalogue() = k.target.folder;
+            at.SaveCatalogueBackup() = k.target.backup;
+            at.SavePrefix().clear();
+            at.SaveSuffix().clear();
+            request.extension = formatExtension(s.SaveFormat());
+        } else {
+            at.PhotoSaveFlag = QStringLiteral("D");
+            at.rDataBaseTableName = k.target.table;
+            at.PhotoSaveData[0] = k.target.photoField;
+            at.PhotoSaveData[1] = k.target.extensionField;
+            request.extension = formatExtension(s.PhotoSaveData[2]);
+            request.record = k.target.key;
+            request.recordLabel = k.target.recordLabel;
+        }
+        if (request.extension.isEmpty())
+            request.extension = k.format;
+        if (k.stampText.isEmpty())
+            at.PhotoTextFlag = QStringLiteral("F");
+        if (k.target.kind == StoredTarget::Kind::File) {
+            const std::optional<QString> name =
+                storedFileName(at, k.target.stem, request.extension);
+            if (!name) {
+                ++outcome.failed;
+                continue;
+            }
+            request.fileName = *name;
+        }
+        const std::optional<QRect> cut = recutRect(k.hole, size, k.frameSize);
+        if (!cut) {
+            // The new size is larger than the whole frame.
+            ++outcome.failed;
+            continue;
+        }
+        QImage frame;
+        try {
+            frame = readPicture(k.framePath);
+        } catch (const Failure&) {
+        }
+        if (frame.size() != k.frameSize) {
+            ++outcome.unreadable;
+            continue;
+        }
+        QByteArray photo;
+        try {
+            photo = convertPhoto(frame.copy(*cut), at, request.extension, request.stampText);
+        } catch (const Failure&) {
+            ++outcome.failed;
+            continue;
+        }
+        if (storeAndLog(at, photo, request, history, QString(), [] {}, {}))
+            ++outcome.stored;
+        else
+            ++outcome.failed;
+    }
+    return outcome;
 }
 
 QString formatExtension(const QString& formatLabel)

@@ -11,6 +11,7 @@
 #include "datasource/RecordSet.h"
 #include "settings/AppSettings.h"
 
+#include <functional>
 #include <optional>
 
 namespace kelvora {
@@ -65,6 +66,9 @@ public:
     virtual void playCaptureSound() = 0;
     // Where the captures are logged, open for the window's life.
     virtual db::HistoryLog& history() = 0;
+    // A line in the window's hint line: something the operator should know
+    // that did not stop the capture.
+    virtual void showHint(const QString& text) = 0;
 };
 
 // Where the hole of the frame lies in the grabbed picture, the picture being
@@ -96,6 +100,21 @@ CaptureRequest checkCaptureInput(CaptureHost& host, const AppSettings& s);
 // The pictures stay in memory; the stored photo is on the disk, synced, before
 // its history row is written. Returns whether a photo was stored.
 bool runCapture(CaptureHost& host, const AppSettings& s);
+
+// What cutting the kept originals again came to.
+struct RecutOutcome
+{
+    int stored = 0;
+    int failed = 0;     // cut, converted or stored with a failure, or left unstored
+    int unreadable = 0; // a sidecar or frame that could not be read
+};
+// Cuts every kept original again at the frame size (`ProofreadFrameWidth` ×
+// `ProofreadFrameHeight`), print resolution and format of the settings, around
+// the centre of the original's hole, and stores each photo where its capture
+// stored it, as a capture stores (names, overwrite questions, history).
+// `progress` hears of each original done.
+RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
+                            const std::function<void(int done, int total)>& progress = {});
 
 // The extension in a storage format label: "JPEG 文件交换格式(*.jpg)" gives "jpg".
 QString formatExtension(const QString& formatLabel);

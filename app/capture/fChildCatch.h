@@ -144,6 +144,7 @@ private:
     void clearCustomStampText() override;
     void playCaptureSound() override;
     db::HistoryLog& history() override { return m_history; }
+    void showHint(const QString& text) override { setStatus(text); }
 
     QWidget* m_area = nullptr;
     VideoCaptureControl* m_video = nullptr;

@@ -132,11 +132,14 @@ QList<ProfileLine> profileLines(const AppSettings& s)
         number("FaceEyesMin", f.FaceEyesMin);
         number("FaceEyesMax", f.FaceEyesMax);
     }
-    // The same for the card codes and the progress line.
+    // The same for the card codes and the progress line, and the kept
+    // originals.
     if (s.Scan != ScanOptions()) {
         boolean("ScanFind", s.Scan.ScanFind);
         boolean("ShowProgress", s.Scan.ShowProgress);
     }
+    if (s.Archive != ArchiveOptions())
+        boolean("KeepOriginals", s.Archive.KeepOriginals);
     return lines;
 }
 

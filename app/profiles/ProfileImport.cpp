@@ -455,10 +455,11 @@ void ApplyProfile(AppSettings& s, const QString& profilePath, const QString& sec
     }
     take({"PhotoSaveFlag", "PhotoSaveFileLastName", "EndSaveFlag", "OptionCover", "OptionQuick",
           "OptionClear", "OutputCatalogue", "OptionEzToPicTime"});
-    // The face guidance, the card codes and the progress line: as the
-    // profile has them, or off.
+    // The face guidance, the card codes, the progress line and the kept
+    // originals: as the profile has them, or off.
     next.Face = FaceOptions();
     next.Scan = ScanOptions();
+    next.Archive = ArchiveOptions();
     for (const char* key : laterConfigKeys()) {
         const QString name = QString::fromLatin1(key);
         if (!cardex.KeyExists(profilePath, section, name))

@@ -81,6 +81,15 @@ struct ScanOptions
     bool operator==(const ScanOptions&) const = default;
 };
 
+// What the station keeps besides the photo. Off, a capture keeps nothing more.
+struct ArchiveOptions
+{
+    // Each capture also keeps the whole grabbed frame and where the photo was
+    // cut from it, so the photos can be cut again to another size later.
+    bool KeepOriginals = false;
+    bool operator==(const ArchiveOptions&) const = default;
+};
+
 // The single store of settings and shared run-time state. Members carry the
 // names of their keys in the configuration and profile files; colours are
 // 0x00BBGGRR.
@@ -146,6 +155,9 @@ public:
 
     // ---- card codes and progress ----
     ScanOptions Scan;
+
+    // ---- kept originals ----
+    ArchiveOptions Archive;
 
     // ---- roster binding ----
     QString rDataBaseClass;

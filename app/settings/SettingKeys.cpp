@@ -83,6 +83,7 @@ constexpr SettingKey kKeys[] = {
     KV_ALIAS("FaceEyesMax", Face.FaceEyesMax),
     KV_ALIAS("ScanFind", Scan.ScanFind),
     KV_ALIAS("ShowProgress", Scan.ShowProgress),
+    KV_ALIAS("KeepOriginals", Archive.KeepOriginals),
 };
 
 #undef KV_KEY
@@ -134,10 +135,9 @@ constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
                                              "SysPassWord"};
 
 // Keys added later: a configuration without them keeps the defaults.
-constexpr const char* kLaterConfigKeys[] = {"FaceGuide",      "FaceCheck",   "FaceHandsFree",
-                                            "FaceSteadyTime", "FaceKey",     "FaceHeightMin",
-                                            "FaceHeightMax",  "FaceEyesMin", "FaceEyesMax",
-                                            "ScanFind",       "ShowProgress"};
+constexpr const char* kLaterConfigKeys[] = {"FaceGuide", "FaceCheck", "FaceHandsFree", "FaceSteadyTime",
+    "FaceKey", "FaceHeightMin", "FaceHeightMax", "FaceEyesMin", "FaceEyesMax", "ScanFind",
+    "ShowProgress", "KeepOriginals"};
 
 } // namespace
 

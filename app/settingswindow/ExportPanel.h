@@ -39,6 +39,8 @@ public:
 
     const GradingRules& gradingRules() const { return m_rules; }
     QPushButton* exportButton() const { return m_export; }
+    // The group's progress bar, lent to the tab's other long actions.
+    QProgressBar* progressBar() const { return m_progress; }
 
 private:
     void buildNameGroup(QGroupBox* group);

@@ -1,12 +1,77 @@
 #include "settingswindow/PhotoTab.h"
 
+#include "base/Failure.h"
+#include "base/Messages.h"
+#include "capture/CapturePipeline.h"
+#include "capture/KeptOriginals.h"
+#include "datasource/HistoryLog.h"
+#include "export/PrintSheet.h"
+#include "settings/AppSettings.h"
 #include "settingswindow/ExportPanel.h"
+#include "settingswindow/PrintSheetDialog.h"
 #include "settingswindow/StampPanel.h"
 #include "settingswindow/StoragePanel.h"
+#include "ui/FormControls.h"
+#include "ui/OperatorDialogs.h"
 
+#include <QCheckBox>
+#include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace kelvora {
+namespace {
+
+const QString kStorageNotSet = QStringLiteral("请确认照片存放设置是否正确。");
+const QString kNoOriginals = QStringLiteral("没有保留的原始照片，无法重新裁切。");
+const QString kSheetSaved = QStringLiteral("相片排版已保存为PDF文件。");
+
+// The tab's long actions open questions on the way: while one runs, its
+// buttons are disabled so that nothing else starts underneath.
+class ButtonsHeld
+{
+public:
+    explicit ButtonsHeld(std::initializer_list<QPushButton*> buttons)
+    {
+        for (QPushButton* b : buttons) {
+            if (b->isEnabled())
+                m_held << b;
+            b->setEnabled(false);
+        }
+    }
+    ~ButtonsHeld()
+    {
+        for (QPushButton* b : m_held)
+            b->setEnabled(true);
+    }
+    ButtonsHeld(const ButtonsHeld&) = delete;
+    ButtonsHeld& operator=(const ButtonsHeld&) = delete;
+
+private:
+    QList<QPushButton*> m_held;
+};
+
+QString recutQuestion(const AppSettings& s, qsizetype count)
+{
+    return QStringLiteral("将按当前设置（%1×%2像素，%3×%4DPI）重新裁切已保留的%5张原始照片，"
+                          "并储存到原来的位置。是否继续？")
+        .arg(s.ProofreadFrameWidth)
+        .arg(s.ProofreadFrameHeight)
+        .arg(s.PhotoWidthDPI)
+        .arg(s.PhotoHeightDPI)
+        .arg(count);
+}
+
+QString recutSummary(const RecutOutcome& o)
+{
+    return QStringLiteral("重新裁切完成：成功储存%1张，未储存%2张，无法读取%3张。")
+        .arg(o.stored)
+        .arg(o.failed)
+        .arg(o.unreadable);
+}
+
+} // namespace
 
 PhotoTab::PhotoTab(QWidget* parent)
     : QWidget(parent), m_storage(new StoragePanel(this)), m_stamp(new StampPanel(this)),
@@ -15,8 +80,22 @@ PhotoTab::PhotoTab(QWidget* parent)
     m_storage->setGeometry(0, 0, 474, 304);
     m_stamp->setGeometry(480, 0, 474, 508);
     m_export->move(0, 308);
+    // The originals and the sheets take the free column beside the stamp preview.
+    m_keepOriginals = named(new QCheckBox(QStringLiteral("保留原始照片"), this),
+                            "keepOriginalsCheck", QRect(838, 404, 112, 22));
+    m_recut = pushButton(QStringLiteral("重新裁切"), this, "recutButton", QRect(838, 430, 108, 26));
+    m_print = pushButton(QStringLiteral("打印相片排版"), this, "printSheetButton",
+                         QRect(838, 462, 108, 26));
+    // In the focus ring they follow the stamp; "导出" stays the ring's end.
+    setTabOrder(m_stamp->lastControl(), m_keepOriginals);
+    setTabOrder(m_keepOriginals, m_recut);
+    setTabOrder(m_recut, m_print);
     connect(m_storage, &StoragePanel::storageKindShown, this,
             [this](bool fromDatabase) { SetExportNamePanel(fromDatabase); });
+    connect(m_keepOriginals, &QCheckBox::clicked, this,
+            [](bool on) { settings().Archive.KeepOriginals = on; });
+    connect(m_recut, &QPushButton::clicked, this, [this] { recutOriginals(); });
+    connect(m_print, &QPushButton::clicked, this, [this] { printSheets(); });
 }
 
 void PhotoTab::InitPhotoTab()
@@ -24,6 +103,7 @@ void PhotoTab::InitPhotoTab()
     m_storage->initStorage();
     m_stamp->initStamp();
     m_export->initExport();
+    m_keepOriginals->setChecked(settings().Archive.KeepOriginals);
 }
 
 void PhotoTab::ShowPhotoTab()
@@ -47,6 +127,72 @@ void PhotoTab::ShowStampSettings()
 void PhotoTab::SetExportNamePanel(bool fromDatabase)
 {
     m_export->SetExportNamePanel(fromDatabase);
+}
+
+void PhotoTab::recutOriginals()
+{
+    const ButtonsHeld held({m_recut, m_print, m_export->exportButton()});
+    QProgressBar* bar = m_export->progressBar();
+    const auto emptyBar = qScopeGuard([bar] { bar->setValue(0); });
+    runGuarded([&] {
+        const AppSettings& s = settings();
+        if (!s.EndSaveFlag) {
+            showError(kStorageNotSet);
+            return;
+        }
+        const qsizetype count = keptOriginals().size();
+        if (count == 0) {
+            showNotice(kNoOriginals);
+            return;
+        }
+        if (!askYesNo(MsgIcon::Question, kNoticeTitle, recutQuestion(s, count)))
+            return;
+        db::HistoryLog history;
+        const RecutOutcome outcome =
+            kelvora::recutOriginals(s, history, [bar](int done, int total) {
+                bar->setValue(100 * done / qMax(1, total));
+                bar->repaint();
+            });
+        showNotice(recutSummary(outcome));
+    });
+}
+
+void PhotoTab::printSheets()
+{
+    const ButtonsHeld held({m_recut, m_print, m_export->exportButton()});
+    runGuarded([&] {
+        const AppSettings& s = settings();
+        PrintSheetDialog dialog(s.chosenDataFields(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        SheetChoice choice = dialog.choice();
+        if (choice.onePerson && s.chosenDataFields().isEmpty()) {
+            choice.personFile = dialogs().openFile(QStringLiteral("请选择照片"),
+                                                   dialogStartFolder(s.SaveCatalogue()),
+                                                   QStringLiteral("照片文件(*.jpg *.gif *.bmp)"));
+            if (choice.personFile.isEmpty())
+                return;
+        }
+        const QList<SheetPhoto> photos = photosForSheet(s, choice);
+        if (photos.isEmpty())
+            return;
+        const PrintSheet sheet(choice.paper);
+        if (dialog.output() == PrintSheetDialog::Output::Pdf) {
+            const QString path = dialogs().saveFile(QStringLiteral("保存为PDF"),
+                                                    dialogStartFolder(s.OutputCatalogue),
+                                                    QStringLiteral("PDF 文件(*.pdf)"));
+            if (path.isEmpty())
+                return;
+            sheet.writePdf(path, photos);
+            showNotice(kSheetSaved);
+            return;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setFullPage(true);
+        if (!dialogs().print(printer))
+            return;
+        sheet.paint(printer, photos);
+    });
 }
 
 QWidget* PhotoTab::firstControl() const

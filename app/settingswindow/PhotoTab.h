@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QCheckBox;
+class QPushButton;
+
 namespace kelvora {
 
 class ExportPanel;
@@ -33,6 +36,12 @@ public:
     StampPanel* stampPanel() const { return m_stamp; }
     ExportPanel* exportPanel() const { return m_export; }
 
+    // "重新裁切": every kept original cut again at the frame size, print
+    // resolution and format now set, and stored where its photo went.
+    void recutOriginals();
+    // "打印相片排版": the chosen photos laid out on sheets, printed or saved as PDF.
+    void printSheets();
+
     // Ends of the tab's keyboard focus ring.
     QWidget* firstControl() const;
     QWidget* lastControl() const;
@@ -41,6 +50,9 @@ private:
     StoragePanel* m_storage;
     StampPanel* m_stamp;
     ExportPanel* m_export;
+    QCheckBox* m_keepOriginals;
+    QPushButton* m_recut;
+    QPushButton* m_print;
 };
 
 } // namespace kelvora

@@ -1,5 +1,6 @@
 #include "testsupport/FakeDialogs.h"
 
+#include <QPrinter>
 #include <QTest>
 
 namespace kelvora::test {
@@ -63,6 +64,17 @@ QString FakeDialogs::openFile(const QString& title, const QString& folder, const
 QString FakeDialogs::saveFile(const QString& title, const QString& folder, const QString&)
 {
     return nextPath(title, folder);
+}
+
+bool FakeDialogs::print(QPrinter& printer)
+{
+    dialogTitles << QStringLiteral("print");
+    const QString pdf = next<QString>("print");
+    if (pdf.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
 }
 
 QString FakeDialogs::folder(const QString& title, const QString& start)

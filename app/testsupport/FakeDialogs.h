@@ -42,6 +42,8 @@ public:
         m_choices.enqueue(f ? std::optional<ScriptedFont>({*f, colour}) : std::nullopt);
     }
     void chooseColour(std::optional<QColor> c) { m_choices.enqueue(c); }
+    // The print dialog's Print, with the printer writing this PDF file ("" = cancel).
+    void printTo(const QString& pdf) { m_choices.enqueue(pdf); }
     // What the operator does while the next box is open, before answering it
     // (pressing keys, clicking): actions pile up one per box.
     void meanwhile(std::function<void()> action) { m_meanwhile.enqueue(std::move(action)); }
@@ -66,6 +68,7 @@ public:
     QFont fontShown;
     QColor fontColourShown;
     std::optional<QColor> colour(const QColor& initial) override;
+    bool print(QPrinter& printer) override;
 
 private:
     struct ScriptedFont

@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -178,6 +180,11 @@ public:
         const QColor c = QColorDialog::getColor(initial, dialogParent());
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     }
+    bool print(QPrinter& printer) override
+    {
+        QPrintDialog dialog(&printer, dialogParent());
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 OperatorDialogs*& current()
@@ -230,6 +237,11 @@ public:
     {
         const PromptOpen open;
         return target().colour(initial);
+    }
+    bool print(QPrinter& printer) override
+    {
+        const PromptOpen open;
+        return target().print(printer);
     }
 };
 

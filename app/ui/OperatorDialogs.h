@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QPrinter;
+
 namespace kelvora {
 
 // A font as the font dialog returns it, with the colour of its effects.
@@ -31,6 +33,8 @@ public:
     // The font dialog with its effects (strikethrough, underline, colour).
     virtual std::optional<FontChoice> font(const QFont& initial, const QColor& colour) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
+    // The print dialog for this printer; false when the operator cancels.
+    virtual bool print(QPrinter& printer) = 0;
 };
 
 // Where a file or folder dialog starts: the folder that `named` (a file or a

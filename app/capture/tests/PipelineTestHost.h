@@ -62,6 +62,7 @@ public:
             onSound();
     }
     db::HistoryLog& history() override { return log; }
+    void showHint(const QString& text) override { hints << text; }
 
     CaptureInput input;
     CaptureGeometry geometry;
@@ -73,6 +74,7 @@ public:
     int sounds = 0;
     QList<QByteArray> previews; // the photos shown, as they are to be stored
     QStringList cleared;
+    QStringList hints; // what the hint line was told
     db::HistoryLog log;
 };
 

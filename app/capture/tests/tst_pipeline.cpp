@@ -6,6 +6,7 @@
 #include "capture/CaptureDevice.h"
 #include "capture/CapturePipeline.h"
 #include "capture/ImageFiles.h"
+#include "capture/KeptOriginals.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/tests/PipelineTestHost.h"
 #include "datasource/BinaryFile.h"
@@ -22,6 +23,9 @@
 #include "ui/WorkingFiles.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
@@ -681,6 +685,200 @@ private slots:
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(fake->boxes[0].title, QStringLiteral("错误信息"));
         QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), shown());
+    }
+
+    // ---- kept originals ----
+
+    // A one-inch photo (295 × 413) with the originals kept: the whole frame
+    // as a lossless picture and, beside it, where the photo was cut from it;
+    // the photo is then cut again at two inches (260 × 378, 200 dpi) without
+    // a new capture, around the same centre, and stored where the first went
+    // with the same question and a history row of its own.
+    void keepAndCutAgain_data()
+    {
+        QTest::addColumn<bool>("toDatabase");
+        QTest::newRow("file") << false;
+        QTest::newRow("roster record") << true;
+    }
+    void keepAndCutAgain()
+    {
+        QFETCH(bool, toDatabase);
+        AppSettings& s = settings();
+        s.Archive.KeepOriginals = true;
+        s.SaveFormat() = kBitmap;
+        s.ProofreadFrameWidth = 295;
+        s.ProofreadFrameHeight = 413;
+        host->geometry.frameRect = QRect(173, 34, 303, 421);
+        if (toDatabase) {
+            s.PhotoSaveFlag = QStringLiteral("D");
+            s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kBitmap};
+            s.rDataBaseTableName = QStringLiteral("roster");
+            s.rDataBaseConnStr = roster->connStr;
+            s.rDataBaseConnFlag = QStringLiteral("O");
+        }
+        const auto storedPhoto = [&] {
+            if (!toDatabase)
+                return readPicture(QDir(photos()).filePath(QStringLiteral("AS17.") +
+                                                           formatExtension(s.SaveFormat())));
+            db::Connection c;
+            c.open(roster->connStr);
+            auto r =
+                c.openRecordSet(QStringLiteral("SELECT photo, ext FROM roster WHERE xh = 'S17'"));
+            QImage photo;
+            photo.loadFromData(r->value(0).toByteArray());
+            return photo;
+        };
+
+        runCapture(*host, s);
+        QCOMPARE(fake->texts(), QStringList());
+        QCOMPARE(host->hints, QStringList());
+        const QStringList kept = entries(originalsFolder());
+        QCOMPARE(kept.size(), 2);
+        QVERIFY(kept[0].endsWith(QLatin1String(".json")) &&
+                kept[1].endsWith(QLatin1String(".png")));
+        const QImage original = readPicture(QDir(originalsFolder()).filePath(kept[1]));
+        QCOMPARE(rgb(original), rgb(host->frame));
+        const QList<KeptOriginal> originals = keptOriginals();
+        QCOMPARE(originals.size(), 1);
+        // The hole as the operator saw it over the live picture.
+        const QRect hole(175, 36, 295, 413);
+        QCOMPARE(originals[0].hole, hole);
+        QCOMPARE(originals[0].frameSize, QSize(640, 480));
+        QCOMPARE(originals[0].format, QStringLiteral("bmp"));
+        QCOMPARE(originals[0].target.kind,
+                 toDatabase ? StoredTarget::Kind::Database : StoredTarget::Kind::File);
+        QCOMPARE(rgb(storedPhoto()), rgb(original.copy(hole)));
+        // The sidecar says it all for a reader without the station too.
+        const QJsonObject sidecar =
+            QJsonDocument::fromJson(db::loadBinaryFile(QDir(originalsFolder()).filePath(kept[0])))
+                .object();
+        QCOMPARE(sidecar.value("hole").toObject().value("width").toInt(), 295);
+        QCOMPARE(sidecar.value("dpiX").toInt(), 300);
+        QCOMPARE(sidecar.value("time").toString(), QStringLiteral("2024-05-06T07:08:09.000"));
+        QVERIFY(!sidecar.value("station").toString().isEmpty());
+        const QJsonObject target = sidecar.value("target").toObject();
+        if (toDatabase) {
+            QCOMPARE(target.value("table").toString(), QStringLiteral("roster"));
+            QCOMPARE(target.value("keyFields").toArray(), QJsonArray{"xh"});
+            QCOMPARE(target.value("keyValues").toArray(), QJsonArray{"S17"});
+        } else {
+            QCOMPARE(target.value("file").toString(),
+                     QDir(photos()).filePath(QStringLiteral("AS17.bmp")));
+        }
+
+        s.ProofreadFrameWidth = 260;
+        s.ProofreadFrameHeight = 378;
+        s.PhotoWidthDPI = 200;
+        s.PhotoHeightDPI = 200;
+        fake->answer(MsgAnswer::Yes); // the photo is there: replace it
+        QList<int> progress;
+        const RecutOutcome outcome =
+            recutOriginals(s, host->log, [&](int done, int total) { progress << done << total; });
+        QCOMPARE(outcome.stored, 1);
+        QCOMPARE(outcome.failed + outcome.unreadable, 0);
+        QCOMPARE(progress, (QList<int>{1, 1}));
+        QCOMPARE(fake->boxes.size(), 1);
+        QCOMPARE(fake->boxes[0].buttons, MsgButtons::YesNo);
+        // 17.5 pixels in from each side: the same centre to half a pixel.
+        const QImage photo = storedPhoto();
+        QCOMPARE(rgb(photo), rgb(original.copy(QRect(175 + 17, 36 + 17, 260, 378))));
+        QCOMPARE(dotsPerInch(photo.dotsPerMeterX()), 200);
+        if (!toDatabase)
+            QCOMPARE(entries(photos()), QStringList{QStringLiteral("AS17.bmp")});
+        QCOMPARE(historyRows().size(), 2);
+
+        // Then as JPEG: a file gets a new name beside the old one, a record
+        // its photo and extension replaced (after the question).
+        s.SaveFormat() = s.PhotoSaveData[2] = kJpeg;
+        if (toDatabase)
+            fake->answer(MsgAnswer::Yes);
+        QCOMPARE(recutOriginals(s, host->log).stored, 1);
+        QCOMPARE(storedPhoto().size(), QSize(260, 378));
+        if (toDatabase) {
+            db::Connection c;
+            c.open(roster->connStr);
+            auto r = c.openRecordSet(QStringLiteral("SELECT ext FROM roster WHERE xh = 'S17'"));
+            QCOMPARE(r->value(0).toString(), QStringLiteral("jpg"));
+        } else {
+            QCOMPARE(entries(photos()),
+                     (QStringList{QStringLiteral("AS17.bmp"), QStringLiteral("AS17.jpg")}));
+        }
+    }
+
+    // The originals stay untouched unless they are asked for, and keeping
+    // one never costs the photo: the hint line says what was lost.
+    void originalsOffOrUnwritable_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<bool>("folderBroken");
+        QTest::newRow("off") << false << false;
+        QTest::newRow("folder is a file") << true << true;
+    }
+    void originalsOffOrUnwritable()
+    {
+        QFETCH(bool, keep);
+        QFETCH(bool, folderBroken);
+        settings().Archive.KeepOriginals = keep;
+        if (folderBroken) {
+            QVERIFY(QDir().mkpath(QFileInfo(originalsFolder()).absolutePath()));
+            db::saveBinaryFile(originalsFolder(), "not a folder");
+        }
+        runCapture(*host, settings());
+        QCOMPARE(fake->texts(), QStringList());
+        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.jpg"))), shown());
+        QCOMPARE(historyRows().size(), 1);
+        QCOMPARE(keptOriginals().size(), 0);
+        QCOMPARE(host->hints,
+                 folderBroken
+                     ? QStringList{QStringLiteral("· 提示信息：照片已储存，但原始照片未能保留。")}
+                     : QStringList());
+        if (!folderBroken)
+            QVERIFY(!QFileInfo::exists(originalsFolder()));
+    }
+
+    // A new size is cut around the hole's centre and kept inside the frame;
+    // a size larger than the frame cannot be cut.
+    void cutAgainPlace_data()
+    {
+        QTest::addColumn<QRect>("hole");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("smaller, centred")
+            << QRect(175, 36, 295, 413) << QSize(260, 378) << QRect(192, 53, 260, 378);
+        QTest::newRow("larger, centred")
+            << QRect(175, 36, 260, 378) << QSize(295, 413) << QRect(157, 18, 295, 413);
+        QTest::newRow("larger at the corner, moved in")
+            << QRect(2, 3, 260, 378) << QSize(295, 413) << QRect(0, 0, 295, 413);
+        QTest::newRow("larger at the far edge, moved in")
+            << QRect(380, 100, 260, 378) << QSize(295, 413) << QRect(345, 67, 295, 413);
+        QTest::newRow("taller than the frame")
+            << QRect(0, 0, 100, 100) << QSize(100, 481) << QRect();
+    }
+    void cutAgainPlace()
+    {
+        QFETCH(QRect, hole);
+        QFETCH(QSize, size);
+        QFETCH(QRect, expected);
+        QCOMPARE(recutRect(hole, size, QSize(640, 480)).value_or(QRect()), expected);
+    }
+
+    // A sidecar that points out of the folder, or whose frame is gone, is
+    // passed over and counted; nothing is stored for it.
+    void cutAgainUnreadable()
+    {
+        settings().Archive.KeepOriginals = true;
+        runCapture(*host, settings());
+        const QDir folder(originalsFolder());
+        const QString sidecar = folder.entryList({QStringLiteral("*.json")}).value(0);
+        QByteArray text = db::loadBinaryFile(folder.filePath(sidecar));
+        const QString frame = folder.entryList({QStringLiteral("*.png")}).value(0);
+        db::saveBinaryFile(folder.filePath(QStringLiteral("b.json")),
+                           QByteArray(text).replace(frame.toUtf8(), "../photos/AS17.jpg"));
+        QVERIFY(QFile::remove(folder.filePath(frame)));
+        const RecutOutcome outcome = recutOriginals(settings(), host->log);
+        QCOMPARE(outcome.stored, 0);
+        QCOMPARE(outcome.unreadable, 2);
+        QCOMPARE(historyRows().size(), 1);
     }
 
 #ifdef Q_OS_LINUX

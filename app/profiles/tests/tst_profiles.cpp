@@ -247,8 +247,8 @@ private slots:
         QCOMPARE(QDir(m_station->file("tmp")).entryList({"*.tmp"}, QDir::Files), QStringList());
     }
 
-    // The face guidance travels after the other keys when it is set up; a
-    // profile without its keys switches it off.
+    // The face guidance and the kept originals travel after the other keys
+    // when they are set up; a profile without their keys switches them off.
     void faceGuidanceTravelsAfterTheOtherKeys()
     {
         test::FakeDialogs fake;
@@ -257,11 +257,13 @@ private slots:
         model.Face.FaceCheck = qint16(FaceCheckMode::Ask);
         model.Face.FaceHeightMin = 55;
         model.Scan.ShowProgress = true;
+        model.Archive.KeepOriginals = true;
         const QList<ProfileLine> lines = profileLines(model);
-        QCOMPARE(lines.at(lines.size() - 11).key, QStringLiteral("FaceGuide"));
-        QCOMPARE(lines.at(lines.size() - 3), (ProfileLine{"FaceEyesMax", " 60"}));
-        QCOMPARE(lines.mid(lines.size() - 2),
-                 (QList<ProfileLine>{{"ScanFind", "F"}, {"ShowProgress", "T"}}));
+        QCOMPARE(lines.at(lines.size() - 12).key, QStringLiteral("FaceGuide"));
+        QCOMPARE(lines.at(lines.size() - 4), (ProfileLine{"FaceEyesMax", " 60"}));
+        QCOMPARE(lines.mid(lines.size() - 3), (QList<ProfileLine>{{"ScanFind", "F"},
+                                                                  {"ShowProgress", "T"},
+                                                                  {"KeepOriginals", "T"}}));
         const QString path = m_station->file("face.ini");
         QVERIFY(ExportProfile(model, path));
 
@@ -275,6 +277,7 @@ private slots:
         QVERIFY(without.run(importFile(noRosterFixture())));
         QCOMPARE(s.Face, FaceOptions());
         QCOMPARE(s.Scan, ScanOptions());
+        QCOMPARE(s.Archive, ArchiveOptions());
     }
 
     void importRefusesAndChangesNothing_data()

@@ -271,14 +271,17 @@ private slots:
         QVERIFY(!s.OptionQuick);
         QVERIFY(!s.OptionCover); // no line at all
         QCOMPARE(s.ProfileKey, configurationKey() + QStringLiteral("abc"));
-        // A configuration from before the face guidance keeps its defaults.
+        // A configuration from before the face guidance and the kept
+        // originals keeps their defaults.
         QCOMPARE(s.Face, FaceOptions());
         QCOMPARE(s.Scan, ScanOptions());
+        QCOMPARE(s.Archive, ArchiveOptions());
 
         writeConfig(station, QStringLiteral("[Variable Value]\nOptionEzToPicTime=1\n"
                                             "FaceGuide=T\nFaceCheck=2\nFaceHeightMin=55\n"
-                                            "FaceEyesMax=\nShowProgress=T\n"));
+                                            "FaceEyesMax=\nShowProgress=T\nKeepOriginals=T\n"));
         LoadSystemConfig(settings());
+        QVERIFY(s.Archive.KeepOriginals);
         QVERIFY(s.Face.FaceGuide);
         QCOMPARE(s.Face.FaceCheck, qint16(FaceCheckMode::Refuse));
         QCOMPARE(s.Face.FaceHeightMin, qint16(55));

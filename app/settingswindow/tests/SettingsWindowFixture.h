@@ -87,15 +87,15 @@ public:
         QTest::mouseRelease(find<QWidget>(name), button);
     }
 
-    // Runs drive on the data-link dialog once it is up; it is modal, so this
-    // is arranged before the button that opens it is pressed.
-    static void whenLinkDialogShows(std::function<void(DataLinkDialog&)> drive)
+    // Runs drive on a modal dialog of that class once it is up; it is modal,
+    // so this is arranged before the button that opens it is pressed.
+    template <typename Dialog> static void whenModalShows(std::function<void(Dialog&)> drive)
     {
         auto* poll = new QTimer(qApp);
         poll->setInterval(10);
         auto left = std::make_shared<int>(500);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, drive, left] {
-            auto* dialog = qobject_cast<DataLinkDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
             if (!dialog && --*left > 0)
                 return;
             poll->stop();
@@ -104,6 +104,10 @@ public:
                 drive(*dialog);
         });
         poll->start();
+    }
+    static void whenLinkDialogShows(std::function<void(DataLinkDialog&)> drive)
+    {
+        whenModalShows<DataLinkDialog>(std::move(drive));
     }
     // Selects the target with that name in the dialog's list.
     static bool selectTarget(DataLinkDialog& dialog, const QString& name)

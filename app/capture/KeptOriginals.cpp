@@ -1,0 +1,205 @@
+#include "capture/KeptOriginals.h"
+
+#include "base/Failure.h"
+#include "base/FileWriting.h"
+#include "base/StationFolder.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace kelvora {
+namespace {
+
+const QString kFile = QStringLiteral("file");
+const QString kDatabase = QStringLiteral("database");
+
+// The names of a target's files: a digest of what identifies the target, so
+// a new capture for the same photo replaces the old original and no roster
+// value ever becomes part of a path.
+QString baseName(const StoredTarget& t)
+{
+    QJsonArray identity;
+    if (t.kind == StoredTarget::Kind::File) {
+        identity = {kFile, QDir::cleanPath(t.folder), t.stem};
+    } else {
+        identity = {kDatabase, t.table, t.photoField, QJsonArray::fromStringList(t.key.fields),
+                    QJsonArray::fromVariantList(t.key.values)};
+    }
+    const QByteArray digest = QCryptographicHash::hash(
+        QJsonDocument(identity).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toHex().left(32));
+}
+
+QJsonObject targetJson(const StoredTarget& t)
+{
+    if (t.kind == StoredTarget::Kind::File)
+        return {{QStringLiteral("kind"), kFile},
+                {QStringLiteral("folder"), t.folder},
+                {QStringLiteral("backup"), t.backup},
+                {QStringLiteral("name"), t.stem}};
+    return {{QStringLiteral("kind"), kDatabase},
+            {QStringLiteral("table"), t.table},
+            {QStringLiteral("photoField"), t.photoField},
+            {QStringLiteral("extensionField"), t.extensionField},
+            {QStringLiteral("keyFields"), QJsonArray::fromStringList(t.key.fields)},
+            {QStringLiteral("keyValues"), QJsonArray::fromVariantList(t.key.values)},
+            {QStringLiteral("label"), t.recordLabel}};
+}
+
+std::optional<StoredTarget> targetFrom(const QJsonObject& o)
+{
+    StoredTarget t;
+    const QString kind = o.value(QStringLiteral("kind")).toString();
+    if (kind == kFile) {
+        t.kind = StoredTarget::Kind::File;
+        t.folder = o.value(QStringLiteral("folder")).toString();
+        t.backup = o.value(QStringLiteral("backup")).toString();
+        t.stem = o.value(QStringLiteral("name")).toString();
+        if (t.folder.isEmpty() || t.stem.isEmpty())
+            return std::nullopt;
+        return t;
+    }
+    if (kind != kDatabase)
+        return std::nullopt;
+    t.kind = StoredTarget::Kind::Database;
+    t.table = o.value(QStringLiteral("table")).toString();
+    t.photoField = o.value(QStringLiteral("photoField")).toString();
+    t.extensionField = o.value(QStringLiteral("extensionField")).toString();
+    for (const QJsonValue& f : o.value(QStringLiteral("keyFields")).toArray())
+        t.key.fields << f.toString();
+    t.key.values = o.value(QStringLiteral("keyValues")).toArray().toVariantList();
+    t.recordLabel = o.value(QStringLiteral("label")).toString();
+    if (t.table.isEmpty() || t.photoField.isEmpty() || t.key.fields.isEmpty() ||
+        t.key.fields.size() != t.key.values.size())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<KeptOriginal> readSidecar(const QDir& folder, const QString& name)
+{
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+    // The frame must be a file directly in the folder, whatever the sidecar says.
+    const QString frame = o.value(QStringLiteral("frame")).toString();
+    if (frame.isEmpty() || QFileInfo(frame).fileName() != frame ||
+        frame.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    const std::optional<StoredTarget> target =
+        targetFrom(o.value(QStringLiteral("target")).toObject());
+    if (!target)
+        return std::nullopt;
+    const QJsonObject hole = o.value(QStringLiteral("hole")).toObject();
+    KeptOriginal k;
+    k.framePath = folder.filePath(frame);
+    k.frameSize = QSize(o.value(QStringLiteral("frameWidth")).toInt(),
+                        o.value(QStringLiteral("frameHeight")).toInt());
+    k.hole = QRect(hole.value(QStringLiteral("x")).toInt(), hole.value(QStringLiteral("y")).toInt(),
+                   hole.value(QStringLiteral("width")).toInt(),
+                   hole.value(QStringLiteral("height")).toInt());
+    k.dpiX = o.value(QStringLiteral("dpiX")).toInt(96);
+    k.dpiY = o.value(QStringLiteral("dpiY")).toInt(96);
+    k.format = o.value(QStringLiteral("format")).toString();
+    k.stampText = o.value(QStringLiteral("stampText")).toString();
+    k.target = *target;
+    k.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+    k.station = o.value(QStringLiteral("station")).toString();
+    if (k.hole.isEmpty() || !QRect(QPoint(), k.frameSize).contains(k.hole) ||
+        !QFileInfo(k.framePath).isFile())
+        return std::nullopt;
+    return k;
+}
+
+int floorHalf(int d)
+{
+    return d >= 0 ? d / 2 : -((1 - d) / 2);
+}
+
+} // namespace
+
+QString originalsFolder()
+{
+    return StationFolder::file(QStringLiteral("data/originals"));
+}
+
+void keepOriginal(const QImage& frame, const KeptOriginal& original)
+{
+    const QString folder = originalsFolder();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        failFileAccess(QStringLiteral("Cannot make the originals folder"), folder,
+                       lastSystemError());
+    // Lossless, so a later cut equals one made at the capture.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!frame.save(&buffer, "PNG"))
+        throw Failure(QStringLiteral("The frame could not be encoded"));
+
+    QJsonObject target = targetJson(original.target);
+    if (original.target.kind == StoredTarget::Kind::File)
+        target.insert(QStringLiteral("file"),
+                      QDir(original.target.folder)
+                          .filePath(original.target.stem + QLatin1Char('.') + original.format));
+    const QString base = baseName(original.target);
+    const QString frameName = base + QStringLiteral(".png");
+    const QJsonObject sidecar{
+        {QStringLiteral("frame"), frameName},
+        {QStringLiteral("frameWidth"), frame.width()},
+        {QStringLiteral("frameHeight"), frame.height()},
+        {QStringLiteral("hole"), QJsonObject{{QStringLiteral("x"), original.hole.x()},
+                                             {QStringLiteral("y"), original.hole.y()},
+                                             {QStringLiteral("width"), original.hole.width()},
+                                             {QStringLiteral("height"), original.hole.height()}}},
+        {QStringLiteral("dpiX"), original.dpiX},
+        {QStringLiteral("dpiY"), original.dpiY},
+        {QStringLiteral("format"), original.format},
+        {QStringLiteral("stampText"), original.stampText},
+        {QStringLiteral("target"), target},
+        {QStringLiteral("time"), original.time.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("station"), QSysInfo::machineHostName()}};
+    // The frame first: a sidecar always has its frame.
+    writeInto(png, folder, frameName, Existing::Replace);
+    writeInto(QJsonDocument(sidecar).toJson(), folder, base + QStringLiteral(".json"),
+              Existing::Replace);
+}
+
+QList<KeptOriginal> keptOriginals(int* unreadable)
+{
+    const QDir folder(originalsFolder());
+    QList<KeptOriginal> kept;
+    int bad = 0;
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        if (std::optional<KeptOriginal> k = readSidecar(folder, name))
+            kept << *k;
+        else
+            ++bad;
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const KeptOriginal& a, const KeptOriginal& b) { return a.time < b.time; });
+    if (unreadable)
+        *unreadable = bad;
+    return kept;
+}
+
+std::optional<QRect> recutRect(const QRect& hole, QSize size, QSize frame)
+{
+    if (size.isEmpty() || size.width() > frame.width() || size.height() > frame.height())
+        return std::nullopt;
+    const int left = hole.x() + floorHalf(hole.width() - size.width());
+    const int top = hole.y() + floorHalf(hole.height() - size.height());
+    return QRect(qBound(0, left, frame.width() - size.width()),
+                 qBound(0, top, frame.height() - size.height()), size.width(), size.height());
+}
+
+} // namespace kelvora

@@ -1,0 +1,236 @@
+// The tab "照片管理" beyond storing: keeping the originals, cutting them again
+// at a new size, and printing sheets of photos.
+
+#include "SettingsWindowFixture.h"
+
+#include "capture/ImageFiles.h"
+#include "capture/KeptOriginals.h"
+#include "datasource/Database.h"
+#include "datasource/SafeSql.h"
+#include "datasource/tests/TestSources.h"
+#include "settingswindow/PrintSheetDialog.h"
+#include "testsupport/TestPictures.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+using namespace kelvora;
+using test::SettingsWindowFixture;
+
+namespace {
+
+const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
+
+QString pdfInfo(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void whenSheetDialogShows(std::function<void(PrintSheetDialog&)> drive)
+{
+    SettingsWindowFixture::whenModalShows<PrintSheetDialog>(std::move(drive));
+}
+
+template <typename W> W* in(PrintSheetDialog& d, const char* name)
+{
+    return d.findChild<W*>(QLatin1String(name));
+}
+
+} // namespace
+
+class PhotoTabSheetsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SettingsWindowFixture> f;
+
+    QString photos() const { return f->station->file("photos"); }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<SettingsWindowFixture>();
+        AppSettings& s = settings();
+        s.PhotoSaveFlag = QStringLiteral("F");
+        s.PhotoSaveFile = {photos(), kBitmap, QString(), QString(), QString()};
+        s.PhotoSaveFileLastName = QStringLiteral(".bmp");
+        s.EndSaveFlag = true;
+        s.PhotoTextFlag = QStringLiteral("F");
+        s.PhotoWidthDPI = s.PhotoHeightDPI = 300;
+        s.OptionCover = true;
+    }
+    void cleanup()
+    {
+        QVERIFY(f->fake->scriptUsedUp());
+        f.reset();
+    }
+
+    // The check box switches the originals on and off for the next capture.
+    void keepOriginalsSwitch()
+    {
+        f->window->selectTab(3);
+        auto* check = f->find<QCheckBox>("keepOriginalsCheck");
+        QVERIFY(!check->isChecked());
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(settings().Archive.KeepOriginals);
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(!settings().Archive.KeepOriginals);
+    }
+
+    // "重新裁切" after the school moved to two-inch photos: asked first,
+    // then each original cut again around its centre at the frame size and
+    // resolution now set, stored under its name, and summed up. While the
+    // question is open nothing else of the tab can start.
+    void recutThroughTheTab()
+    {
+        AppSettings& s = settings();
+        const QImage frame = test::markedPicture({640, 480});
+        KeptOriginal k;
+        k.hole = QRect(175, 36, 295, 413);
+        k.dpiX = k.dpiY = 300;
+        k.format = QStringLiteral("bmp");
+        k.target.folder = photos();
+        k.target.stem = QStringLiteral("S17");
+        keepOriginal(frame, k);
+        s.ProofreadFrameWidth = 260;
+        s.ProofreadFrameHeight = 378;
+        s.PhotoWidthDPI = s.PhotoHeightDPI = 200;
+        f->window->selectTab(3);
+
+        bool exportStarted = true;
+        f->fake->meanwhile([&] {
+            QVERIFY(!f->find<QPushButton>("exportButton")->isEnabled());
+            QVERIFY(!f->find<QPushButton>("printSheetButton")->isEnabled());
+            const qsizetype before = f->fake->boxes.size();
+            QTest::mouseClick(f->find<QPushButton>("exportButton"), Qt::LeftButton);
+            exportStarted = f->fake->boxes.size() != before;
+        });
+        f->fake->answer(MsgAnswer::Yes);
+        f->click("recutButton");
+        QVERIFY(!exportStarted);
+        QCOMPARE(
+            f->fake->texts(),
+            (QStringList{QStringLiteral("将按当前设置（260×378像素，200×200DPI）重新裁切已保留"
+                                        "的1张原始照片，并储存到原来的位置。是否继续？"),
+                         QStringLiteral("重新裁切完成：成功储存1张，未储存0张，无法读取0张。")}));
+        const QImage photo = readPicture(QDir(photos()).filePath(QStringLiteral("S17.bmp")));
+        QCOMPARE(photo.convertToFormat(QImage::Format_RGB32),
+                 frame.copy(QRect(192, 53, 260, 378)).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(f->find<QProgressBar>("exportProgress")->value(), 0);
+        QVERIFY(f->find<QPushButton>("exportButton")->isEnabled());
+
+        // Nothing kept: said so, nothing asked.
+        f->fake->boxes.clear();
+        QVERIFY(QDir(originalsFolder()).removeRecursively());
+        f->click("recutButton");
+        QCOMPARE(f->fake->texts(),
+                 QStringList{QStringLiteral("没有保留的原始照片，无法重新裁切。")});
+    }
+
+    // "打印相片排版": one pupil repeated on 6-inch paper saved as PDF, and
+    // the class on A4 through the print dialog.
+    void printSheetsThroughTheTab()
+    {
+        QString reason;
+        std::optional<test::TestSource> roster =
+            test::freshSource(test::Engine::SqliteNative, &reason);
+        QVERIFY2(roster, qPrintable(reason));
+        roster->run({QStringLiteral("CREATE TABLE pupils (xh TEXT, xm TEXT, photo BLOB, ext TEXT)"),
+                     QStringLiteral("INSERT INTO pupils (xh, xm) VALUES ('S17', '张三'), "
+                                    "('S18', '李四')")});
+        QImage one(295, 413, QImage::Format_RGB32);
+        one.fill(Qt::red);
+        one.setDotsPerMeterX(dotsPerMetre(300));
+        one.setDotsPerMeterY(dotsPerMetre(300));
+        {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            one.save(&buffer, "PNG");
+            db::Connection c;
+            c.open(roster->connStr);
+            db::SqlStatement sql(QStringLiteral("UPDATE pupils SET photo = "));
+            c.execute(sql.value(png));
+        }
+        AppSettings& s = settings();
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kBitmap};
+        s.rDataBaseConnStr = roster->connStr;
+        s.rDataBaseTableName = QStringLiteral("pupils");
+        s.DataFieldTable = {{QStringLiteral("xh"), QStringLiteral("学号")},
+                            {QStringLiteral("xm"), QStringLiteral("姓名")},
+                            {}};
+        f->window->selectTab(3);
+
+        const QString sixInch = f->station->file("sheet.pdf");
+        f->fake->chooseFile(sixInch);
+        whenSheetDialogShows([](PrintSheetDialog& d) {
+            in<QComboBox>(d, "sheetPaper")->setCurrentIndex(int(Paper::SixInch));
+            in<QLineEdit>(d, "sheetPerson")->setText(QStringLiteral("S18"));
+            QTest::mouseClick(in<QPushButton>(d, "sheetPdfButton"), Qt::LeftButton);
+        });
+        f->click("printSheetButton");
+        QCOMPARE(f->fake->texts(), QStringList{QStringLiteral("相片排版已保存为PDF文件。")});
+        QVERIFY(pdfInfo(sixInch).contains(QStringLiteral("431 x 289 pts")));
+
+        f->fake->boxes.clear();
+        const QString printed = f->station->file("printed.pdf");
+        f->fake->printTo(printed);
+        whenSheetDialogShows([](PrintSheetDialog& d) {
+            QTest::mouseClick(in<QRadioButton>(d, "sheetClass"), Qt::LeftButton);
+            QTest::mouseClick(in<QPushButton>(d, "sheetPrintButton"), Qt::LeftButton);
+        });
+        f->click("printSheetButton");
+        QCOMPARE(f->fake->texts(), QStringList());
+        const QString info = pdfInfo(printed);
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[45]"))),
+                 qPrintable(info));
+
+        // A pupil without a stored photo: nothing to lay out.
+        f->fake->boxes.clear();
+        whenSheetDialogShows([](PrintSheetDialog& d) {
+            in<QLineEdit>(d, "sheetPerson")->setText(QStringLiteral("S99"));
+            QTest::mouseClick(in<QPushButton>(d, "sheetPdfButton"), Qt::LeftButton);
+        });
+        f->click("printSheetButton");
+        QCOMPARE(f->fake->texts(), QStringList{QStringLiteral("没有找到已储存的照片，无法排版。")});
+    }
+
+    // Without a roster one stored photo is chosen; its main name goes under it.
+    void printOneFileWithoutRoster()
+    {
+        QImage one(295, 413, QImage::Format_RGB32);
+        one.fill(Qt::red);
+        one.setDotsPerMeterX(dotsPerMetre(300));
+        one.setDotsPerMeterY(dotsPerMetre(300));
+        QVERIFY(QDir().mkpath(photos()));
+        const QString stored = QDir(photos()).filePath(QStringLiteral("S7.bmp"));
+        writeBitmap(one, stored);
+        f->window->selectTab(3);
+
+        const QString pdf = f->station->file("one.pdf");
+        f->fake->chooseFile(stored);
+        f->fake->chooseFile(pdf);
+        whenSheetDialogShows([](PrintSheetDialog& d) {
+            QVERIFY(!in<QRadioButton>(d, "sheetClass")->isEnabled());
+            QTest::mouseClick(in<QPushButton>(d, "sheetPdfButton"), Qt::LeftButton);
+        });
+        f->click("printSheetButton");
+        QCOMPARE(f->fake->texts(), QStringList{QStringLiteral("相片排版已保存为PDF文件。")});
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        // A4 holds 42 one-inch photos, each with its name.
+        QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).count(QStringLiteral("S7")), 42);
+    }
+};
+
+QTEST_MAIN(PhotoTabSheetsTest)
+#include "tst_phototab_sheets.moc"
