@@ -38,10 +38,6 @@ QString progressText(const ProgressFigures& figures, const QDateTime& now)
     return text;
 }
 
-CaptureProgress::CaptureProgress(Count count) : m_count(std::move(count)) {}
-
-CaptureProgress::CaptureProgress() : CaptureProgress(reports::uncollectedRecords) {}
-
 void CaptureProgress::photoStored(const QString& indexValue)
 {
     ++m_session;
@@ -70,7 +66,7 @@ ProgressFigures CaptureProgress::figures(const AppSettings& s)
         m_countedAt = now;
         m_countedRoster = roster;
         try {
-            m_missing = m_count(s);
+            m_missing = reports::uncollectedRecords(s);
         } catch (const Failure&) {
             // The query's own errors are shown; the line goes without the count.
             m_missing.reset();

@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace kelvora {
@@ -34,12 +33,6 @@ QString progressText(const ProgressFigures& figures, const QDateTime& now);
 class CaptureProgress
 {
 public:
-    // The roster's index values without a photo; nothing when it could not
-    // be read.
-    using Count = std::function<std::optional<QSet<QString>>(const AppSettings&)>;
-    explicit CaptureProgress(Count count);
-    CaptureProgress();
-
     // A photo was stored, for the roster record with that index value (empty
     // when it was named directly).
     void photoStored(const QString& indexValue);
@@ -49,7 +42,6 @@ public:
     ProgressFigures figures(const AppSettings& s);
 
 private:
-    Count m_count;
     int m_session = 0;
     QList<QDateTime> m_recent; // the last 15 minutes' photos
     std::optional<QSet<QString>> m_missing;
