@@ -80,12 +80,13 @@ PhotoTab::PhotoTab(QWidget* parent)
     m_storage->setGeometry(0, 0, 474, 304);
     m_stamp->setGeometry(480, 0, 474, 508);
     m_export->move(0, 308);
-    // The originals and the sheets take the free column beside the stamp preview.
-    m_keepOriginals = named(new QCheckBox(QStringLiteral("保留原始照片"), this),
-                            "keepOriginalsCheck", QRect(838, 404, 112, 22));
-    m_recut = pushButton(QStringLiteral("重新裁切"), this, "recutButton", QRect(838, 430, 108, 26));
-    m_print = pushButton(QStringLiteral("打印相片排版"), this, "printSheetButton",
-                         QRect(838, 462, 108, 26));
+    // The originals and the sheets take the free corner beside the stamp preview.
+    QWidget* corner = m_stamp->spareCorner();
+    m_keepOriginals = named(new QCheckBox(QStringLiteral("保留原始照片"), corner),
+                            "keepOriginalsCheck", QRect(0, 4, 110, 22));
+    m_recut = pushButton(QStringLiteral("重新裁切"), corner, "recutButton", QRect(0, 30, 108, 26));
+    m_print = pushButton(QStringLiteral("打印相片排版"), corner, "printSheetButton",
+                         QRect(0, 62, 108, 26));
     // In the focus ring they follow the stamp; "导出" stays the ring's end.
     setTabOrder(m_stamp->lastControl(), m_keepOriginals);
     setTabOrder(m_keepOriginals, m_recut);

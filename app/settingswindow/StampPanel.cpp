@@ -141,6 +141,9 @@ void StampPanel::buildPreviewGroup()
     m_scale->setObjectName(QStringLiteral("stampScaleBox"));
     m_scale->setReadOnly(true);
     m_scale->setGeometry(358, 170, 60, 22);
+    m_spareCorner = new QWidget(group);
+    m_spareCorner->setObjectName(QStringLiteral("stampSpareCorner"));
+    m_spareCorner->setGeometry(358, 198, 110, 94);
 
     connect(m_backColourButton, &QPushButton::clicked, this, [this] {
         pickColour(m_backColour, m_backColourButton, &StampPanel::backColourChosen);
@@ -202,7 +205,7 @@ void StampPanel::applyStampCheck(bool on)
 {
     for (QWidget* group : {m_stampGroup, m_previewGroup}) {
         for (QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (w != m_check && w != m_iconColour && w != m_iconGrey)
+            if (w != m_check && w != m_iconColour && w != m_iconGrey && w != m_spareCorner)
                 w->setEnabled(on);
         }
     }

@@ -34,6 +34,9 @@ public:
     void RenderStampPreview();
 
     QWidget* lastControl() const;
+    // The free corner below the preview's colour pickers, lent to the tab's
+    // own buttons; it is not part of the stamp and stays enabled.
+    QWidget* spareCorner() const { return m_spareCorner; }
 
 private:
     void buildStampGroup();
@@ -64,6 +67,7 @@ private:
     QWidget* m_stampGroup = nullptr;
 
     QWidget* m_previewGroup = nullptr;
+    QWidget* m_spareCorner = nullptr;
     QWidget* m_area = nullptr;
     QLabel* m_logo = nullptr;
     QLabel* m_photo = nullptr;
