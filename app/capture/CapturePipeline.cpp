@@ -6,6 +6,7 @@
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
+#include "capture/Backdrop.h"
 #include "capture/FaceGuide.h"
 #include "capture/ImageFiles.h"
 #include "capture/KeptOriginals.h"
@@ -20,8 +21,10 @@
 #include "ui/WorkingFiles.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
 
 namespace kelvora {
 namespace {
@@ -35,6 +38,8 @@ const QString kHistoryFailed = QStringLiteral("历史记录数据库读取或写
 const QString kBackupFailed =
     QStringLiteral("照片已储存，但备份照片未成功储存，文件读取或写入错误。");
 const QString kOriginalNotKept = QStringLiteral("· 提示信息：照片已储存，但原始照片未能保留。");
+const QString kBackdropNoFace = QStringLiteral("· 提示信息：照片中找不到人脸，背景未替换。");
+const QString kBackdropKept = QStringLiteral("· 提示信息：背景未替换。");
 
 bool fileStorage(const AppSettings& s)
 {
@@ -219,6 +224,47 @@ QByteArray convertPhoto(const QImage& photo, const AppSettings& s, const QString
     return c.EncodePhoto();
 }
 
+// The colour the station's backdrop choice stands for; nullopt to keep the
+// photo's own backdrop.
+std::optional<QRgb> backdropColour(const BackdropOptions& o)
+{
+    switch (BackdropChoice(o.PhotoBackdrop)) {
+    case BackdropChoice::White:
+        return colourFromSetting(o.BackdropWhite).rgb();
+    case BackdropChoice::Blue:
+        return colourFromSetting(o.BackdropBlue).rgb();
+    case BackdropChoice::Red:
+        return colourFromSetting(o.BackdropRed).rgb();
+    case BackdropChoice::Keep:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The photo on the backdrop colour chosen; nullopt when the photo keeps its
+// own. A doubtful separation comes back replaced, with its reason, for the
+// operator to judge. The work runs on a thread of its own: the window keeps
+// painting but takes no input meanwhile, so nothing starts under the capture.
+std::optional<BackdropResult> newBackdrop(const QImage& photo, const AppSettings& s)
+{
+    const std::optional<QRgb> colour = backdropColour(s.Backdrop);
+    if (!colour)
+        return std::nullopt;
+    BackdropResult result;
+    result.photo = photo;
+    const FaceDetector* detector = checkDetector();
+    if (!detector)
+        return result; // without the face model no face is found
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { result = replaceBackdrop(photo, *detector, *colour, true); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return result;
+}
+
 std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
                                    const CaptureRequest& request)
 {
@@ -252,10 +298,27 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
         }
         // Encoded once: the preview shows these bytes and they are what is
         // stored, whatever happens while a question is open.
-        made.bytes = convertPhoto(grabbed.copy(cut), s, request.extension, request.stampText);
+        const QImage photo = grabbed.copy(cut);
+        const std::optional<BackdropResult> backdrop = newBackdrop(photo, s);
+        made.bytes = convertPhoto(backdrop ? backdrop->photo : photo, s, request.extension,
+                                  request.stampText);
         made.frame = grabbed;
         made.cut = cut;
         host.showPreview(made.bytes);
+        if (backdrop && backdrop->verdict == BackdropVerdict::Doubtful) {
+            // The doubtful result stays on screen while the operator decides.
+            host.showHint(
+                QStringLiteral("· 提示信息：背景替换可能不准确（%1）。").arg(backdrop->reason));
+            if (!askYesNo(MsgIcon::Question, kNoticeTitle,
+                          QStringLiteral("背景替换可能不准确：%1。使用替换后的背景吗？")
+                              .arg(backdrop->reason))) {
+                made.bytes = convertPhoto(photo, s, request.extension, request.stampText);
+                host.showPreview(made.bytes);
+                host.showHint(kBackdropKept);
+            }
+        } else if (backdrop && backdrop->verdict == BackdropVerdict::NoFace) {
+            host.showHint(kBackdropNoFace);
+        }
         return made;
     } catch (const Failure&) {
         showError(kPlacementFailed);
@@ -684,7 +747,15 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
         }
         QByteArray photo;
         try {
-            photo = convertPhoto(frame.copy(*cut), at, request.extension, request.stampText);
+            QImage picture = frame.copy(*cut);
+            // Without the operator to judge, only a sure backdrop is replaced.
+            if (const std::optional<BackdropResult> b = newBackdrop(picture, s)) {
+                if (b->verdict == BackdropVerdict::Replaced)
+                    picture = b->photo;
+                else
+                    ++outcome.backdropKept;
+            }
+            photo = convertPhoto(picture, at, request.extension, request.stampText);
         } catch (const Failure&) {
             ++outcome.failed;
             continue;

@@ -105,8 +105,9 @@ bool runCapture(CaptureHost& host, const AppSettings& s);
 struct RecutOutcome
 {
     int stored = 0;
-    int failed = 0;     // cut, converted or stored with a failure, or left unstored
-    int unreadable = 0; // a sidecar or frame that could not be read
+    int failed = 0;       // cut, converted or stored with a failure, or left unstored
+    int unreadable = 0;   // a sidecar or frame that could not be read
+    int backdropKept = 0; // stored on their own backdrop: no face, or a doubtful one
 };
 // Cuts every kept original again at the frame size (`ProofreadFrameWidth` ×
 // `ProofreadFrameHeight`), print resolution and format of the settings, around

@@ -132,14 +132,20 @@ QList<ProfileLine> profileLines(const AppSettings& s)
         number("FaceEyesMin", f.FaceEyesMin);
         number("FaceEyesMax", f.FaceEyesMax);
     }
-    // The same for the card codes and the progress line, and the kept
-    // originals.
+    // The same for the card codes and the progress line, the kept originals
+    // and the backdrop colour.
     if (s.Scan != ScanOptions()) {
         boolean("ScanFind", s.Scan.ScanFind);
         boolean("ShowProgress", s.Scan.ShowProgress);
     }
     if (s.Archive != ArchiveOptions())
         boolean("KeepOriginals", s.Archive.KeepOriginals);
+    if (s.Backdrop != BackdropOptions()) {
+        number("PhotoBackdrop", s.Backdrop.PhotoBackdrop);
+        number("BackdropWhite", s.Backdrop.BackdropWhite);
+        number("BackdropBlue", s.Backdrop.BackdropBlue);
+        number("BackdropRed", s.Backdrop.BackdropRed);
+    }
     return lines;
 }
 

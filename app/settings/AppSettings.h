@@ -90,6 +90,26 @@ struct ArchiveOptions
     bool operator==(const ArchiveOptions&) const = default;
 };
 
+// The backdrop a photo is given; stored in files as its number: never
+// renumber.
+enum class BackdropChoice : qint16
+{
+    Keep = 0, // the photo as the camera saw it
+    White = 1,
+    Blue = 2,
+    Red = 3,
+};
+
+// The standard backdrop colours, each settable (0x00BBGGRR).
+struct BackdropOptions
+{
+    qint16 PhotoBackdrop = static_cast<qint16>(BackdropChoice::Keep);
+    qint32 BackdropWhite = 0x00FFFFFF; // RGB(255, 255, 255)
+    qint32 BackdropBlue = 0x00DB8E43;  // RGB(67, 142, 219)
+    qint32 BackdropRed = 0x000000FF;   // RGB(255, 0, 0)
+    bool operator==(const BackdropOptions&) const = default;
+};
+
 // The single store of settings and shared run-time state. Members carry the
 // names of their keys in the configuration and profile files; colours are
 // 0x00BBGGRR.
@@ -158,6 +178,9 @@ public:
 
     // ---- kept originals ----
     ArchiveOptions Archive;
+
+    // ---- backdrop colour ----
+    BackdropOptions Backdrop;
 
     // ---- roster binding ----
     QString rDataBaseClass;

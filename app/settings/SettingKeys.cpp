@@ -84,6 +84,10 @@ constexpr SettingKey kKeys[] = {
     KV_ALIAS("ScanFind", Scan.ScanFind),
     KV_ALIAS("ShowProgress", Scan.ShowProgress),
     KV_ALIAS("KeepOriginals", Archive.KeepOriginals),
+    KV_ALIAS("PhotoBackdrop", Backdrop.PhotoBackdrop),
+    KV_ALIAS("BackdropWhite", Backdrop.BackdropWhite),
+    KV_ALIAS("BackdropBlue", Backdrop.BackdropBlue),
+    KV_ALIAS("BackdropRed", Backdrop.BackdropRed),
 };
 
 #undef KV_KEY
@@ -135,9 +139,11 @@ constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
                                              "SysPassWord"};
 
 // Keys added later: a configuration without them keeps the defaults.
-constexpr const char* kLaterConfigKeys[] = {"FaceGuide", "FaceCheck", "FaceHandsFree", "FaceSteadyTime",
-    "FaceKey", "FaceHeightMin", "FaceHeightMax", "FaceEyesMin", "FaceEyesMax", "ScanFind",
-    "ShowProgress", "KeepOriginals"};
+constexpr const char* kLaterConfigKeys[] = {
+    "FaceGuide",     "FaceCheck",     "FaceHandsFree", "FaceSteadyTime",
+    "FaceKey",       "FaceHeightMin", "FaceHeightMax", "FaceEyesMin",
+    "FaceEyesMax",   "ScanFind",      "ShowProgress",  "KeepOriginals",
+    "PhotoBackdrop", "BackdropWhite", "BackdropBlue",  "BackdropRed"};
 
 } // namespace
 

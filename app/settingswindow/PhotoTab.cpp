@@ -15,6 +15,7 @@
 #include "ui/OperatorDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,23 +53,35 @@ private:
     QList<QPushButton*> m_held;
 };
 
+// The backdrop choices in the order of their numbers.
+const QStringList kBackdropNames{QStringLiteral("保持原样"), QStringLiteral("白底"),
+                                 QStringLiteral("蓝底"), QStringLiteral("红底")};
+
 QString recutQuestion(const AppSettings& s, qsizetype count)
 {
-    return QStringLiteral("将按当前设置（%1×%2像素，%3×%4DPI）重新裁切已保留的%5张原始照片，"
+    const int backdrop = s.Backdrop.PhotoBackdrop;
+    const QString onBackdrop = backdrop > 0 && backdrop < kBackdropNames.size()
+                                   ? QStringLiteral("，") + kBackdropNames.at(backdrop)
+                                   : QString();
+    return QStringLiteral("将按当前设置（%1×%2像素，%3×%4DPI%5）重新裁切已保留的%6张原始照片，"
                           "并储存到原来的位置。是否继续？")
         .arg(s.ProofreadFrameWidth)
         .arg(s.ProofreadFrameHeight)
         .arg(s.PhotoWidthDPI)
         .arg(s.PhotoHeightDPI)
+        .arg(onBackdrop)
         .arg(count);
 }
 
 QString recutSummary(const RecutOutcome& o)
 {
-    return QStringLiteral("重新裁切完成：成功储存%1张，未储存%2张，无法读取%3张。")
-        .arg(o.stored)
-        .arg(o.failed)
-        .arg(o.unreadable);
+    QString summary = QStringLiteral("重新裁切完成：成功储存%1张，未储存%2张，无法读取%3张。")
+                          .arg(o.stored)
+                          .arg(o.failed)
+                          .arg(o.unreadable);
+    if (o.backdropKept > 0)
+        summary += QStringLiteral("其中%1张的背景无法可靠替换，保持原样。").arg(o.backdropKept);
+    return summary;
 }
 
 } // namespace
@@ -80,19 +93,27 @@ PhotoTab::PhotoTab(QWidget* parent)
     m_storage->setGeometry(0, 0, 474, 304);
     m_stamp->setGeometry(480, 0, 474, 508);
     m_export->move(0, 308);
-    // The originals and the sheets take the free corner beside the stamp preview.
+    // The backdrop, the originals and the sheets take the free corner beside
+    // the stamp preview.
     QWidget* corner = m_stamp->spareCorner();
+    m_backdrop = named(new QComboBox(corner), "backdropCombo", QRect(0, 0, 108, 22));
+    m_backdrop->addItems(kBackdropNames);
+    m_backdrop->setToolTip(QStringLiteral("照片背景"));
+    m_backdrop->setAccessibleName(QStringLiteral("照片背景"));
     m_keepOriginals = named(new QCheckBox(QStringLiteral("保留原始照片"), corner),
-                            "keepOriginalsCheck", QRect(0, 4, 110, 22));
-    m_recut = pushButton(QStringLiteral("重新裁切"), corner, "recutButton", QRect(0, 30, 108, 26));
+                            "keepOriginalsCheck", QRect(0, 24, 110, 20));
+    m_recut = pushButton(QStringLiteral("重新裁切"), corner, "recutButton", QRect(0, 46, 108, 24));
     m_print = pushButton(QStringLiteral("打印相片排版"), corner, "printSheetButton",
-                         QRect(0, 62, 108, 26));
+                         QRect(0, 70, 108, 24));
     // In the focus ring they follow the stamp; "导出" stays the ring's end.
-    setTabOrder(m_stamp->lastControl(), m_keepOriginals);
+    setTabOrder(m_stamp->lastControl(), m_backdrop);
+    setTabOrder(m_backdrop, m_keepOriginals);
     setTabOrder(m_keepOriginals, m_recut);
     setTabOrder(m_recut, m_print);
     connect(m_storage, &StoragePanel::storageKindShown, this,
             [this](bool fromDatabase) { SetExportNamePanel(fromDatabase); });
+    connect(m_backdrop, &QComboBox::activated, this,
+            [](int index) { settings().Backdrop.PhotoBackdrop = qint16(index); });
     connect(m_keepOriginals, &QCheckBox::clicked, this,
             [](bool on) { settings().Archive.KeepOriginals = on; });
     connect(m_recut, &QPushButton::clicked, this, [this] { recutOriginals(); });
@@ -104,6 +125,8 @@ void PhotoTab::InitPhotoTab()
     m_storage->initStorage();
     m_stamp->initStamp();
     m_export->initExport();
+    const int backdrop = settings().Backdrop.PhotoBackdrop;
+    m_backdrop->setCurrentIndex(backdrop >= 0 && backdrop < m_backdrop->count() ? backdrop : 0);
     m_keepOriginals->setChecked(settings().Archive.KeepOriginals);
 }
 

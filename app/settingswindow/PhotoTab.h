@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 
 namespace kelvora {
@@ -50,6 +51,7 @@ private:
     StoragePanel* m_storage;
     StampPanel* m_stamp;
     ExportPanel* m_export;
+    QComboBox* m_backdrop;
     QCheckBox* m_keepOriginals;
     QPushButton* m_recut;
     QPushButton* m_print;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -106,3 +107,5 @@ inline BackdropScene backdropScene(Backdrop kind, const QSize& size = QSize(295,
 }
 
 } // namespace kelvora::test
+
+Q_DECLARE_METATYPE(kelvora::test::Backdrop)

@@ -15,8 +15,6 @@
 using namespace kelvora;
 using test::Backdrop;
 
-Q_DECLARE_METATYPE(kelvora::test::Backdrop)
-
 namespace {
 
 // What a replaced photo shows, measured against the outline the subject was

@@ -9,6 +9,7 @@
 #include "capture/KeptOriginals.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/tests/PipelineTestHost.h"
+#include "capture/tests/Portrait.h"
 #include "datasource/BinaryFile.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/HistoryLog.h"
@@ -803,6 +804,98 @@ private slots:
             QCOMPARE(entries(photos()),
                      (QStringList{QStringLiteral("AS17.bmp"), QStringLiteral("AS17.jpg")}));
         }
+    }
+
+    // A new backdrop colour is laid on before the photo is stored; where
+    // the subject cannot surely be told from the backdrop the operator sees
+    // the result and decides, and without a face the photo stays as taken.
+    void backdropColour_data()
+    {
+        QTest::addColumn<test::Backdrop>("backdrop");
+        QTest::addColumn<bool>("headShown");
+        QTest::addColumn<int>("answer"); // to the doubt's question; -1: not asked
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("hint");
+        const QString doubt =
+            QStringLiteral("· 提示信息：背景替换可能不准确（背景与面部难以分开）。");
+        QTest::newRow("replaced") << test::Backdrop::Gradient << true << -1 << true << QString();
+        QTest::newRow("doubtful, kept as taken")
+            << test::Backdrop::Skin << true << int(MsgAnswer::No) << false
+            << QStringLiteral("· 提示信息：背景未替换。");
+        QTest::newRow("doubtful, replaced all the same")
+            << test::Backdrop::Skin << true << int(MsgAnswer::Yes) << true << doubt;
+        QTest::newRow("no face") << test::Backdrop::Plain << false << -1 << false
+                                 << QStringLiteral("· 提示信息：照片中找不到人脸，背景未替换。");
+    }
+    void backdropColour()
+    {
+        QFETCH(test::Backdrop, backdrop);
+        QFETCH(bool, headShown);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        QFETCH(QString, hint);
+        if (!QFileInfo::exists(test::kPortrait))
+            QSKIP("the scikit-image portrait is not installed");
+        AppSettings& s = settings();
+        s.SaveFormat() = kBitmap;
+        s.ProofreadFrameWidth = 295;
+        s.ProofreadFrameHeight = 413;
+        s.Backdrop.PhotoBackdrop = qint16(BackdropChoice::Blue);
+        host->geometry.frameRect = QRect(173, 34, 303, 421);
+        const QRect hole(175, 36, 295, 413);
+        test::BackdropScene scene = test::backdropScene(backdrop);
+        if (!headShown)
+            QPainter(&scene.photo).fillRect(QRect(0, 0, 295, 300), QColor(196, 204, 214));
+        host->frame.fill(Qt::gray);
+        QPainter(&host->frame).drawImage(hole.topLeft(), scene.photo);
+        if (answer >= 0)
+            fake->answer(MsgAnswer(answer));
+
+        runCapture(*host, s);
+
+        const QString stored = QDir(photos()).filePath(QStringLiteral("AS17.bmp"));
+        QCOMPARE(db::loadBinaryFile(stored), shown());
+        const QImage photo = rgb(readPicture(stored));
+        QCOMPARE(fake->texts().size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(host->hints.value(host->hints.size() - 1), hint);
+        QCOMPARE(historyRows().size(), 1);
+        if (!replaced) {
+            QCOMPARE(photo, rgb(scene.photo));
+            return;
+        }
+        const QRgb corner = photo.pixel(3, 3);
+        QVERIFY2(qAbs(qRed(corner) - 67) <= 10 && qAbs(qGreen(corner) - 142) <= 10 &&
+                     qAbs(qBlue(corner) - 219) <= 10,
+                 qPrintable(QString::number(corner, 16)));
+        // The face, in the middle of the photo, is untouched.
+        const QRect face(120, 190, 50, 50);
+        QCOMPARE(photo.copy(face), rgb(scene.photo).copy(face));
+    }
+
+    // Kept originals cut again take the backdrop colour now chosen.
+    void cutAgainOnNewBackdrop()
+    {
+        if (!QFileInfo::exists(test::kPortrait))
+            QSKIP("the scikit-image portrait is not installed");
+        AppSettings& s = settings();
+        s.Archive.KeepOriginals = true;
+        s.SaveFormat() = kBitmap;
+        s.ProofreadFrameWidth = 295;
+        s.ProofreadFrameHeight = 413;
+        host->geometry.frameRect = QRect(173, 34, 303, 421);
+        host->frame.fill(Qt::gray);
+        QPainter(&host->frame)
+            .drawImage(QPoint(175, 36), test::backdropScene(test::Backdrop::Creased).photo);
+        runCapture(*host, s);
+        const QString stored = QDir(photos()).filePath(QStringLiteral("AS17.bmp"));
+        QCOMPARE(readPicture(stored).pixel(3, 3), host->frame.pixel(178, 39));
+
+        s.Backdrop.PhotoBackdrop = qint16(BackdropChoice::Red);
+        fake->answer(MsgAnswer::Yes); // replace the photo there
+        const RecutOutcome outcome = recutOriginals(s, host->log);
+        QCOMPARE(outcome.stored, 1);
+        QCOMPARE(outcome.backdropKept, 0);
+        QCOMPARE(readPicture(stored).pixel(3, 3), qRgb(255, 0, 0));
     }
 
     // The originals stay untouched unless they are asked for, and keeping

@@ -247,8 +247,9 @@ private slots:
         QCOMPARE(QDir(m_station->file("tmp")).entryList({"*.tmp"}, QDir::Files), QStringList());
     }
 
-    // The face guidance and the kept originals travel after the other keys
-    // when they are set up; a profile without their keys switches them off.
+    // The face guidance, the card codes, the kept originals and the backdrop
+    // travel after the other keys when they are set up; a profile without their keys switches them
+    // off.
     void faceGuidanceTravelsAfterTheOtherKeys()
     {
         test::FakeDialogs fake;
@@ -258,12 +259,18 @@ private slots:
         model.Face.FaceHeightMin = 55;
         model.Scan.ShowProgress = true;
         model.Archive.KeepOriginals = true;
+        model.Backdrop.PhotoBackdrop = qint16(BackdropChoice::Blue);
+        model.Backdrop.BackdropBlue = 0x00E09040;
         const QList<ProfileLine> lines = profileLines(model);
-        QCOMPARE(lines.at(lines.size() - 12).key, QStringLiteral("FaceGuide"));
-        QCOMPARE(lines.at(lines.size() - 4), (ProfileLine{"FaceEyesMax", " 60"}));
-        QCOMPARE(lines.mid(lines.size() - 3), (QList<ProfileLine>{{"ScanFind", "F"},
+        QCOMPARE(lines.at(lines.size() - 16).key, QStringLiteral("FaceGuide"));
+        QCOMPARE(lines.at(lines.size() - 8), (ProfileLine{"FaceEyesMax", " 60"}));
+        QCOMPARE(lines.mid(lines.size() - 7), (QList<ProfileLine>{{"ScanFind", "F"},
                                                                   {"ShowProgress", "T"},
-                                                                  {"KeepOriginals", "T"}}));
+                                                                  {"KeepOriginals", "T"},
+                                                                  {"PhotoBackdrop", " 2"},
+                                                                  {"BackdropWhite", " 16777215"},
+                                                                  {"BackdropBlue", " 14716992"},
+                                                                  {"BackdropRed", " 255"}}));
         const QString path = m_station->file("face.ini");
         QVERIFY(ExportProfile(model, path));
 
@@ -278,6 +285,7 @@ private slots:
         QCOMPARE(s.Face, FaceOptions());
         QCOMPARE(s.Scan, ScanOptions());
         QCOMPARE(s.Archive, ArchiveOptions());
+        QCOMPARE(s.Backdrop, BackdropOptions());
     }
 
     void importRefusesAndChangesNothing_data()

@@ -276,10 +276,12 @@ private slots:
         QCOMPARE(s.Face, FaceOptions());
         QCOMPARE(s.Scan, ScanOptions());
         QCOMPARE(s.Archive, ArchiveOptions());
+        QCOMPARE(s.Backdrop, BackdropOptions());
 
         writeConfig(station, QStringLiteral("[Variable Value]\nOptionEzToPicTime=1\n"
                                             "FaceGuide=T\nFaceCheck=2\nFaceHeightMin=55\n"
-                                            "FaceEyesMax=\nShowProgress=T\nKeepOriginals=T\n"));
+                                            "FaceEyesMax=\nShowProgress=T\nKeepOriginals=T\n"
+                                            "PhotoBackdrop=3\n"));
         LoadSystemConfig(settings());
         QVERIFY(s.Archive.KeepOriginals);
         QVERIFY(s.Face.FaceGuide);
@@ -287,6 +289,7 @@ private slots:
         QCOMPARE(s.Face.FaceHeightMin, qint16(55));
         QCOMPARE(s.Face.FaceEyesMax, qint16(60)); // empty: the default stays
         QCOMPARE(s.Scan, (ScanOptions{false, true}));
+        QCOMPARE(s.Backdrop.PhotoBackdrop, qint16(BackdropChoice::Red));
     }
 
     void startupEndings_data()
