@@ -12,6 +12,7 @@
 #include "testsupport/TestPictures.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
@@ -82,6 +83,19 @@ private slots:
         QVERIFY(settings().Archive.KeepOriginals);
         QTest::mouseClick(check, Qt::LeftButton);
         QVERIFY(!settings().Archive.KeepOriginals);
+    }
+
+    // The backdrop list sets the colour of the next capture by keyboard.
+    void backdropChoice()
+    {
+        f->window->selectTab(3);
+        auto* combo = f->find<QComboBox>("backdropCombo");
+        QCOMPARE(combo->currentText(), QStringLiteral("保持原样"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), QStringLiteral("蓝底"));
+        QCOMPARE(settings().Backdrop.PhotoBackdrop, qint16(BackdropChoice::Blue));
     }
 
     // "重新裁切" after the school moved to two-inch photos: asked first,
