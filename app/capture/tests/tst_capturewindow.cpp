@@ -157,6 +157,15 @@ class TestCaptureWindow : public QObject
                !child<QLabel>("previewPicture")->isVisible();
     }
 
+    // The frame takes its size when the window opens.
+    void reopenWithFrame(qint16 width, qint16 height)
+    {
+        settings().ProofreadFrameWidth = width;
+        settings().ProofreadFrameHeight = height;
+        delete window.data();
+        openWindow();
+    }
+
     void openWindow()
     {
         window = new fChildCatch(nullptr, nullptr);
@@ -700,10 +709,7 @@ private slots:
         if (!QFileInfo::exists(test::kPortrait))
             QSKIP("the scikit-image portrait is not installed");
         AppSettings& s = settings();
-        s.ProofreadFrameWidth = 240;
-        s.ProofreadFrameHeight = 320;
-        delete window.data(); // the frame takes its size when the window opens
-        openWindow();
+        reopenWithFrame(240, 320);
         const QString still = station->file("portrait.png");
         QVERIFY(test::scene({{QPointF(470, 190), 140.0}}).save(still));
         window->videoControl()->useCamera(CameraChoice::file(still));
@@ -751,10 +757,7 @@ private slots:
         if (!QFileInfo::exists(test::kPortrait))
             QSKIP("the scikit-image portrait is not installed");
         AppSettings& s = settings();
-        s.ProofreadFrameWidth = 240;
-        s.ProofreadFrameHeight = 320;
-        delete window.data();
-        openWindow();
+        reopenWithFrame(240, 320);
         // Off to the right: the check fails on the face's place.
         const QString still = station->file("portrait.png");
         QVERIFY(test::scene({{QPointF(470, 190), 140.0}}).save(still));
@@ -793,10 +796,7 @@ private slots:
         if (!QFileInfo::exists(test::kPortrait))
             QSKIP("the scikit-image portrait is not installed");
         AppSettings& s = settings();
-        s.ProofreadFrameWidth = 240;
-        s.ProofreadFrameHeight = 320;
-        delete window.data();
-        openWindow();
+        reopenWithFrame(240, 320);
         const QString empty = station->file("empty.png");
         const QString portrait = station->file("portrait.png");
         QVERIFY(test::scene({}).save(empty));
