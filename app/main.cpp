@@ -1,6 +1,5 @@
 #include "console/Startup.h"
-
-#include <QApplication>
+#include "ui/StationApplication.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +36,7 @@ int main(int argc, char* argv[])
 {
     if (answeredOnTheConsole(argc, argv))
         return 0;
-    QApplication app(argc, argv);
+    kelvora::StationApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelvora"));
     QApplication::setApplicationVersion(QStringLiteral(KELVORA_VERSION));
     return kelvora::runStation(app);

@@ -1,6 +1,10 @@
 #include "base/Failure.h"
 
 #include "base/Messages.h"
+#include "base/StationLog.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <exception>
 
@@ -22,13 +26,31 @@ QString currentFailureDescription()
     }
 }
 
+void showFailure(const QString& description)
+{
+    logStationEvent(description);
+    showPlain(description);
+}
+
+void showCurrentFailure()
+{
+    const QString description = currentFailureDescription();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [description] { showFailure(description); }, Qt::QueuedConnection);
+        return;
+    }
+    showFailure(description);
+}
+
 bool runGuarded(const std::function<void()>& action)
 {
     try {
         action();
         return true;
     } catch (...) {
-        showPlain(currentFailureDescription());
+        showCurrentFailure();
         return false;
     }
 }

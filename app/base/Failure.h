@@ -44,6 +44,13 @@ private:
 // description in a plain box. Returns false when the action failed.
 bool runGuarded(const std::function<void()>& action);
 
+// Shows the exception being handled (call inside a catch block) in a plain
+// box and writes it to the station log. Off the interface thread the box is
+// handed to the interface thread and shown there.
+void showCurrentFailure();
+// Shows a failure's description and logs it; interface thread only.
+void showFailure(const QString& description);
+
 // The description of the exception being handled (call inside a catch block).
 QString currentFailureDescription();
 

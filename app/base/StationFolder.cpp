@@ -74,6 +74,11 @@ QString StationFolder::path()
     return stored();
 }
 
+bool StationFolder::isLocated()
+{
+    return !stored().isEmpty();
+}
+
 QString StationFolder::file(const QString& relative)
 {
     return path() + QLatin1Char('/') + relative;

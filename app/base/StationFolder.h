@@ -17,6 +17,8 @@ public:
 
     // Locates the folder on first use.
     static QString path();
+    // Whether the folder has been located (or set by a test) already.
+    static bool isLocated();
     // A path inside the station folder, written with "/" separators ("tmp/x").
     static QString file(const QString& relative);
     static QString tmp() { return file(QStringLiteral("tmp")); }

@@ -1,5 +1,6 @@
 #include "capture/CaptureDevice.h"
 
+#include "base/Failure.h"
 #include "capture/Gst.h"
 
 #include <QFile>
@@ -356,7 +357,16 @@ private:
 
     static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
     {
-        auto* self = static_cast<GstCaptureDevice*>(data);
+        try {
+            readBusMessage(message, static_cast<GstCaptureDevice*>(data));
+        } catch (...) {
+            showCurrentFailure();
+        }
+        return GST_BUS_DROP;
+    }
+
+    static void readBusMessage(GstMessage* message, GstCaptureDevice* self)
+    {
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ERROR: {
             GError* raw = nullptr;
@@ -372,12 +382,21 @@ private:
         default:
             break;
         }
-        return GST_BUS_DROP;
     }
 
+    // GStreamer's streaming thread calls in from C: nothing may escape.
     static GstFlowReturn onNewSample(GstAppSink* sink, gpointer data)
     {
-        auto* self = static_cast<GstCaptureDevice*>(data);
+        try {
+            return takeSample(sink, static_cast<GstCaptureDevice*>(data));
+        } catch (...) {
+            showCurrentFailure();
+            return GST_FLOW_ERROR;
+        }
+    }
+
+    static GstFlowReturn takeSample(GstAppSink* sink, GstCaptureDevice* self)
+    {
         gst::SamplePtr sample(gst_app_sink_pull_sample(sink));
         if (!sample)
             return GST_FLOW_EOS;

@@ -26,6 +26,8 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <exception>
+
 namespace kelvora {
 namespace {
 
@@ -255,13 +257,22 @@ std::optional<BackdropResult> newBackdrop(const QImage& photo, const AppSettings
     const FaceDetector* detector = checkDetector();
     if (!detector)
         return result; // without the face model no face is found
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&] { result = replaceBackdrop(photo, *detector, *colour, true); }));
+    std::exception_ptr failed;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            result = replaceBackdrop(photo, *detector, *colour, true);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
+    // The capture's own guard reports it, on this thread.
+    if (failed)
+        std::rethrow_exception(failed);
     return result;
 }
 

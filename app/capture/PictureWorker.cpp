@@ -1,5 +1,7 @@
 #include "capture/PictureWorker.h"
 
+#include "base/Failure.h"
+
 namespace kelvora {
 
 PictureWorker::PictureWorker(const QString& name) : m_worker(new QObject)
@@ -27,7 +29,12 @@ bool PictureWorker::offer(const QImage& picture, std::function<void(const QImage
         return false;
     m_busy = true;
     QMetaObject::invokeMethod(m_worker, [this, picture, look = std::move(look)] {
-        look(picture);
+        try {
+            look(picture);
+        } catch (...) {
+            // Handed to the interface thread: the worker takes the next picture.
+            showCurrentFailure();
+        }
         m_busy = false;
     });
     return true;

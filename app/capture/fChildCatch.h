@@ -3,7 +3,7 @@
 #include "capture/CapturePipeline.h"
 #include "capture/CaptureProgress.h"
 #include "capture/CardCodes.h"
-#include "console/Hooks.h"
+#include "capture/Hooks.h"
 
 #include <QPointer>
 #include <QWidget>

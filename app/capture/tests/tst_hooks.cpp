@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "console/Hooks.h"
+#include "capture/Hooks.h"
 #include "settings/AppSettings.h"
 
 #include <QLineEdit>

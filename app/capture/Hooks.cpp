@@ -1,4 +1,4 @@
-#include "console/Hooks.h"
+#include "capture/Hooks.h"
 
 #include "settings/AppSettings.h"
 
