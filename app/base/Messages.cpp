@@ -71,6 +71,26 @@ void setMessages(OperatorMessages* replacement)
     installed() = replacement;
 }
 
+HeldMessages::HeldMessages() : m_previous(installed())
+{
+    installed() = this;
+}
+
+HeldMessages::~HeldMessages()
+{
+    installed() = m_previous;
+}
+
+MsgAnswer HeldMessages::message(MsgIcon icon, const QString& title, const QString& text,
+                                MsgButtons buttons)
+{
+    if (buttons != MsgButtons::Ok)
+        return (m_previous ? m_previous : standing())->message(icon, title, text, buttons);
+    if (!m_texts.contains(text))
+        m_texts << text;
+    return MsgAnswer::Ok;
+}
+
 void setStandingMessages(OperatorMessages& boxes)
 {
     standing() = &boxes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kelvora {
 
@@ -61,6 +62,26 @@ public:
     ~PromptOpen();
     PromptOpen(const PromptOpen&) = delete;
     PromptOpen& operator=(const PromptOpen&) = delete;
+};
+
+// While it lives, boxes that only tell something (a lone OK) are held back
+// instead of shown, each text once; questions still reach the operator. For
+// runs over many items that report once at their end.
+class HeldMessages final : public OperatorMessages
+{
+public:
+    HeldMessages();
+    ~HeldMessages() override;
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+
+    MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
+                      MsgButtons buttons) override;
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    OperatorMessages* m_previous;
+    QStringList m_texts;
 };
 
 // The program's standard boxes.

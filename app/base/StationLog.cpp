@@ -3,7 +3,9 @@
 #include "base/Environment.h"
 #include "base/StationFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 
@@ -46,6 +48,7 @@ void logStationEvent(const QString& text)
         return;
     const QMutexLocker locked(&logLock());
     const QString path = stationLogPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile log(path);
     if (log.size() > kLogLimit) {
         QFile::remove(path + QStringLiteral(".1"));

@@ -702,6 +702,8 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
     RecutOutcome outcome;
     const QList<KeptOriginal> kept = keptOriginals(&outcome.unreadable);
     const QSize size(s.ProofreadFrameWidth, s.ProofreadFrameHeight);
+    // One summary at the end, not a box for every photo that failed.
+    HeldMessages held;
     int done = 0;
     for (const KeptOriginal& k : kept) {
         const auto step = qScopeGuard([&] {
@@ -776,6 +778,7 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
         else
             ++outcome.failed;
     }
+    outcome.reasons = held.texts();
     return outcome;
 }
 

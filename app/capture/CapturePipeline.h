@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "capture/StampSetup.h"
@@ -108,6 +109,7 @@ struct RecutOutcome
     int failed = 0;       // cut, converted or stored with a failure, or left unstored
     int unreadable = 0;   // a sidecar or frame that could not be read
     int backdropKept = 0; // stored on their own backdrop: no face, or a doubtful one
+    QStringList reasons;  // what went wrong, each once, for the summary
 };
 // Cuts every kept original again at the frame size (`ProofreadFrameWidth` ×
 // `ProofreadFrameHeight`), print resolution and format of the settings, around

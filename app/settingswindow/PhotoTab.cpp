@@ -81,6 +81,8 @@ QString recutSummary(const RecutOutcome& o)
                           .arg(o.unreadable);
     if (o.backdropKept > 0)
         summary += QStringLiteral("其中%1张的背景无法可靠替换，保持原样。").arg(o.backdropKept);
+    for (const QString& reason : o.reasons)
+        summary += QLatin1Char('\r') + reason;
     return summary;
 }
 
