@@ -219,9 +219,9 @@ QString PhotoExport::targetFolder(const QString& name, FolderMaker& made) const
     return GradedTargetFolder(m_folder, name, m_rules, &made).chopped(1);
 }
 
-ExportResult PhotoExport::run(const std::function<void(qsizetype done)>& progress) const
+PhotoExportResult PhotoExport::run(const std::function<void(qsizetype done)>& progress) const
 {
-    ExportResult result;
+    PhotoExportResult result;
     FolderMaker made;
     std::optional<db::Connection> connection;
     for (qsizetype i = 0; i < m_names.size(); ++i) {
@@ -260,10 +260,10 @@ ExportResult PhotoExport::run(const std::function<void(qsizetype done)>& progres
     return result;
 }
 
-void PhotoExport::report(const ExportResult& result) const
+void PhotoExport::report(const PhotoExportResult& result) const
 {
     if (!result.failed) {
-        showNotice(kExportDone);
+        showNotice(kPhotoExportDone);
         return;
     }
     const QString& failed = m_source == Source::Files ? kFileExportFailed : kDatabaseExportFailed;

@@ -29,7 +29,7 @@ inline const QString kRecordsTooShort = QStringLiteral(
 inline const QString kFileExportFailed = QStringLiteral("导出未成功，文件读取或写入错误。");
 inline const QString kDatabaseExportFailed =
     QStringLiteral("导出未成功，数据库读取或写入错误异或文件写入错误。");
-inline const QString kExportDone = QStringLiteral("已成功导出照片文件。");
+inline const QString kPhotoExportDone = QStringLiteral("已成功导出照片文件。");
 inline const QString kMainNameEmpty = QStringLiteral("由数据库导出照片文件主名为空，请正确选择。");
 inline const QString kMainNameDone = QStringLiteral("已成功对由数据库导出照片文件主名进行设置。");
 inline const QString kChooseExportFolder = QStringLiteral("请选择导出文件夹");
@@ -75,7 +75,7 @@ struct ExportRequest
 };
 
 // How a run ended: the photos written, and the one that failed, if any.
-struct ExportResult
+struct PhotoExportResult
 {
     qsizetype exported = 0;
     std::optional<QString> failed;
@@ -96,10 +96,10 @@ public:
 
     // Writes the photos in order; stops at the first that fails. progress
     // gets the number written after each photo.
-    ExportResult run(const std::function<void(qsizetype done)>& progress = {}) const;
+    PhotoExportResult run(const std::function<void(qsizetype done)>& progress = {}) const;
 
     // The closing message of a run.
-    void report(const ExportResult& result) const;
+    void report(const PhotoExportResult& result) const;
 
 private:
     enum class Source

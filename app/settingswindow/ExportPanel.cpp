@@ -289,7 +289,7 @@ void ExportPanel::startExport()
             return;
         }
         m_progress->setValue(10);
-        ExportResult result;
+        PhotoExportResult result;
         std::exception_ptr unexpected;
         {
             // The photos are written on a thread of their own; meanwhile the

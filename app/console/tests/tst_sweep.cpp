@@ -10,6 +10,9 @@
 #include "console/fMain.h"
 #include "datasource/BinaryFile.h"
 #include "datasource/HistoryLog.h"
+#include "datasource/RunSql.h"
+#include "export/PhotoExport.h"
+#include "profiles/ProfileExport.h"
 #include "reports/kit/fShow.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/PrintSheetDialog.h"
@@ -182,6 +185,8 @@ struct Action
     std::function<void(Sweep&)> act;
     // After the fault is gone: did the action do its work?
     std::function<bool(Sweep&)> succeeded;
+    // What the action says when it succeeds; under a fault it says something else.
+    QStringList doneSays = {};
 };
 
 } // namespace
@@ -337,13 +342,15 @@ private slots:
         const QStringList said = messages();
         const QStringList after = tree(dir.path());
         QVERIFY(apply(f, a.target, false));
-        QVERIFY2(said.size() == 1, qPrintable(said.join(u'\n')));
+        QVERIFY2(said.size() == 1 && !a.doneSays.contains(said[0]), qPrintable(said.join(u'\n')));
         QVERIFY2(after == before, qPrintable(changes(before, after)));
         QVERIFY(console->isVisible());
 
         fake->boxes.clear();
         a.act(*this);
-        QVERIFY2(a.succeeded(*this), qPrintable(messages().join(u'\n')));
+        for (const QString& m : messages())
+            QVERIFY2(a.doneSays.contains(m), qPrintable(m));
+        QVERIFY(a.succeeded(*this));
         QVERIFY(fake->scriptUsedUp());
     }
 };
@@ -399,7 +406,7 @@ QList<Action> Sweep::actions() const
              if (s.capture())
                  s.capture()->close();
          },
-         [](Sweep& s) { return s.messages().isEmpty(); }},
+         [](Sweep&) { return true; }},
         {"capture into a file",
          {F::ReadOnlyStation, F::TargetIsFolder, F::DiskFull, F::CameraGone},
          QStringLiteral("photos/S1.jpg"),
@@ -423,13 +430,24 @@ QList<Action> Sweep::actions() const
              s.openCaptureWithVideo();
          },
          [](Sweep& s) { s.captureAndWait(); },
-         [](Sweep& s) { return s.messages().isEmpty(); }},
+         [](Sweep&) {
+             const auto photo = RunSql(QStringLiteral("SELECT photo FROM people WHERE no = 'S1'"),
+                                       QStringLiteral("O"), settings().rDataBaseConnStr);
+             return !photo->value(0).toByteArray().isEmpty();
+         }},
         {"report export",
          {F::ReadOnlyStation, F::TargetIsFolder, F::DiskFull},
          QStringLiteral("ExportDircet.xlsx"),
          [](Sweep& s) { openSettingsTab(s, 3); },
          exportReport,
          [](Sweep& s) { return s.isFile(QStringLiteral("ExportDircet.xlsx")); }},
+        {"photo folder confirmed",
+         {F::ReadOnlyStation, F::DiskFull},
+         QStringLiteral("photos/"),
+         [](Sweep& s) { openSettingsTab(s, 2); },
+         [](Sweep& s) { s.click(s.settingsWindow(), "storageConfirmButton"); },
+         [](Sweep&) { return true; },
+         {QStringLiteral("照片存放设置完成。")}},
         {"roster report refresh",
          {F::RosterGone},
          {},
@@ -439,7 +457,7 @@ QList<Action> Sweep::actions() const
                                Qt::LeftButton);
          },
          [](Sweep& s) { s.click(s.settingsWindow(), "dcButton6_4"); },
-         [](Sweep& s) { return s.messages().isEmpty(); }},
+         [](Sweep&) { return true; }},
         {"profile export",
          {F::ReadOnlyStation, F::TargetIsFolder, F::DiskFull},
          QStringLiteral("day.kvp"),
@@ -448,7 +466,8 @@ QList<Action> Sweep::actions() const
              s.fake->chooseFile(s.file(QStringLiteral("day.kvp")));
              s.click(s.settingsWindow(), "profileExportButton");
          },
-         [](Sweep& s) { return s.isFile(QStringLiteral("day.kvp")); }},
+         [](Sweep& s) { return s.isFile(QStringLiteral("day.kvp")); },
+         {kExportDone}},
         {"graded export",
          {F::ReadOnlyStation, F::TargetIsFolder, F::DiskFull},
          QStringLiteral("export/S1.jpg"),
@@ -462,7 +481,8 @@ QList<Action> Sweep::actions() const
              s.click(s.settingsWindow(), "exportNameConfirm");
          },
          [](Sweep& s) { s.click(s.settingsWindow(), "exportButton"); },
-         [](Sweep& s) { return s.isFile(QStringLiteral("export/S1.jpg")); }},
+         [](Sweep& s) { return s.isFile(QStringLiteral("export/S1.jpg")); },
+         {kPhotoExportDone}},
         {"print sheet as PDF",
          {F::ReadOnlyStation, F::TargetIsFolder, F::DiskFull},
          QStringLiteral("sheet.pdf"),
@@ -474,7 +494,8 @@ QList<Action> Sweep::actions() const
              s.settingsWindow()->selectTab(3);
          },
          printSheet,
-         [](Sweep& s) { return s.isFile(QStringLiteral("sheet.pdf")); }},
+         [](Sweep& s) { return s.isFile(QStringLiteral("sheet.pdf")); },
+         {QStringLiteral("相片排版已保存为PDF文件。")}},
         {"cut again",
          {F::ReadOnlyStation, F::DiskFull},
          QStringLiteral("photos/S1.jpg"),
@@ -493,7 +514,8 @@ QList<Action> Sweep::actions() const
              s.fake->answer(MsgAnswer::Yes);
              s.click(s.settingsWindow(), "recutButton");
          },
-         [](Sweep& s) { return s.isFile(QStringLiteral("photos/S1.jpg")); }},
+         [](Sweep& s) { return s.isFile(QStringLiteral("photos/S1.jpg")); },
+         {QStringLiteral("重新裁切完成：成功储存1张，未储存0张，无法读取0张。")}},
     };
 }
 

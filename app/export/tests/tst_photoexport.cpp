@@ -170,7 +170,7 @@ private slots:
 
         exportPhotos(settings(), request(rules(keys)));
 
-        QCOMPARE(m_fake->texts(), QStringList{kExportDone});
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
         QCOMPARE(tree(m_out), expected);
         for (const QString& path : expected) {
             if (!path.endsWith(QLatin1Char('/')))
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(calls, 2);
         const QByteArray retaken = store(QStringLiteral("S1.jpg"), 5);
         exportPhotos(settings(), request());
-        QCOMPARE(m_fake->texts(), (QStringList{kExportDone, kExportDone}));
+        QCOMPARE(m_fake->texts(), (QStringList{kPhotoExportDone, kPhotoExportDone}));
         QCOMPARE(tree(m_out), (QStringList{"S1.jpg", "S2.jpg"}));
         QCOMPARE(contents(m_out + QStringLiteral("/S1.jpg")), retaken);
     }
@@ -205,7 +205,7 @@ private slots:
         ExportRequest q = request();
         q.folder = QStringLiteral("export");
         exportPhotos(settings(), q);
-        QCOMPARE(m_fake->texts(), QStringList{kExportDone});
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
         QCOMPARE(contents(m_out + QStringLiteral("/S1.jpg")), bytes);
     }
 
@@ -378,7 +378,7 @@ private slots:
         q.mainNameChoice = QStringLiteral("学号 * 姓名");
         exportPhotos(settings(), q);
 
-        QCOMPARE(m_fake->texts(), QStringList{kExportDone});
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
         QCOMPARE(tree(m_out), (QStringList{"S1张三.jpg", "S2.gif", "S3王五.jpg"}));
         QCOMPARE(contents(m_out + QStringLiteral("/S1张三.jpg")), one);
         QCOMPARE(contents(m_out + QStringLiteral("/S2.gif")), two);

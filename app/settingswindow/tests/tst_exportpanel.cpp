@@ -254,7 +254,7 @@ private slots:
         connect(bar, &QProgressBar::valueChanged, this, [&](int v) { shown << v; });
 
         f->click("exportButton");
-        QCOMPARE(f->fake->texts(), (QStringList{kRulesDone, kExportDone}));
+        QCOMPARE(f->fake->texts(), (QStringList{kRulesDone, kPhotoExportDone}));
         QCOMPARE(contents(settings().OutputCatalogue +
                           QStringLiteral("/Display/Photo/Name/DisplayPhotoNameXXX.jpg")),
                  photo);
@@ -280,7 +280,7 @@ private slots:
         f->choose("exportNameList", QStringLiteral("学号 * 姓名"));
         f->click("exportNameConfirm");
         f->click("exportButton");
-        QCOMPARE(f->fake->texts().mid(2), (QStringList{kMainNameDone, kExportDone}));
+        QCOMPARE(f->fake->texts().mid(2), (QStringList{kMainNameDone, kPhotoExportDone}));
         QCOMPARE(contents(settings().OutputCatalogue + QStringLiteral("/S1张三.gif")), photo);
     }
 
