@@ -14,7 +14,7 @@ PACKAGES=(
   libtiff-dev libxlsxwriter-dev poppler-utils libtiff-tools python3-openpyxl
   libopencv-dev opencv-data python3-skimage
   libzxing-dev
-  dpkg-dev file
+  dpkg-dev file dosfstools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -24,12 +26,31 @@ namespace {
 
 std::atomic<unsigned> g_temporarySerial{0};
 
-QString temporaryName()
+QString temporaryName(const QString& ending = QStringLiteral(".part"))
 {
-    return QStringLiteral(".kelvora-%1-%2.part")
-        .arg(QCoreApplication::applicationPid())
-        .arg(++g_temporarySerial);
+    return QStringLiteral(".kelvora-%1-%2")
+               .arg(QCoreApplication::applicationPid())
+               .arg(++g_temporarySerial) +
+           ending;
 }
+
+#ifdef Q_OS_UNIX
+
+PublishCalls* g_publishCalls = nullptr;
+
+// The file system has no hard links, or no more for this file.
+bool linkMissing(int error)
+{
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
+}
+
+// The file system or the kernel knows no rename that keeps a file there.
+bool renameFlagsMissing(int error)
+{
+    return error == EINVAL || error == ENOSYS;
+}
+
+#endif
 
 } // namespace
 
@@ -51,7 +72,97 @@ void writeFile(const QByteArray& bytes, const QString& path, Durability durabili
     writeInto(bytes, target.absolutePath(), target.fileName(), Existing::Replace, durability);
 }
 
+bool folderTakesFiles(const QString& folder)
+{
+    const QString name = temporaryName(QStringLiteral(".probe"));
+    try {
+        writeInto(QByteArrayLiteral("probe"), folder, name, Existing::Refuse, Durability::Synced);
+    } catch (const Failure&) {
+        return false;
+    }
+    return QFile::remove(folder + QLatin1Char('/') + name);
+}
+
 #ifdef Q_OS_UNIX
+
+int PublishCalls::link(const char* from, const char* to)
+{
+    return ::link(from, to);
+}
+
+int PublishCalls::renameNoReplace(const char* from, const char* to)
+{
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+    Q_UNUSED(from)
+    Q_UNUSED(to)
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+int PublishCalls::createNew(const char* path)
+{
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+PublishCalls& publishCalls()
+{
+    static PublishCalls real;
+    return g_publishCalls ? *g_publishCalls : real;
+}
+
+ScopedPublishCalls::ScopedPublishCalls(PublishCalls& replacement)
+    : ScopedReplacement(g_publishCalls, replacement)
+{
+}
+
+void writeAll(int fd, const char* data, qsizetype size, const QString& target)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        data += n;
+        size -= n;
+    }
+}
+
+// The kernel copies without the data passing through the program; where it
+// cannot (other file systems, old kernels), a plain read and write loop.
+void copyContents(int from, int to, const QString& source, const QString& target)
+{
+    bool kernel = true;
+    for (;;) {
+        if (kernel) {
+            const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return;
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
+                kernel = false;
+                continue;
+            }
+            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        }
+        char buffer[64 * 1024];
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n == 0)
+            return;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failFileAccess(QStringLiteral("Cannot read"), source, lastSystemError());
+        }
+        writeAll(to, buffer, n, target);
+    }
+}
 
 Fd::~Fd()
 {
@@ -82,15 +193,7 @@ TemporaryFile::~TemporaryFile()
 
 void TemporaryFile::writeAll(const char* data, qsizetype size, const QString& target)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd(), data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
-        data += n;
-        size -= n;
-    }
+    kelvora::writeAll(fd(), data, size, target);
 }
 
 void TemporaryFile::publish(const QString& target, Existing existing, Durability durability)
@@ -106,14 +209,47 @@ void TemporaryFile::publish(const QString& target, Existing existing, Durability
         if (::rename(m_path.constData(), to.constData()) != 0)
             failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
     } else {
-        // A link fails on a file that is there already; rename would replace it.
-        if (::link(m_path.constData(), to.constData()) != 0)
-            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
-        ::unlink(m_path.constData());
+        publishNew(to, target);
     }
     m_published = true;
     if (durability == Durability::Synced)
         syncFolder(m_folder);
+}
+
+// Each way fails on a file that is there already (EEXIST); a plain rename
+// would replace it.
+void TemporaryFile::publishNew(const QByteArray& to, const QString& target)
+{
+    PublishCalls& calls = publishCalls();
+    if (calls.link(m_path.constData(), to.constData()) == 0) {
+        ::unlink(m_path.constData());
+        return;
+    }
+    if (!linkMissing(errno))
+        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+    if (calls.renameNoReplace(m_path.constData(), to.constData()) == 0)
+        return;
+    if (!renameFlagsMissing(errno))
+        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+    copyToNew(to, target);
+    ::unlink(m_path.constData());
+}
+
+// The last way: the name is made new and filled. Synced either way, so that
+// a write the file system deferred fails here and the name goes with it.
+void TemporaryFile::copyToNew(const QByteArray& to, const QString& target)
+{
+    const Fd from(::open(m_path.constData(), O_RDONLY | O_CLOEXEC));
+    if (from.get() < 0)
+        failFileAccess(QStringLiteral("Cannot read"), target, lastSystemError());
+    Fd into(publishCalls().createNew(to.constData()));
+    if (into.get() < 0)
+        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+    auto removeUnfinished = qScopeGuard([&] { ::unlink(to.constData()); });
+    copyContents(from.get(), into.get(), target, target);
+    if (::fsync(into.get()) != 0 || !into.close())
+        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+    removeUnfinished.dismiss();
 }
 
 void syncFolder(const QString& folder)

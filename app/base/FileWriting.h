@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ScopedReplacement.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,8 +36,40 @@ void writeFile(const QByteArray& bytes, const QString& path,
 // Flushes the folder's entries (new names, renames) to the disk; a folder
 // just made needs this of its parent. Throws Failure.
 void syncFolder(const QString& folder);
+// True when the folder takes a photo: a probe file is published there as a
+// capture publishes a photo (without replacing, synced) and removed again.
+bool folderTakesFiles(const QString& folder);
 
 #ifdef Q_OS_UNIX
+
+// The calls that give a complete file a name only while it is free. Some
+// file systems lack the first or the first two (FAT, exFAT, network
+// shares); tests replace them to stand for those. Each answers as the
+// system call does, -1 with errno on failure.
+class PublishCalls
+{
+public:
+    virtual ~PublishCalls() = default;
+    virtual int link(const char* from, const char* to);
+    // A rename that fails when `to` is there.
+    virtual int renameNoReplace(const char* from, const char* to);
+    // A file that must be new, open for writing: its descriptor.
+    virtual int createNew(const char* path);
+};
+
+PublishCalls& publishCalls();
+
+// While it lives, publishCalls() answers with `replacement`.
+class ScopedPublishCalls : public ScopedReplacement<PublishCalls>
+{
+public:
+    explicit ScopedPublishCalls(PublishCalls& replacement);
+};
+
+// Writes all bytes to the descriptor. Throws Failure naming `target`.
+void writeAll(int fd, const char* data, qsizetype size, const QString& target);
+// Copies what is left of `from` to `to`. Throws Failure.
+void copyContents(int from, int to, const QString& source, const QString& target);
 
 // An open file descriptor, closed once.
 class Fd
@@ -70,6 +104,9 @@ public:
                  Durability durability = Durability::Cached);
 
 private:
+    void publishNew(const QByteArray& to, const QString& target);
+    void copyToNew(const QByteArray& to, const QString& target);
+
     QString m_folder;
     QByteArray m_path;
     Fd m_fd;

@@ -16,46 +16,6 @@
 #endif
 
 namespace kelvora {
-namespace {
-
-#ifdef Q_OS_UNIX
-
-// The kernel copies without the data passing through the program; where it
-// cannot (other file systems, old kernels), a plain read and write loop.
-void copyContents(int from, TemporaryFile& to, const QString& source, const QString& target)
-{
-    bool kernel = true;
-    for (;;) {
-        if (kernel) {
-            const ssize_t n = ::copy_file_range(from, nullptr, to.fd(), nullptr, 1 << 30, 0);
-            if (n > 0)
-                continue;
-            if (n == 0)
-                return;
-            if (errno == EINTR)
-                continue;
-            if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) {
-                kernel = false;
-                continue;
-            }
-            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
-        }
-        char buffer[64 * 1024];
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n == 0)
-            return;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failFileAccess(QStringLiteral("Cannot read"), source, lastSystemError());
-        }
-        to.writeAll(buffer, n, target);
-    }
-}
-
-#endif
-
-} // namespace
 
 bool isPlainName(const QString& name)
 {
@@ -100,7 +60,7 @@ void copyInto(const QString& source, const QString& folder, const QString& name,
     if (from.get() < 0)
         failFileAccess(QStringLiteral("Cannot read"), source, lastSystemError());
     TemporaryFile to(folder);
-    copyContents(from.get(), to, source, target);
+    copyContents(from.get(), to.fd(), source, target);
     to.publish(target, existing);
 }
 

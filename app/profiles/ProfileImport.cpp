@@ -1,6 +1,7 @@
 #include "profiles/ProfileImport.h"
 
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
@@ -157,11 +158,22 @@ IndexCheck CheckIndexField(const QString& connStr, const QString& table, const Q
     return IndexCheck::Failed;
 }
 
+namespace {
+
+// Found out at the import rather than at the first capture or export.
+bool takesPhotos(const QString& folder)
+{
+    const QString path = StationFolder::absolute(folder);
+    return FolderExists(path) && folderTakesFiles(path);
+}
+
+} // namespace
+
 FoldersCheck CheckFolders(const QString& first, const QString& second)
 {
-    if (!FolderExists(StationFolder::absolute(first)))
+    if (!takesPhotos(first))
         return FoldersCheck::FirstMissing;
-    if (second != kNone && !FolderExists(StationFolder::absolute(second)))
+    if (second != kNone && !takesPhotos(second))
         return FoldersCheck::SecondMissing;
     return FoldersCheck::Exist;
 }

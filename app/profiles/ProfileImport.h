@@ -65,7 +65,8 @@ ColumnsCheck CheckColumnsExist(const QString& connStr, const QString& table,
 // has shown the source's errors.
 IndexCheck CheckIndexField(const QString& connStr, const QString& table, const QString& connFlag,
                            const QString& field);
-// The first folder must exist, and the second unless it is "none".
+// The first folder must exist and take files as photos are written, and the
+// second too unless it is "none".
 FoldersCheck CheckFolders(const QString& first, const QString& second);
 
 // What an import asks of the station around it.

@@ -1,5 +1,6 @@
 #include "settingswindow/StorageSettings.h"
 
+#include "base/FileWriting.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace kelvora {
 namespace {
@@ -25,12 +25,6 @@ const QString kNoExtensionField = QStringLiteral("请选择扩展名储存字段
 const QString kPrefixLabel = QStringLiteral("文件主名前缀");
 const QString kSuffixLabel = QStringLiteral("文件主名后缀");
 constexpr qint16 kNamePartLimit = 6;
-
-bool takesAFile(const QString& folder)
-{
-    QTemporaryFile probe(folder + QStringLiteral("/.kelvora-probe-XXXXXX"));
-    return probe.open();
-}
 
 // Existing folders by their real path (links, "..", case on Windows);
 // missing ones by their spelling.
@@ -68,9 +62,9 @@ bool folderTakesPhotos(const QString& folder)
 {
     const QFileInfo info(StationFolder::absolute(folder));
     if (info.exists())
-        return info.isDir() && takesAFile(info.absoluteFilePath());
+        return info.isDir() && folderTakesFiles(info.absoluteFilePath());
     const QFileInfo parent(info.absolutePath());
-    return parent.isDir() && takesAFile(parent.absoluteFilePath());
+    return parent.isDir() && folderTakesFiles(parent.absoluteFilePath());
 }
 
 StorageOutcome StorageSettings::ConfirmStorage(StorageKind kind, const FileStorageInput& files,

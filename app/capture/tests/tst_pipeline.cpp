@@ -20,6 +20,7 @@
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
+#include "testsupport/TestFiles.h"
 #include "testsupport/TestPictures.h"
 #include "ui/WorkingFiles.h"
 
@@ -560,9 +561,68 @@ private slots:
         QCOMPARE(historyRows().size(), 1);
     }
 
+#ifdef Q_OS_UNIX
+    // Where the folder's file system has no hard links the photo and its
+    // backup still land whole, and the question comes exactly when a file is
+    // there: before the capture, or stored by another station meanwhile.
+    void withoutHardLinks_data()
+    {
+        QTest::addColumn<int>("linkError");
+        QTest::addColumn<int>("renameError");
+        QTest::addColumn<QString>("earlier");
+        for (const test::NoHardLinks& row : test::kNoHardLinks) {
+            for (const char* earlier : {"none", "before", "meanwhile"})
+                QTest::addRow("%s, earlier photo: %s", row.name, earlier)
+                    << row.linkError << row.renameError << QString::fromLatin1(earlier);
+        }
+    }
+    void withoutHardLinks()
+    {
+        QFETCH(int, linkError);
+        QFETCH(int, renameError);
+        QFETCH(QString, earlier);
+        test::LimitedFileSystem fileSystem(linkError, renameError);
+        const QString backupFolder = station->file(QStringLiteral("backup"));
+        settings().SaveCatalogueBackup() = backupFolder;
+        QVERIFY(QDir().mkpath(photos()));
+        const QString target = QDir(photos()).filePath(QStringLiteral("AS17.jpg"));
+        if (earlier == QLatin1String("before"))
+            test::writeAll(target, "earlier photo");
+        if (earlier == QLatin1String("meanwhile")) {
+            fileSystem.beforeLink = [&](const QString& to) {
+                if (to == target)
+                    test::writeAll(target, "earlier photo");
+            };
+        }
+        if (earlier != QLatin1String("none"))
+            fake->answer(MsgAnswer::No);
+
+        runCapture(*host, settings());
+
+        const QStringList stored{QStringLiteral("AS17.jpg")};
+        QCOMPARE(entries(photos()), stored);
+        if (earlier == QLatin1String("none")) {
+            QCOMPARE(fake->texts(), QStringList());
+            QCOMPARE(test::readAll(target), shown());
+            QCOMPARE(entries(backupFolder), stored);
+            QCOMPARE(test::readAll(QDir(backupFolder).filePath(stored[0])), shown());
+            QCOMPARE(historyRows().size(), 1);
+        } else {
+            QCOMPARE(fake->texts(),
+                     QStringList{QStringLiteral("文件名为AS17.jpg的文件已存在，是否覆盖？")});
+            QCOMPARE(test::readAll(target), QByteArray("earlier photo"));
+            QCOMPARE(entries(backupFolder), QStringList());
+            QCOMPARE(historyRows().size(), 0);
+        }
+    }
+#endif
+
     // The photo goes into the record's binary field through the record set,
     // the extension into its field; the history keeps no password.
-    void databaseStorage_data() { test::addEngineRows(); }
+    void databaseStorage_data()
+    {
+        test::addEngineRows();
+    }
     void databaseStorage()
     {
         KV_FETCH_SOURCE(src);

@@ -11,6 +11,7 @@
 #include "export/PhotoExport.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
+#include "testsupport/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -399,6 +400,43 @@ private slots:
                  QStringList{kDatabaseExportFailed + failedLine(0, QStringLiteral("S1.jpg"))});
         QCOMPARE(contents(m_out + QStringLiteral("/S1/S1.jpg")), one);
         QCOMPARE(contents(m_out + QStringLiteral("/S2/S2.gif")), QByteArray("kept"));
+    }
+
+    // Graded, on a file system without hard links: each photo lands whole
+    // until one is already there, which is kept and ends the export.
+    void gradedWithoutHardLinks_data()
+    {
+        QTest::addColumn<int>("linkError");
+        QTest::addColumn<int>("renameError");
+        for (const test::NoHardLinks& row : test::kNoHardLinks)
+            QTest::addRow("%s", row.name) << row.linkError << row.renameError;
+    }
+    void gradedWithoutHardLinks()
+    {
+        QFETCH(int, linkError);
+        QFETCH(int, renameError);
+        QString skipped;
+        const auto source = test::freshSource(test::Engine::SqliteNative, &skipped);
+        QVERIFY2(source, qPrintable(skipped));
+        const QByteArray first = jpeg(1, 200);
+        bindRoster(*source, true,
+                   {{"S1", "张三", first, "jpg"},
+                    {"S2", "李四", jpeg(2), "jpg"},
+                    {"S3", "王五", jpeg(3), "jpg"}});
+        QVERIFY(QDir().mkpath(m_out + QStringLiteral("/S2")));
+        writeFile(m_out + QStringLiteral("/S2/S2.jpg"), "kept");
+        ExportRequest q = request(rules({2}));
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("学号");
+        const test::LimitedFileSystem fileSystem(linkError, renameError);
+
+        exportPhotos(settings(), q);
+
+        QCOMPARE(m_fake->texts(),
+                 QStringList{kDatabaseExportFailed + failedLine(1, QStringLiteral("S2.jpg"))});
+        QCOMPARE(tree(m_out), (QStringList{"S1/", "S1/S1.jpg", "S2/", "S2/S2.jpg"}));
+        QCOMPARE(contents(m_out + QStringLiteral("/S1/S1.jpg")), first);
+        QCOMPARE(contents(m_out + QStringLiteral("/S2/S2.jpg")), QByteArray("kept"));
     }
 
     // Roster values that would leave the export folder or name no file of

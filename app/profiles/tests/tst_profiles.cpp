@@ -368,6 +368,34 @@ private slots:
         QVERIFY(s == before);
     }
 
+#ifdef Q_OS_UNIX
+    // The folders are probed as the capture publishes a photo: one that
+    // takes none is refused with its message, and a probe leaves nothing.
+    void importProbesTheFolders()
+    {
+        test::FakeDialogs fake;
+        TestHost host;
+        AppSettings& s = settings();
+        s.ProfileKey = kKey;
+        const AppSettings before = s;
+        const QString path = importFile(noRosterFixture());
+        {
+            const test::LimitedFileSystem nothingPublished(EPERM, EINVAL, EACCES);
+            ProfileImport refused(s, host);
+            QVERIFY(!refused.run(path));
+        }
+        QCOMPARE(fake.texts(), QStringList{profileStorageFolderMessage("photos")});
+        QVERIFY(s == before);
+
+        ProfileImport import(s, host);
+        QVERIFY(import.run(path));
+        for (const char* folder : {"photos", "export"})
+            QCOMPARE(QDir(m_station->file(folder))
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+    }
+#endif
+
     void brokenFilesChangeNothing()
     {
         test::FakeDialogs fake;
@@ -394,7 +422,10 @@ private slots:
         QVERIFY(s == before);
     }
 
-    void rosterProfileRebinds_data() { test::addEngineRows(); }
+    void rosterProfileRebinds_data()
+    {
+        test::addEngineRows();
+    }
 
     void rosterProfileRebinds()
     {

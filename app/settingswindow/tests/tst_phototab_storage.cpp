@@ -13,6 +13,7 @@
 #include "settingswindow/PhotoTab.h"
 #include "settingswindow/StoragePanel.h"
 #include "testsupport/FakeSound.h"
+#include "testsupport/TestFiles.h"
 #include "testsupport/TestRoster.h"
 
 #include <QDir>
@@ -243,6 +244,34 @@ private slots:
         if (!emptied.isEmpty())
             QVERIFY(box(emptied.toLatin1().constData())->text().isEmpty());
     }
+
+#ifdef Q_OS_UNIX
+    // "完成" publishes a probe into each folder as the capture publishes a
+    // photo: a folder that takes none is refused before the picture day, and
+    // one that takes it keeps nothing of the probe.
+    void storageProbesTheFolders()
+    {
+        const QString backup = photos(QStringLiteral("copies"));
+        QVERIFY(QDir().mkpath(photos()) && QDir().mkpath(backup));
+        showTab();
+        setChecked("backupFolderCheck", true);
+        box("backupFolderBox")->setText(backup);
+        const QStringList before = storage();
+        {
+            const test::LimitedFileSystem nothingPublished(EPERM, EINVAL, EACCES);
+            f->click("storageConfirmButton");
+        }
+        QCOMPARE(f->fake->texts(), QStringList{"储存文件夹无法写入，请重新选择。"});
+        QCOMPARE(storage(), before);
+
+        f->fake->boxes.clear();
+        f->click("storageConfirmButton");
+        QCOMPARE(f->fake->texts(), QStringList{kDone});
+        for (const QString& folder : {photos(), backup})
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList());
+    }
+#endif
 
     // A storage flag that names neither kind selects none; "完成" then asks
     // for one and stores nothing.

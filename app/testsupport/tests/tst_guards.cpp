@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "base/Environment.h"
+#include "base/FileWriting.h"
 #include "base/StationFolder.h"
 #include "capture/CaptureDevice.h"
 #include "capture/fChildCatch.h"
@@ -80,6 +81,12 @@ private slots:
             db::SqliteRoute a = db::SqliteRoute::Odbc, b = db::SqliteRoute::Native;
             nest<db::ScopedSqliteRoute>([] { return db::sqliteRoute(); }, a, b, a, b);
         });
+#ifdef Q_OS_UNIX
+        QTest::addRow("publish calls") << Check([] {
+            PublishCalls a, b;
+            nest<ScopedPublishCalls>([] { return &publishCalls(); }, a, b, &a, &b);
+        });
+#endif
         QTest::addRow("camera factory") << Check([] {
             static int made = 0;
             const auto maker = [](int which) -> ScopedCameraFactory::Factory {
