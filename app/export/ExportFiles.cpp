@@ -38,7 +38,7 @@ void copyContents(int from, TemporaryFile& to, const QString& source, const QStr
                 kernel = false;
                 continue;
             }
-            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+            failFileAccess(FileTask::Write, target, lastSystemError());
         }
         char buffer[64 * 1024];
         const ssize_t n = ::read(from, buffer, sizeof buffer);
@@ -47,7 +47,7 @@ void copyContents(int from, TemporaryFile& to, const QString& source, const QStr
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failFileAccess(QStringLiteral("Cannot read"), source, lastSystemError());
+            failFileAccess(FileTask::Read, source, lastSystemError());
         }
         to.writeAll(buffer, n, target);
     }
@@ -81,12 +81,12 @@ void FolderMaker::make(const QString& path)
         struct stat st = {};
         if (error != EEXIST || ::stat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             errno = error;
-            failFileAccess(QStringLiteral("Cannot make the folder"), path, lastSystemError());
+            failFileAccess(FileTask::MakeFolder, path, lastSystemError());
         }
     }
 #else
     if (!QFileInfo(path).isDir() && !QDir().mkdir(path))
-        failFileAccess(QStringLiteral("Cannot make the folder"), path, QStringLiteral("refused"));
+        failFileAccess(FileTask::MakeFolder, path, {0, QStringLiteral("refused")});
 #endif
     m_known.insert(path);
 }
@@ -98,7 +98,7 @@ void copyInto(const QString& source, const QString& folder, const QString& name,
     const QString target = folder + QLatin1Char('/') + name;
     const Fd from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0)
-        failFileAccess(QStringLiteral("Cannot read"), source, lastSystemError());
+        failFileAccess(FileTask::Read, source, lastSystemError());
     TemporaryFile to(folder);
     copyContents(from.get(), to, source, target);
     to.publish(target, existing);
@@ -110,7 +110,7 @@ void copyInto(const QString& source, const QString& folder, const QString& name,
 {
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
-        failFileAccess(QStringLiteral("Cannot read"), source, from.errorString());
+        failFileAccess(FileTask::Read, source, fileError(from));
     writeInto(from.readAll(), folder, name, existing);
 }
 

@@ -41,10 +41,27 @@ class CentredMessageBox final : public QMessageBox
 public:
     using QMessageBox::QMessageBox;
 
+    // The system's own text behind the details button, which Qt would name
+    // in English.
+    void setDetails(const QString& details)
+    {
+        setDetailedText(details);
+        for (QAbstractButton* b : buttons()) {
+            if (buttonRole(b) != QMessageBox::ActionRole)
+                continue;
+            m_detailsButton = b;
+            connect(b, &QAbstractButton::clicked, this, [this] {
+                m_detailsShown = !m_detailsShown;
+                nameDetailsButton();
+            });
+        }
+    }
+
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
+        nameDetailsButton();
         const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
         const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
         if (!screen)
@@ -52,6 +69,17 @@ protected:
         move(boxPosition(frameGeometry().size(), over ? over->frameGeometry() : QRect(),
                          screen->availableGeometry()));
     }
+
+private:
+    void nameDetailsButton()
+    {
+        if (m_detailsButton)
+            m_detailsButton->setText(m_detailsShown ? QStringLiteral("隐藏详细信息")
+                                                    : QStringLiteral("详细信息"));
+    }
+
+    QAbstractButton* m_detailsButton = nullptr;
+    bool m_detailsShown = false;
 };
 
 // The platform's font dialog (its effects hold strikethrough and underline)
@@ -111,6 +139,16 @@ public:
     MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override
     {
+        return show(icon, title, text, {}, buttons);
+    }
+    void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                            const QString& details) override
+    {
+        show(icon, title, text, details, MsgButtons::Ok);
+    }
+    MsgAnswer show(MsgIcon icon, const QString& title, const QString& text, const QString& details,
+                   MsgButtons buttons)
+    {
         CentredMessageBox box(dialogParent());
         box.setWindowTitle(title);
         box.setText(displayText(text));
@@ -145,6 +183,8 @@ public:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
+        if (!details.isEmpty())
+            box.setDetails(displayText(details));
         switch (box.exec()) {
         case QMessageBox::Yes:
             return MsgAnswer::Yes;
@@ -212,6 +252,11 @@ public:
                       MsgButtons buttons) override
     {
         return messages().message(icon, title, text, buttons);
+    }
+    void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                            const QString& details) override
+    {
+        messages().messageWithDetails(icon, title, text, details);
     }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override
     {
