@@ -34,7 +34,8 @@ QString temporaryName()
 
 } // namespace
 
-void failFileAccess(FileTask task, const QString& path, const SystemError& error)
+void failFileAccess(FileTask task, const QString& path, const SystemError& error,
+                    ErrorNumber number)
 {
     QString what;
     QString original;
@@ -58,7 +59,7 @@ void failFileAccess(FileTask task, const QString& path, const SystemError& error
     }
     const FailureCause cause = causeOfSystemError(
         error.number, task == FileTask::Read ? FileAccess::Read : FileAccess::Write);
-    throw Failure(failureWording(what, path, cause), ErrorNumber::PathFileAccess,
+    throw Failure(failureWording(what, path, cause), number,
                   original + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
                       QStringLiteral(": ") + error.text);
 }

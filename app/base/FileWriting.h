@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Failure.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -103,6 +105,7 @@ SystemError fileError(const QFileDevice& file);
 // Failure for a file that cannot be read, written or made: worded for the
 // operator with the path and the cause the error number picks; the system's
 // own text goes into the details.
-[[noreturn]] void failFileAccess(FileTask task, const QString& path, const SystemError& error);
+[[noreturn]] void failFileAccess(FileTask task, const QString& path, const SystemError& error,
+                                 ErrorNumber number = ErrorNumber::PathFileAccess);
 
 } // namespace kelvora

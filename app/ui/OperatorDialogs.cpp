@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace kelvora {
@@ -41,27 +42,10 @@ class CentredMessageBox final : public QMessageBox
 public:
     using QMessageBox::QMessageBox;
 
-    // The system's own text behind the details button, which Qt would name
-    // in English.
-    void setDetails(const QString& details)
-    {
-        setDetailedText(details);
-        for (QAbstractButton* b : buttons()) {
-            if (buttonRole(b) != QMessageBox::ActionRole)
-                continue;
-            m_detailsButton = b;
-            connect(b, &QAbstractButton::clicked, this, [this] {
-                m_detailsShown = !m_detailsShown;
-                nameDetailsButton();
-            });
-        }
-    }
-
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        nameDetailsButton();
         const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
         const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
         if (!screen)
@@ -69,17 +53,23 @@ protected:
         move(boxPosition(frameGeometry().size(), over ? over->frameGeometry() : QRect(),
                          screen->availableGeometry()));
     }
+};
 
-private:
-    void nameDetailsButton()
+// Qt names the message box's details button in English.
+class BoxWording final : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
     {
-        if (m_detailsButton)
-            m_detailsButton->setText(m_detailsShown ? QStringLiteral("隐藏详细信息")
-                                                    : QStringLiteral("详细信息"));
+        if (qstrcmp(context, "QMessageBox") != 0)
+            return {};
+        if (qstrcmp(source, "Show Details...") == 0)
+            return QStringLiteral("详细信息");
+        if (qstrcmp(source, "Hide Details...") == 0)
+            return QStringLiteral("隐藏详细信息");
+        return {};
     }
-
-    QAbstractButton* m_detailsButton = nullptr;
-    bool m_detailsShown = false;
+    bool isEmpty() const override { return false; }
 };
 
 // The platform's font dialog (its effects hold strikethrough and underline)
@@ -184,7 +174,7 @@ public:
             break;
         }
         if (!details.isEmpty())
-            box.setDetails(displayText(details));
+            box.setDetailedText(displayText(details));
         switch (box.exec()) {
         case QMessageBox::Yes:
             return MsgAnswer::Yes;
@@ -318,6 +308,9 @@ void setDialogs(OperatorDialogs* replacement)
 
 void useWindowBoxes()
 {
+    static BoxWording wording;
+    static const bool installed = QCoreApplication::installTranslator(&wording);
+    Q_UNUSED(installed)
     setStandingMessages(real());
 }
 

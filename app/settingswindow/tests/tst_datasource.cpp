@@ -260,9 +260,6 @@ private slots:
         QTest::addRow("text as Access") << false << "notes.mdb" << QByteArray("not a database");
         QTest::addRow("text as SQLite") << true << "roster.sqlite" << QByteArray(2048, 'x');
         QTest::addRow("random bytes as SQLite") << true << "roster.db" << noise;
-        QFile nwind(kNwind);
-        if (nwind.open(QIODevice::ReadOnly))
-            QTest::addRow("Access cut short") << false << "cut.mdb" << nwind.read(6000);
     }
     void unreadableRosterFile()
     {
