@@ -10,8 +10,8 @@
 
 namespace kelvora {
 
-Failure::Failure(const QString& description, ErrorNumber number)
-    : std::runtime_error(description.toStdString()), m_number(number)
+Failure::Failure(const QString& description, ErrorNumber number, const QString& details)
+    : std::runtime_error(description.toStdString()), m_number(number), m_details(details)
 {
 }
 
@@ -26,22 +26,37 @@ QString currentFailureDescription()
     }
 }
 
-void showFailure(const QString& description)
+QString currentFailureDetails()
 {
-    logStationEvent(description);
-    showPlain(description);
+    try {
+        throw;
+    } catch (const Failure& f) {
+        return f.details();
+    } catch (...) {
+        return {};
+    }
+}
+
+void showFailure(const QString& description, const QString& details)
+{
+    logStationEvent(details.isEmpty()
+                        ? description
+                        : description + QStringLiteral(" (") + details + QStringLiteral(")"));
+    showPlain(description, details);
 }
 
 void showCurrentFailure()
 {
     const QString description = currentFailureDescription();
+    const QString details = currentFailureDetails();
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
-            app, [description] { showFailure(description); }, Qt::QueuedConnection);
+            app, [description, details] { showFailure(description, details); },
+            Qt::QueuedConnection);
         return;
     }
-    showFailure(description);
+    showFailure(description, details);
 }
 
 bool runGuarded(const std::function<void()>& action)

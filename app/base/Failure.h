@@ -29,15 +29,20 @@ enum class ErrorNumber : int
 
 // A failure nobody anticipated at the place it happened; its description is
 // what the operator sees. Other std::exceptions are treated the same way.
+// The details keep the system's or the driver's own text behind a worded
+// description, for the station log and the box's details.
 class Failure : public std::runtime_error
 {
 public:
-    explicit Failure(const QString& description, ErrorNumber number = ErrorNumber::None);
+    explicit Failure(const QString& description, ErrorNumber number = ErrorNumber::None,
+                     const QString& details = {});
     QString description() const { return QString::fromUtf8(what()); }
     ErrorNumber number() const { return m_number; }
+    QString details() const { return m_details; }
 
 private:
     ErrorNumber m_number;
+    QString m_details;
 };
 
 // Runs an operator action; an unanticipated failure ends the action with its
@@ -48,11 +53,14 @@ bool runGuarded(const std::function<void()>& action);
 // box and writes it to the station log. Off the interface thread the box is
 // handed to the interface thread and shown there.
 void showCurrentFailure();
-// Shows a failure's description and logs it; interface thread only.
-void showFailure(const QString& description);
+// Shows a failure's description, with the details behind the box's details
+// button, and logs both; interface thread only.
+void showFailure(const QString& description, const QString& details = {});
 
 // The description of the exception being handled (call inside a catch block).
 QString currentFailureDescription();
+// Its details; empty for a failure without any and for other exceptions.
+QString currentFailureDetails();
 
 } // namespace kelvora
 

@@ -1,6 +1,7 @@
 #include "base/FileWriting.h"
 
 #include "base/Failure.h"
+#include "base/FailureCauses.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,16 +55,49 @@ bool renameFlagsMissing(int error)
 
 } // namespace
 
-void failFileAccess(const QString& what, const QString& path, const QString& reason)
+void failFileAccess(FileTask task, const QString& path, const SystemError& error,
+                    ErrorNumber number)
 {
-    throw Failure(what + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
-                      QStringLiteral(": ") + reason,
-                  ErrorNumber::PathFileAccess);
+    QString what;
+    QString original;
+    switch (task) {
+    case FileTask::Read:
+        what = QStringLiteral("无法读取文件");
+        original = QStringLiteral("Cannot read");
+        break;
+    case FileTask::Write:
+        what = QStringLiteral("无法写入文件");
+        original = QStringLiteral("Cannot write");
+        break;
+    case FileTask::WriteInto:
+        what = QStringLiteral("无法写入文件夹");
+        original = QStringLiteral("Cannot write into");
+        break;
+    case FileTask::MakeFolder:
+        what = QStringLiteral("无法建立文件夹");
+        original = QStringLiteral("Cannot make the folder");
+        break;
+    }
+    const FailureCause cause = causeOfSystemError(
+        error.number, task == FileTask::Read ? FileAccess::Read : FileAccess::Write);
+    throw Failure(failureWording(what, path, cause), number,
+                  original + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
+                      QStringLiteral(": ") + error.text);
 }
 
-QString lastSystemError()
+SystemError lastSystemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    const int number = errno;
+    return {number, QString::fromLocal8Bit(std::strerror(number))};
+}
+
+SystemError fileError(const QFileDevice& file)
+{
+    // Qt words the system's error without keeping its number; errno still
+    // holds it when its text is the one Qt gave.
+    const SystemError last = lastSystemError();
+    const QString text = file.errorString();
+    return {last.text == text ? last.number : 0, text};
 }
 
 void writeFile(const QByteArray& bytes, const QString& path, Durability durability)
@@ -125,7 +159,7 @@ void writeAll(int fd, const char* data, qsizetype size, const QString& target)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+            failFileAccess(FileTask::Write, target, lastSystemError());
         data += n;
         size -= n;
     }
@@ -149,7 +183,7 @@ void copyContents(int from, int to, const QString& source, const QString& target
                 kernel = false;
                 continue;
             }
-            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+            failFileAccess(FileTask::Write, target, lastSystemError());
         }
         char buffer[64 * 1024];
         const ssize_t n = ::read(from, buffer, sizeof buffer);
@@ -158,7 +192,7 @@ void copyContents(int from, int to, const QString& source, const QString& target
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failFileAccess(QStringLiteral("Cannot read"), source, lastSystemError());
+            failFileAccess(FileTask::Read, source, lastSystemError());
         }
         writeAll(to, buffer, n, target);
     }
@@ -182,7 +216,7 @@ TemporaryFile::TemporaryFile(const QString& folder)
       m_fd(::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
 {
     if (m_fd.get() < 0)
-        failFileAccess(QStringLiteral("Cannot write into"), folder, lastSystemError());
+        failFileAccess(FileTask::WriteInto, folder, lastSystemError());
 }
 
 TemporaryFile::~TemporaryFile()
@@ -201,13 +235,13 @@ void TemporaryFile::publish(const QString& target, Existing existing, Durability
     // The data reaches the disk before the name does: after a power cut the
     // name gives the whole new file or the old one, never an empty one.
     if (durability == Durability::Synced && ::fsync(fd()) != 0)
-        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        failFileAccess(FileTask::Write, target, lastSystemError());
     if (!m_fd.close())
-        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        failFileAccess(FileTask::Write, target, lastSystemError());
     const QByteArray to = QFile::encodeName(target);
     if (existing == Existing::Replace) {
         if (::rename(m_path.constData(), to.constData()) != 0)
-            failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+            failFileAccess(FileTask::Write, target, lastSystemError());
     } else {
         publishNew(to, target);
     }
@@ -226,11 +260,11 @@ void TemporaryFile::publishNew(const QByteArray& to, const QString& target)
         return;
     }
     if (!linkMissing(errno))
-        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        failFileAccess(FileTask::Write, target, lastSystemError());
     if (calls.renameNoReplace(m_path.constData(), to.constData()) == 0)
         return;
     if (!renameFlagsMissing(errno))
-        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        failFileAccess(FileTask::Write, target, lastSystemError());
     copyToNew(to, target);
     ::unlink(m_path.constData());
 }
@@ -241,14 +275,14 @@ void TemporaryFile::copyToNew(const QByteArray& to, const QString& target)
 {
     const Fd from(::open(m_path.constData(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0)
-        failFileAccess(QStringLiteral("Cannot read"), target, lastSystemError());
+        failFileAccess(FileTask::Read, target, lastSystemError());
     Fd into(publishCalls().createNew(to.constData()));
     if (into.get() < 0)
-        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        failFileAccess(FileTask::Write, target, lastSystemError());
     auto removeUnfinished = qScopeGuard([&] { ::unlink(to.constData()); });
     copyContents(from.get(), into.get(), target, target);
     if (::fsync(into.get()) != 0 || !into.close())
-        failFileAccess(QStringLiteral("Cannot write"), target, lastSystemError());
+        failFileAccess(FileTask::Write, target, lastSystemError());
     removeUnfinished.dismiss();
 }
 
@@ -256,7 +290,7 @@ void syncFolder(const QString& folder)
 {
     const Fd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0)
-        failFileAccess(QStringLiteral("Cannot write into"), folder, lastSystemError());
+        failFileAccess(FileTask::WriteInto, folder, lastSystemError());
 }
 
 void writeInto(const QByteArray& bytes, const QString& folder, const QString& name,
@@ -292,13 +326,13 @@ void writeInto(const QByteArray& bytes, const QString& folder, const QString& na
     file.close();
     if (!written) {
         QFile::remove(temporary);
-        failFileAccess(QStringLiteral("Cannot write"), target, file.errorString());
+        failFileAccess(FileTask::Write, target, fileError(file));
     }
     if (existing == Existing::Replace)
         QFile::remove(target);
     if (!QFile::rename(temporary, target)) {
         QFile::remove(temporary);
-        failFileAccess(QStringLiteral("Cannot write"), target, QStringLiteral("refused"));
+        failFileAccess(FileTask::Write, target, {0, QStringLiteral("refused")});
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/ScopedReplacement.h"
+#include "base/Failure.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 namespace kelvora {
@@ -115,9 +117,31 @@ private:
 
 #endif
 
-// Failure for a file that cannot be read, written or made: what, where, why.
-[[noreturn]] void failFileAccess(const QString& what, const QString& path, const QString& reason);
-// The system's reason for the last failed call.
-QString lastSystemError();
+// What was being done to a file or folder when it failed.
+enum class FileTask
+{
+    Read,
+    Write,
+    WriteInto, // a new file in a folder
+    MakeFolder,
+};
+
+// The system's reason for a failed call: its error number (0 where there is
+// none) and its text.
+struct SystemError
+{
+    int number = 0;
+    QString text;
+};
+// The reason for the last failed system call.
+SystemError lastSystemError();
+// The reason a QFile call just failed.
+SystemError fileError(const QFileDevice& file);
+
+// Failure for a file that cannot be read, written or made: worded for the
+// operator with the path and the cause the error number picks; the system's
+// own text goes into the details.
+[[noreturn]] void failFileAccess(FileTask task, const QString& path, const SystemError& error,
+                                 ErrorNumber number = ErrorNumber::PathFileAccess);
 
 } // namespace kelvora

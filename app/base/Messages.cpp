@@ -23,6 +23,12 @@ public:
         }
         return MsgAnswer::Cancel;
     }
+    void messageWithDetails(MsgIcon, const QString& title, const QString& text,
+                            const QString& details) override
+    {
+        std::fprintf(stderr, "%s: %s\n(%s)\n", qPrintable(title), qPrintable(displayText(text)),
+                     qPrintable(displayText(details)));
+    }
 };
 
 OperatorMessages*& installed()
@@ -55,6 +61,13 @@ public:
         const PromptOpen open;
         OperatorMessages* target = installed() ? installed() : standing();
         return target->message(icon, title, text, buttons);
+    }
+    void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                            const QString& details) override
+    {
+        const PromptOpen open;
+        OperatorMessages* target = installed() ? installed() : standing();
+        target->messageWithDetails(icon, title, text, details);
     }
 };
 
@@ -124,6 +137,22 @@ void showNotice(const QString& text)
 void showPlain(const QString& text)
 {
     messages().message(MsgIcon::None, kAppTitle, text, MsgButtons::Ok);
+}
+
+void showError(const QString& text, const QString& details)
+{
+    if (details.isEmpty())
+        showError(text);
+    else
+        messages().messageWithDetails(MsgIcon::Critical, kErrorTitle, text, details);
+}
+
+void showPlain(const QString& text, const QString& details)
+{
+    if (details.isEmpty())
+        showPlain(text);
+    else
+        messages().messageWithDetails(MsgIcon::None, kAppTitle, text, details);
 }
 
 bool askYesNo(MsgIcon icon, const QString& title, const QString& text)

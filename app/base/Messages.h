@@ -43,6 +43,10 @@ public:
     virtual ~OperatorMessages() = default;
     virtual MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                               MsgButtons buttons) = 0;
+    // A box with a lone OK button and the system's own text behind a
+    // "详细信息" button.
+    virtual void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                                    const QString& details) = 0;
 };
 
 // The boxes in force: a replacement when one is set (tests), otherwise the
@@ -88,6 +92,9 @@ private:
 void showError(const QString& text);  // critical-stop icon, "错误信息"
 void showNotice(const QString& text); // information icon, "系统信息"
 void showPlain(const QString& text);  // no icon, the application's title
+// The same boxes with details; without details they are the boxes above.
+void showError(const QString& text, const QString& details);
+void showPlain(const QString& text, const QString& details);
 bool askYesNo(MsgIcon icon, const QString& title, const QString& text);
 
 // Qt shows a lone carriage return literally; turn line breaks into ones a box shows.

@@ -1,6 +1,7 @@
 #include "base/StationFolder.h"
 
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,8 +105,7 @@ void StationFolder::seed(const QString& folder)
 {
     const bool fresh = isNew(folder);
     if (!QDir().mkpath(folder))
-        throw Failure(QStringLiteral("Path/File access error: ") + folder,
-                      ErrorNumber::PathFileAccess);
+        failFileAccess(FileTask::MakeFolder, folder, lastSystemError());
     const QString root = QStringLiteral(":/factory");
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -120,9 +120,9 @@ void StationFolder::seed(const QString& folder)
         if (QFileInfo::exists(target))
             continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(source, target))
-            throw Failure(QStringLiteral("Path/File access error: ") + target,
-                          ErrorNumber::PathFileAccess);
+        QFile from(source);
+        if (!from.copy(target))
+            failFileAccess(FileTask::Write, target, fileError(from));
         // Resource copies are read-only; the station's own copy is not.
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                           QFile::ReadOther);

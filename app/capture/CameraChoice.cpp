@@ -1,6 +1,7 @@
 #include "capture/CameraChoice.h"
 
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 #include "base/StationFolder.h"
 #include "capture/CaptureDevice.h"
 
@@ -125,8 +126,8 @@ void saveCameraChoice(const CameraChoice& choice)
     ini.endGroup();
     ini.sync();
     if (ini.status() != QSettings::NoError)
-        throw Failure(QStringLiteral("Path/File access error: ") + settingsFile(),
-                      ErrorNumber::PathFileAccess);
+        failFileAccess(FileTask::Write, settingsFile(),
+                       {0, QStringLiteral("QSettings::AccessError")});
 }
 
 CameraChoice resolveCameraChoice(const QString& environment, const CameraChoice& saved,

@@ -358,8 +358,7 @@ void ensureFolder(const QString& folder)
     if (FolderExists(folder))
         return;
     if (!QDir().mkdir(folder))
-        throw Failure(QStringLiteral("Path/File access error: ") + folder,
-                      ErrorNumber::PathFileAccess);
+        failFileAccess(FileTask::MakeFolder, folder, lastSystemError());
     syncFolder(QFileInfo(folder).absolutePath());
 }
 

@@ -136,8 +136,7 @@ void keepOriginal(const QImage& frame, const KeptOriginal& original)
 {
     const QString folder = originalsFolder();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        failFileAccess(QStringLiteral("Cannot make the originals folder"), folder,
-                       lastSystemError());
+        failFileAccess(FileTask::MakeFolder, folder, lastSystemError());
     // Lossless, so a later cut equals one made at the capture.
     QByteArray png;
     QBuffer buffer(&png);

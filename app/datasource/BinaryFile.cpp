@@ -1,6 +1,6 @@
 #include "datasource/BinaryFile.h"
 
-#include "base/Failure.h"
+#include "base/FileWriting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,14 +12,10 @@ QByteArray loadBinaryFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(
-            QStringLiteral("File could not be opened: %1 (%2)").arg(path, file.errorString()),
-            ErrorNumber::CannotReadFile);
+        failFileAccess(FileTask::Read, path, fileError(file), ErrorNumber::CannotReadFile);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Failure(
-            QStringLiteral("File could not be read: %1 (%2)").arg(path, file.errorString()),
-            ErrorNumber::CannotReadFile);
+        failFileAccess(FileTask::Read, path, fileError(file), ErrorNumber::CannotReadFile);
     return bytes;
 }
 
@@ -33,9 +29,7 @@ void saveBinaryFile(const QString& path, const QByteArray& bytes, SaveMode mode)
     // cuts the file short) and would rename the short file over the target.
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
         !file.commit())
-        throw Failure(
-            QStringLiteral("File could not be written: %1 (%2)").arg(path, file.errorString()),
-            ErrorNumber::CannotWriteFile);
+        failFileAccess(FileTask::Write, path, fileError(file), ErrorNumber::CannotWriteFile);
 }
 
 } // namespace kelvora::db

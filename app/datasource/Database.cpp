@@ -1,5 +1,6 @@
 #include "datasource/Database.h"
 
+#include "base/FailureCauses.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Engine.h"
 #include "datasource/FileSnapshots.h"
@@ -20,6 +21,32 @@ QString firstDescription(const QList<DbError>& errors)
     return errors.isEmpty() ? QStringLiteral("database error") : errors.front().description;
 }
 
+// The operator reads a usual cause in words, the driver's text stays in the
+// details; other errors show the driver's text as before.
+FailureCause causeOf(const QList<DbError>& errors)
+{
+    return errors.isEmpty() ? FailureCause::Unknown : causeOfSqlState(errors.front().sqlState);
+}
+
+QString operatorDescription(const QList<DbError>& errors)
+{
+    const FailureCause cause = causeOf(errors);
+    if (cause == FailureCause::Unknown)
+        return firstDescription(errors);
+    return QStringLiteral("数据库操作未成功：") + causeText(cause) + QStringLiteral("。");
+}
+
+QString driverTexts(const QList<DbError>& errors)
+{
+    if (causeOf(errors) == FailureCause::Unknown)
+        return {};
+    QStringList texts;
+    for (const DbError& e : errors)
+        texts << (e.sqlState.isEmpty() ? e.description
+                                       : QStringLiteral("[%1] %2").arg(e.sqlState, e.description));
+    return texts.join(QLatin1Char('\n'));
+}
+
 // Some drivers ignore the type filter of the catalog, and no engine marks
 // the system tables of an Access file or SQLite's own tables as such: their
 // reserved name prefixes tell them.
@@ -36,7 +63,8 @@ bool userTable(const detail::CatalogTable& table)
 } // namespace
 
 DatabaseError::DatabaseError(QList<DbError> errors)
-    : Failure(firstDescription(errors)), m_errors(std::move(errors))
+    : Failure(operatorDescription(errors), ErrorNumber::None, driverTexts(errors)),
+      m_errors(std::move(errors))
 {
 }
 

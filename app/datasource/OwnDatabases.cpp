@@ -1,5 +1,6 @@
 #include "datasource/OwnDatabases.h"
 
+#include "base/FileWriting.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
@@ -16,15 +17,14 @@ QString ensure(const QString& relative, const QString& createTable)
     const QString path = StationFolder::file(relative);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throw Failure(QStringLiteral("Path/File access error: ") + folder,
-                      ErrorNumber::PathFileAccess);
+        failFileAccess(FileTask::MakeFolder, folder, lastSystemError());
     try {
         detail::SqliteEngine::Options options;
         options.create = true;
         detail::SqliteEngine engine(path, options);
         engine.execute(createTable, {});
     } catch (const DatabaseError& e) {
-        throw Failure(e.description(), ErrorNumber::CannotWriteFile);
+        throw Failure(e.description(), ErrorNumber::CannotWriteFile, e.details());
     }
     return sqliteConnectionString(QDir::toNativeSeparators(path));
 }

@@ -41,12 +41,12 @@ void FolderMaker::make(const QString& path)
         struct stat st = {};
         if (error != EEXIST || ::stat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             errno = error;
-            failFileAccess(QStringLiteral("Cannot make the folder"), path, lastSystemError());
+            failFileAccess(FileTask::MakeFolder, path, lastSystemError());
         }
     }
 #else
     if (!QFileInfo(path).isDir() && !QDir().mkdir(path))
-        failFileAccess(QStringLiteral("Cannot make the folder"), path, QStringLiteral("refused"));
+        failFileAccess(FileTask::MakeFolder, path, {0, QStringLiteral("refused")});
 #endif
     m_known.insert(path);
 }
@@ -58,7 +58,7 @@ void copyInto(const QString& source, const QString& folder, const QString& name,
     const QString target = folder + QLatin1Char('/') + name;
     const Fd from(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0)
-        failFileAccess(QStringLiteral("Cannot read"), source, lastSystemError());
+        failFileAccess(FileTask::Read, source, lastSystemError());
     TemporaryFile to(folder);
     copyContents(from.get(), to.fd(), source, target);
     to.publish(target, existing);
@@ -70,7 +70,7 @@ void copyInto(const QString& source, const QString& folder, const QString& name,
 {
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly))
-        failFileAccess(QStringLiteral("Cannot read"), source, from.errorString());
+        failFileAccess(FileTask::Read, source, fileError(from));
     writeInto(from.readAll(), folder, name, existing);
 }
 

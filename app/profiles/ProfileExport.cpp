@@ -1,6 +1,6 @@
 #include "profiles/ProfileExport.h"
 
-#include "base/Failure.h"
+#include "base/FileWriting.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
 #include "settings/CryptFile.h"
@@ -159,21 +159,25 @@ ExportOutcome writeProfile(const AppSettings& s, const QString& path)
             return {ExportResult::NotInCodePage, line.key};
     }
     // A key the cipher cannot use must not leave the settings in the clear.
-    if (!cipherKeyStream(s.ProfileKey))
+    const std::optional<QByteArray> keyStream = cipherKeyStream(s.ProfileKey);
+    if (!keyStream)
         return {ExportResult::CipherFailed, {}};
 
     const PlainCopy plain;
     QFile::remove(plain.path());
-    if (!QFile::copy(StationFolder::file(QStringLiteral("tmp/INITemplate.ini")), plain.path()))
-        throw Failure(QStringLiteral("Path/File access error: ") + plain.path(),
-                      ErrorNumber::PathFileAccess);
+    QFile profileTemplate(StationFolder::file(QStringLiteral("tmp/INITemplate.ini")));
+    if (!profileTemplate.copy(plain.path()))
+        failFileAccess(FileTask::Write, plain.path(), fileError(profileTemplate));
     QFile::setPermissions(plain.path(), QFile::ReadOwner | QFile::WriteOwner);
     cCardex cardex;
     for (const ProfileLine& line : lines)
         cardex.WriteKeyVal(plain.path(), kProfileSection, line.key, line.value);
-    if (!CryptFile(plain.path(), path, s.ProfileKey))
-        throw Failure(QStringLiteral("Path/File access error: ") + path,
-                      ErrorNumber::PathFileAccess);
+    QFile written(plain.path());
+    if (!written.open(QIODevice::ReadOnly))
+        failFileAccess(FileTask::Read, plain.path(), fileError(written));
+    QByteArray data = written.readAll();
+    applyCipher(data, *keyStream);
+    writeFile(data, path);
     return {};
 }
 

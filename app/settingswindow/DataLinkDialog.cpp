@@ -1,5 +1,7 @@
 #include "settingswindow/DataLinkDialog.h"
 
+#include "settingswindow/DataSourceBinding.h"
+
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
@@ -163,8 +165,13 @@ void DataLinkDialog::browse()
         dialogStartFolder(m_file->text(), StationFolder::file(QStringLiteral("data")));
     const QString chosen =
         dialogs().openFile(QStringLiteral("请选择数据库文件"), start, t->fileFilter);
-    if (!chosen.isEmpty())
-        m_file->setText(chosen);
+    if (chosen.isEmpty())
+        return;
+    m_file->setText(chosen);
+    // Said now, while another file can still be chosen.
+    const QString kind =
+        t->fileKey == QLatin1String("Database") ? QStringLiteral("SQLite数据库") : kAccessClass;
+    chosenFileTables(connectionString(), chosen, kind);
 }
 
 bool DataLinkDialog::choiceComplete()

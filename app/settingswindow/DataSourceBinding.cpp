@@ -1,5 +1,7 @@
 #include "settingswindow/DataSourceBinding.h"
 
+#include "base/FailureCauses.h"
+#include "base/FileWriting.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "datasource/ConnectionString.h"
@@ -9,11 +11,45 @@
 #include "datasource/RunSql.h"
 
 #include <QDir>
-
+#include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
 
 namespace kelvora {
+
+QString unreadableFileMessage(const QString& file, const QString& kind, const QString& cause)
+{
+    return QStringLiteral("无法将文件“%1”作为%2读取：%3。")
+        .arg(QDir::toNativeSeparators(file), kind, cause);
+}
+
+std::optional<QStringList> chosenFileTables(const QString& connectionString, const QString& file,
+                                            const QString& kind)
+{
+    try {
+        db::Connection connection;
+        connection.open(connectionString);
+        return connection.tables();
+    } catch (const db::DatabaseError& e) {
+        // A file the system will not hand over says why; one it hands over
+        // but the reader cannot make sense of is damaged or another kind.
+        FailureCause cause = FailureCause::NotThatKind;
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            cause = causeOfSystemError(fileError(in).number, FileAccess::Read);
+        else if (!e.errors().isEmpty())
+            cause = causeOfSqlState(e.errors().front().sqlState);
+        if (cause == FailureCause::Unknown)
+            cause = FailureCause::NotThatKind;
+        QStringList texts;
+        for (const db::DbError& error : e.errors())
+            texts << error.description;
+        showError(unreadableFileMessage(file, kind, causeText(cause)),
+                  texts.join(QLatin1Char('\n')));
+        return std::nullopt;
+    }
+}
 
 QString duplicateIndexMessage(const QString& table, const QString& field)
 {

@@ -56,6 +56,14 @@ struct DbfChoice
 };
 DbfChoice splitDbfPath(const QString& path);
 
+// The tables of a roster file just chosen. When the file cannot be read as
+// that kind of database ("Microsoft Access数据库", …) the operator is told
+// once, with the file and why, the reader's own text behind the details
+// button; nullopt then.
+std::optional<QStringList> chosenFileTables(const QString& connectionString, const QString& file,
+                                            const QString& kind);
+QString unreadableFileMessage(const QString& file, const QString& kind, const QString& cause);
+
 // ---- the connection group's "完成" ----
 
 struct ConnectionChoice

@@ -414,17 +414,13 @@ void DataSourceTab::browseDatabaseFile()
         showPlain(currentFailureDescription());
         return;
     }
-    // An Access file that cannot be read leaves the list empty, without a word.
     m_directTables->clear();
-    try {
-        db::Connection connection;
-        connection.open(s.PendingConnStr);
-        m_directTables->addItems(connection.tables());
-        m_directTables->setCurrentIndex(-1);
-    } catch (const Failure&) {
-        m_directTables->clear();
+    const std::optional<QStringList> tables =
+        chosenFileTables(s.PendingConnStr, m_fileBox->text(), className);
+    if (!tables)
         return;
-    }
+    m_directTables->addItems(*tables);
+    m_directTables->setCurrentIndex(-1);
     showNotice(className + kBrowseConnected);
 }
 

@@ -26,7 +26,7 @@ QStringList FakeDialogs::texts() const
 MsgAnswer FakeDialogs::message(MsgIcon icon, const QString& title, const QString& text,
                                MsgButtons buttons)
 {
-    boxes.append({icon, title, text, buttons});
+    boxes.append({icon, title, text, buttons, {}});
     if (!m_meanwhile.isEmpty())
         m_meanwhile.dequeue()();
     if (buttons == MsgButtons::Ok)
@@ -37,6 +37,14 @@ MsgAnswer FakeDialogs::message(MsgIcon icon, const QString& title, const QString
         return buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
     }
     return m_answers.dequeue();
+}
+
+void FakeDialogs::messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                                     const QString& details)
+{
+    boxes.append({icon, title, text, MsgButtons::Ok, details});
+    if (!m_meanwhile.isEmpty())
+        m_meanwhile.dequeue()();
 }
 
 template <typename T> T FakeDialogs::next(const char* what)

@@ -17,6 +17,7 @@ struct RecordedBox
     QString title;
     QString text;
     MsgButtons buttons;
+    QString details; // behind the box's details button
 };
 
 // Stands in for the operator while it lives: records every box, answers
@@ -60,6 +61,8 @@ public:
 
     MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override;
+    void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                            const QString& details) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& title, const QString& folder, const QString& filter) override;
     QString folder(const QString& title, const QString& start) override;

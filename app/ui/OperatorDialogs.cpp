@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace kelvora {
@@ -52,6 +53,23 @@ protected:
         move(boxPosition(frameGeometry().size(), over ? over->frameGeometry() : QRect(),
                          screen->availableGeometry()));
     }
+};
+
+// Qt names the message box's details button in English.
+class BoxWording final : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QMessageBox") != 0)
+            return {};
+        if (qstrcmp(source, "Show Details...") == 0)
+            return QStringLiteral("详细信息");
+        if (qstrcmp(source, "Hide Details...") == 0)
+            return QStringLiteral("隐藏详细信息");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
 };
 
 // The platform's font dialog (its effects hold strikethrough and underline)
@@ -111,6 +129,16 @@ public:
     MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override
     {
+        return show(icon, title, text, {}, buttons);
+    }
+    void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                            const QString& details) override
+    {
+        show(icon, title, text, details, MsgButtons::Ok);
+    }
+    MsgAnswer show(MsgIcon icon, const QString& title, const QString& text, const QString& details,
+                   MsgButtons buttons)
+    {
         CentredMessageBox box(dialogParent());
         box.setWindowTitle(title);
         box.setText(displayText(text));
@@ -145,6 +173,8 @@ public:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
+        if (!details.isEmpty())
+            box.setDetailedText(displayText(details));
         switch (box.exec()) {
         case QMessageBox::Yes:
             return MsgAnswer::Yes;
@@ -213,6 +243,11 @@ public:
     {
         return messages().message(icon, title, text, buttons);
     }
+    void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                            const QString& details) override
+    {
+        messages().messageWithDetails(icon, title, text, details);
+    }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override
     {
         const PromptOpen open;
@@ -273,6 +308,9 @@ void setDialogs(OperatorDialogs* replacement)
 
 void useWindowBoxes()
 {
+    static BoxWording wording;
+    static const bool installed = QCoreApplication::installTranslator(&wording);
+    Q_UNUSED(installed)
     setStandingMessages(real());
 }
 

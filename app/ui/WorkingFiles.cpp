@@ -1,6 +1,7 @@
 #include "ui/WorkingFiles.h"
 
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 #include "base/StationFolder.h"
 
 #include <QDir>
@@ -72,8 +73,7 @@ void UnpackWorkingFiles()
 {
     const QString tmp = StationFolder::tmp();
     if (!FolderExists(tmp) && !QDir().mkpath(tmp))
-        throw Failure(QStringLiteral("Path/File access error: ") + tmp,
-                      ErrorNumber::PathFileAccess);
+        failFileAccess(FileTask::MakeFolder, tmp, lastSystemError());
     for (const WorkingFile& item : kWorkingFiles) {
         const QString name = QString::fromLatin1(item.name);
         const QString target = tmp + QLatin1Char('/') + name;
@@ -86,8 +86,7 @@ void UnpackWorkingFiles()
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             out.write(source.readAll()) != source.size() || !out.flush())
-            throw Failure(QStringLiteral("Path/File access error: ") + target,
-                          ErrorNumber::PathFileAccess);
+            failFileAccess(FileTask::Write, target, fileError(out));
     }
 }
 

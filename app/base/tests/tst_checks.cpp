@@ -1,10 +1,17 @@
 #include <QtTest>
 
 #include "base/Failure.h"
+#include "base/FailureCauses.h"
+#include "base/FileWriting.h"
 #include "base/InputChecks.h"
 #include "base/Numbers.h"
+#include "base/StationLog.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/FakeSound.h"
+#include "testsupport/TempStation.h"
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kelvora;
 
@@ -212,6 +219,101 @@ private slots:
         }
         // Ended cues are reaped from the event loop.
         QTRY_COMPARE(player.playing(), 0);
+    }
+
+    // The system's error number picks the operator's words; the path is in
+    // them, the system's own text in the details.
+    void fileFailureWording_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<QString>("cause"); // empty: no row
+        QTest::addRow("read-only") << EROFS << false << "只读文件系统";
+        QTest::addRow("disk full") << ENOSPC << false << "磁盘空间不足";
+        QTest::addRow("quota") << EDQUOT << false << "磁盘空间不足";
+        QTest::addRow("refused writing") << EACCES << false << "没有写入权限";
+        QTest::addRow("not permitted writing") << EPERM << false << "没有写入权限";
+        QTest::addRow("refused reading") << EACCES << true << "没有读取权限";
+        QTest::addRow("no folder") << ENOENT << false << "文件夹不存在";
+        QTest::addRow("a file on the way") << ENOTDIR << false << "文件夹不存在";
+        QTest::addRow("no file to read") << ENOENT << true << "文件不存在";
+        QTest::addRow("busy") << EBUSY << false << "文件正被其他程序使用";
+        QTest::addRow("running program") << ETXTBSY << false << "文件正被其他程序使用";
+        QTest::addRow("a folder of that name") << EISDIR << false << "同名的文件夹已存在";
+        QTest::addRow("input/output") << EIO << true << "磁盘读写出错";
+        QTest::addRow("no row") << EXDEV << false << "";
+    }
+    void fileFailureWording()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, reading);
+        QFETCH(QString, cause);
+        const QString path = QStringLiteral("/srv/照片/S17.jpg");
+        const QString system = QString::fromLocal8Bit(std::strerror(error));
+        try {
+            failFileAccess(reading ? FileTask::Read : FileTask::Write, path, {error, system});
+        } catch (const Failure& f) {
+            const QString what =
+                reading ? QStringLiteral("无法读取文件") : QStringLiteral("无法写入文件");
+            QCOMPARE(f.description(), cause.isEmpty()
+                                          ? what + QStringLiteral("“/srv/照片/S17.jpg”。")
+                                          : what + QStringLiteral("“/srv/照片/S17.jpg”：") + cause +
+                                                QStringLiteral("。"));
+            QCOMPARE(f.details(),
+                     (reading ? QStringLiteral("Cannot read ") : QStringLiteral("Cannot write ")) +
+                         path + QStringLiteral(": ") + system);
+            QCOMPARE(f.number(), ErrorNumber::PathFileAccess);
+        }
+    }
+
+    void sqlStateWording_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("cause");
+        QTest::addRow("link failure") << "08S01"
+                                      << "数据库连接已断开";
+        QTest::addRow("cannot connect") << "08001"
+                                        << "数据库连接已断开";
+        QTest::addRow("connection gone, lower case") << "08s01"
+                                                     << "数据库连接已断开";
+        QTest::addRow("login refused") << "28000"
+                                       << "数据库用户名或密码不正确";
+        QTest::addRow("server disk full") << "53100"
+                                          << "磁盘空间不足";
+        QTest::addRow("general error") << "HY000"
+                                       << "";
+        QTest::addRow("no such table") << "42S02"
+                                       << "";
+        QTest::addRow("none") << ""
+                              << "";
+    }
+    void sqlStateWording()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, cause);
+        QCOMPARE(causeText(causeOfSqlState(state)), cause);
+    }
+
+    // A real failure escaping an action: the operator reads the words with the
+    // path, the details button holds the system's text, the log keeps both.
+    void failureShownWithDetailsAndLogged()
+    {
+        const test::TempStation station;
+        QVERIFY(QDir().mkpath(station.file(QStringLiteral("data"))));
+        test::FakeDialogs fake;
+        const QString missing = station.file(QStringLiteral("没有的文件夹"));
+        QVERIFY(!runGuarded(
+            [&] { writeInto("x", missing, QStringLiteral("a.pdf"), Existing::Replace); }));
+        QCOMPARE(fake.boxes.size(), 1);
+        const test::RecordedBox& box = fake.boxes[0];
+        QCOMPARE(box.icon, MsgIcon::None);
+        QCOMPARE(box.text, QStringLiteral("无法写入文件夹“%1”：文件夹不存在。").arg(missing));
+        const QString system = QString::fromLocal8Bit(std::strerror(ENOENT));
+        QCOMPARE(box.details, QStringLiteral("Cannot write into %1: %2").arg(missing, system));
+        QFile log(stationLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(box.text) && logged.contains(box.details), qPrintable(logged));
     }
 };
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "base/Environment.h"
+#include "base/Failure.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/tests/TestSources.h"
@@ -11,12 +12,16 @@
 #include "settings/CryptFile.h"
 #include "settings/SystemConfig.h"
 #include "testsupport/FakeDialogs.h"
+#include "testsupport/MountedFolder.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestFiles.h"
 #include "ui/WorkingFiles.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cardex/Cardex.h>
 #include <cardex/CodePage.h>
@@ -222,6 +227,26 @@ private slots:
         QCOMPARE(fake.texts(), (QStringList{lineBreakRefusal("PhotoSaveFile3"),
                                             codePageRefusal("OutputCatalogue"), kExportFailed}));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // Into a read-only folder the station's own barrier shows why, with the
+    // folder, and the system's text behind the details button.
+    void exportIntoReadOnlyFolder()
+    {
+        const QString folder = m_station->file("profiles");
+        test::MountedFolder mounted(folder);
+        if (!mounted.mounted())
+            QSKIP(test::kCannotMount);
+        QVERIFY(mounted.setReadOnly(true));
+        test::FakeDialogs fake;
+        QVERIFY(!runGuarded([&] { ExportProfile(noRosterModel(), folder + "/out.ini"); }));
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes[0].text,
+                 QStringLiteral("无法写入文件夹“%1”：只读文件系统。").arg(folder));
+        QCOMPARE(fake.boxes[0].details,
+                 QStringLiteral("Cannot write into %1: %2")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(EROFS))));
+        QCOMPARE(QDir(m_station->file("tmp")).entryList({"*.tmp"}, QDir::Files), QStringList());
     }
 
     void importGivesBackTheModel()

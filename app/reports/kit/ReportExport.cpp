@@ -1,6 +1,7 @@
 #include "reports/kit/ReportExport.h"
 
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 #include "base/StationFolder.h"
 #include "export/ExportFiles.h"
 #include "reports/kit/ReportPages.h"
@@ -192,9 +193,7 @@ QByteArray readBack(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("无法读取临时文件 ") + path + QStringLiteral(": ") +
-                          file.errorString(),
-                      ErrorNumber::CannotReadFile);
+        failFileAccess(FileTask::Read, path, fileError(file), ErrorNumber::CannotReadFile);
     return file.readAll();
 }
 

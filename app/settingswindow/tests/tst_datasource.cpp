@@ -10,12 +10,14 @@
 #include "datasource/RunSql.h"
 #include "datasource/tests/TestSources.h"
 #include "settingswindow/DataSourceBinding.h"
+#include "testsupport/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -241,22 +243,53 @@ private slots:
                  (QList<DataField>{
                      {"CompanyName", "公司"}, {"Phone", "电话"}, {"ShipperID", "编号"}, {}}));
         QCOMPARE(digest(kNwind), before);
+    }
 
-        // A file that is no Access database: an empty list and not a word.
+    // A roster file that cannot be read as the kind chosen says so once, as
+    // it is chosen: the file and why, the reader's text in the details; no
+    // table is offered.
+    void unreadableRosterFile_data()
+    {
+        QTest::addColumn<bool>("link"); // the data link's SQLite entry, or the Access class
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QByteArray noise(4096, Qt::Uninitialized);
+        QRandomGenerator seeded(17);
+        seeded.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        QTest::addRow("random bytes as Access") << false << "noise.mdb" << noise;
+        QTest::addRow("text as Access") << false << "notes.mdb" << QByteArray("not a database");
+        QTest::addRow("text as SQLite") << true << "roster.sqlite" << QByteArray(2048, 'x');
+        QTest::addRow("random bytes as SQLite") << true << "roster.db" << noise;
+    }
+    void unreadableRosterFile()
+    {
+        QFETCH(bool, link);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
         QTemporaryDir dir;
-        const QString bad = dir.filePath(QStringLiteral("bad.mdb"));
-        QFile out(bad);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("not a database");
-        out.close();
-        f->fake->boxes.clear();
-        f->chooseClass(1);
-        f->fake->chooseFile(bad);
-        f->click("browseButton");
-        QVERIFY(f->fake->boxes.isEmpty());
-        QVERIFY(f->items("directTableList").isEmpty());
-        QCOMPARE(settings().PendingConnFlag, QStringLiteral("M"));
-        QVERIFY(settings().PendingConnStr.contains(bad));
+        const QString file = dir.filePath(name);
+        test::writeAll(file, content);
+        f->window->selectTab(2);
+        f->fake->chooseFile(file);
+        if (link) {
+            f->pressPanelOption("odbcOption");
+            SettingsWindowFixture::whenLinkDialogShows([](DataLinkDialog& d) {
+                QVERIFY(SettingsWindowFixture::selectTarget(d, QStringLiteral("SQLite3")));
+                SettingsWindowFixture::press(d, "linkBrowseButton");
+                SettingsWindowFixture::press(d, "linkCancelButton");
+            });
+            f->click("odbcConnectButton");
+        } else {
+            f->chooseClass(1);
+            f->click("browseButton");
+            QVERIFY(f->items("directTableList").isEmpty());
+        }
+        const QString kind = link ? QStringLiteral("SQLite数据库") : kAccessClass;
+        QCOMPARE(f->fake->texts(),
+                 QStringList{unreadableFileMessage(
+                     file, kind, QStringLiteral("文件已损坏，或不是这种数据库"))});
+        QCOMPARE(f->fake->boxes[0].title, kErrorTitle);
+        QVERIFY(!f->fake->boxes[0].details.isEmpty());
     }
 
     // Every check of the field choice, in order, on an SQLite roster whose
@@ -531,7 +564,9 @@ private slots:
         f->linkFile(QStringLiteral("SQLite3"), notDb);
         QCOMPARE(settings().PendingConnFlag, QStringLiteral("O"));
         QCOMPARE(settings().PendingConnStr, db::sqliteConnectionString(notDb));
-        QVERIFY(!f->fake->boxes.isEmpty());
+        // Said as the file is chosen, and the driver's errors once it is bound.
+        QVERIFY(f->fake->boxes.size() > 1);
+        QVERIFY(f->fake->boxes.takeFirst().text.contains(notDb));
         for (const auto& box : f->fake->boxes) {
             QCOMPARE(box.title, kErrorTitle);
             QVERIFY2(box.text.startsWith(QLatin1String("Error   #")), qPrintable(box.text));

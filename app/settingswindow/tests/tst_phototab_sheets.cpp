@@ -9,6 +9,7 @@
 #include "datasource/SafeSql.h"
 #include "datasource/tests/TestSources.h"
 #include "settingswindow/PrintSheetDialog.h"
+#include "testsupport/MountedFolder.h"
 #include "testsupport/TestPictures.h"
 
 #include <QBuffer>
@@ -18,6 +19,9 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kelvora;
 using test::SettingsWindowFixture;
@@ -53,6 +57,27 @@ class PhotoTabSheetsTest : public QObject
     std::unique_ptr<SettingsWindowFixture> f;
 
     QString photos() const { return f->station->file("photos"); }
+
+    // Without a roster: one stored photo chosen, the sheet saved as this PDF.
+    void printOneFileAsPdf(const QString& pdf)
+    {
+        QImage one(295, 413, QImage::Format_RGB32);
+        one.fill(Qt::red);
+        one.setDotsPerMeterX(dotsPerMetre(300));
+        one.setDotsPerMeterY(dotsPerMetre(300));
+        QVERIFY(QDir().mkpath(photos()));
+        const QString stored = QDir(photos()).filePath(QStringLiteral("S7.bmp"));
+        writeBitmap(one, stored);
+        f->window->selectTab(3);
+
+        f->fake->chooseFile(stored);
+        f->fake->chooseFile(pdf);
+        whenSheetDialogShows([](PrintSheetDialog& d) {
+            QVERIFY(!in<QRadioButton>(d, "sheetClass")->isEnabled());
+            QTest::mouseClick(in<QPushButton>(d, "sheetPdfButton"), Qt::LeftButton);
+        });
+        f->click("printSheetButton");
+    }
 
 private slots:
     void init()
@@ -220,29 +245,32 @@ private slots:
     // Without a roster one stored photo is chosen; its main name goes under it.
     void printOneFileWithoutRoster()
     {
-        QImage one(295, 413, QImage::Format_RGB32);
-        one.fill(Qt::red);
-        one.setDotsPerMeterX(dotsPerMetre(300));
-        one.setDotsPerMeterY(dotsPerMetre(300));
-        QVERIFY(QDir().mkpath(photos()));
-        const QString stored = QDir(photos()).filePath(QStringLiteral("S7.bmp"));
-        writeBitmap(one, stored);
-        f->window->selectTab(3);
-
         const QString pdf = f->station->file("one.pdf");
-        f->fake->chooseFile(stored);
-        f->fake->chooseFile(pdf);
-        whenSheetDialogShows([](PrintSheetDialog& d) {
-            QVERIFY(!in<QRadioButton>(d, "sheetClass")->isEnabled());
-            QTest::mouseClick(in<QPushButton>(d, "sheetPdfButton"), Qt::LeftButton);
-        });
-        f->click("printSheetButton");
+        printOneFileAsPdf(pdf);
         QCOMPARE(f->fake->texts(), QStringList{QStringLiteral("相片排版已保存为PDF文件。")});
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(30000));
         // A4 holds 42 one-inch photos, each with its name.
         QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).count(QStringLiteral("S7")), 42);
+    }
+
+    // A read-only folder: the operator reads why, with the folder; the
+    // system's text is behind the details button; no file is left.
+    void printIntoReadOnlyFolder()
+    {
+        const QString folder = f->station->file("sheets");
+        test::MountedFolder mounted(folder);
+        if (!mounted.mounted())
+            QSKIP(test::kCannotMount);
+        QVERIFY(mounted.setReadOnly(true));
+        printOneFileAsPdf(QDir(folder).filePath(QStringLiteral("one.pdf")));
+        QCOMPARE(f->fake->boxes.size(), 1);
+        const test::RecordedBox& box = f->fake->boxes[0];
+        QCOMPARE(box.text, QStringLiteral("无法写入文件夹“%1”：只读文件系统。").arg(folder));
+        QCOMPARE(box.details, QStringLiteral("Cannot write into %1: %2")
+                                  .arg(folder, QString::fromLocal8Bit(std::strerror(EROFS))));
+        QVERIFY(QDir(folder).isEmpty());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ui/ChildPlacement.h"
 #include "ui/OperatorDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -130,6 +131,35 @@ private slots:
         showNotice(QStringLiteral("选项设置成功。"));
         QVERIFY(box.isValid());
         QCOMPARE(box.center(), window.frameGeometry().center());
+    }
+
+    // The system's text lies behind a details button named in Chinese, also
+    // once it has been opened and closed again.
+    void realBoxWithDetails()
+    {
+        useWindowBoxes();
+        QStringList seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(shown);
+            seen << shown->detailedText();
+            QAbstractButton* details = nullptr;
+            for (QAbstractButton* b : shown->buttons()) {
+                if (shown->buttonRole(b) == QMessageBox::ActionRole)
+                    details = b;
+            }
+            QVERIFY(details);
+            seen << details->text();
+            details->click();
+            details->click();
+            seen << details->text();
+            shown->accept();
+        });
+        showPlain(QStringLiteral("无法写入文件夹“/tmp/ro”：只读文件系统。"),
+                  QStringLiteral("Cannot write into /tmp/ro: Read-only file system"));
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("Cannot write into /tmp/ro: Read-only file system"),
+                              QStringLiteral("详细信息"), QStringLiteral("详细信息")}));
     }
 };
 
