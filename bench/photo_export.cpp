@@ -95,7 +95,7 @@ bool exportTo(const QString& to, bool graded, Quiet& quiet)
     const std::optional<PhotoExport> job = PhotoExport::prepare(settings(), request);
     if (!job)
         return false;
-    const ExportResult result = job->run();
+    const PhotoExportResult result = job->run();
     if (result.failed)
         quiet.last = *result.failed;
     return !result.failed && result.exported == job->count();

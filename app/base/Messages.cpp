@@ -104,6 +104,12 @@ MsgAnswer HeldMessages::message(MsgIcon icon, const QString& title, const QStrin
     return MsgAnswer::Ok;
 }
 
+void OperatorMessages::messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
+                                          const QString&)
+{
+    message(icon, title, text, MsgButtons::Ok);
+}
+
 void setStandingMessages(OperatorMessages& boxes)
 {
     standing() = &boxes;

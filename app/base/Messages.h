@@ -44,9 +44,9 @@ public:
     virtual MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                               MsgButtons buttons) = 0;
     // A box with a lone OK button and the system's own text behind a
-    // "详细信息" button.
+    // "详细信息" button; boxes that show no details show the text alone.
     virtual void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
-                                    const QString& details) = 0;
+                                    const QString& details);
 };
 
 // The boxes in force: a replacement when one is set (tests), otherwise the
