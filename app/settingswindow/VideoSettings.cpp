@@ -5,10 +5,9 @@
 #include "base/Messages.h"
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
+#include "capture/ImageFiles.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
-
-#include <QImageReader>
 
 #include <cmath>
 
@@ -90,17 +89,22 @@ VideoSettings::VideoSettings(AppSettings& s, VideoCaptureControl& camera, VideoT
 
 std::optional<QSize> VideoSettings::deviceFrameSize(const QString& fileName)
 {
-    const QString path = StationFolder::file(QStringLiteral("tmp/") + fileName);
+    QImage frame;
     try {
-        m_camera.saveFrame(path);
+        frame = m_camera.grabFrame();
     } catch (const Failure&) {
-        // No camera, or its picture could not be written: the device test fails.
+        // No camera: the device test fails.
         return std::nullopt;
     }
-    const QSize size = QImageReader(path).size();
-    if (!size.isValid())
+    if (frame.isNull())
         return std::nullopt;
-    return size;
+    // The test picture is kept in the working folder; a folder that takes no
+    // file does not make the camera missing.
+    try {
+        writeBitmap(frame, StationFolder::file(QStringLiteral("tmp/") + fileName));
+    } catch (const Failure&) {
+    }
+    return frame.size();
 }
 
 bool VideoSettings::CheckVideoSize()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -29,13 +30,31 @@ public:
     MountedFolder& operator=(const MountedFolder&) = delete;
 
     bool mounted() const { return m_mounted; }
+    // Fails while a file on it is open for writing.
     bool setReadOnly(bool readOnly)
     {
-        return mount({QStringLiteral("-o"),
-                      readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw")});
+        return m_mounted && mount({QStringLiteral("-o"), readOnly ? QStringLiteral("remount,ro")
+                                                                  : QStringLiteral("remount,rw")});
     }
+    // Fills it up to the last byte, so that not even a small file fits; empty()
+    // gives the room back.
+    bool fill() const
+    {
+        QFile f(filler());
+        if (!m_mounted || !f.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray block(64 * 1024, 'f');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+        const QByteArray byte(1, 'f');
+        while (f.write(byte) == 1 && f.flush()) {
+        }
+        return true;
+    }
+    bool empty() const { return QFile::remove(filler()); }
 
 private:
+    QString filler() const { return m_folder + QStringLiteral("/filler"); }
     bool mount(const QStringList& options) const
     {
         return QProcess::execute(QStringLiteral("mount"), options + QStringList{m_folder}) == 0;

@@ -20,6 +20,7 @@
 #include "settingswindow/fChildWindows.h"
 #include "settingswindow/tests/SettingsWindowFixture.h"
 #include "testsupport/FakeDialogs.h"
+#include "testsupport/MountedFolder.h"
 #include "testsupport/StationTestMain.h"
 #include "testsupport/TestPictures.h"
 #include "testsupport/TestRoster.h"
@@ -67,61 +68,6 @@ const char* faultName(Fault f)
     }
     return "";
 }
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    return QProcess::execute(program, arguments) == 0;
-}
-
-// A folder on a small file system of its own where the machine lets the test
-// mount one, so that it can be filled up or made read-only.
-class MountedFolder
-{
-public:
-    explicit MountedFolder(const QString& path) : m_path(path)
-    {
-        m_mounted = run(QStringLiteral("mount"),
-                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                         QStringLiteral("size=48m"), QStringLiteral("tmpfs"), m_path});
-    }
-    ~MountedFolder()
-    {
-        if (m_mounted)
-            run(QStringLiteral("umount"), {QStringLiteral("-l"), m_path});
-    }
-    MountedFolder(const MountedFolder&) = delete;
-    MountedFolder& operator=(const MountedFolder&) = delete;
-    bool mounted() const { return m_mounted; }
-    // Fails while a file on it is open for writing.
-    bool remount(bool readOnly) const
-    {
-        return m_mounted && run(QStringLiteral("mount"), {QStringLiteral("-o"),
-                                                          readOnly ? QStringLiteral("remount,ro")
-                                                                   : QStringLiteral("remount,rw"),
-                                                          m_path});
-    }
-    bool fill() const
-    {
-        if (!m_mounted)
-            return false;
-        QFile f(m_path + QStringLiteral("/filler"));
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(64 * 1024, 'f');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-        // The last bytes too, so that not even a small file fits.
-        const QByteArray byte(1, 'f');
-        while (f.write(byte) == 1 && f.flush()) {
-        }
-        return true;
-    }
-    bool empty() const { return QFile::remove(m_path + QStringLiteral("/filler")); }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-};
 
 // Every file and folder under `root` with a digest of its contents.
 QStringList tree(const QString& root)
@@ -200,8 +146,8 @@ public:
     // The station folder, and its photo folder on a file system of its own:
     // the capture window keeps the roster and the history open, which keeps
     // the station's file system from turning read-only under it.
-    std::unique_ptr<MountedFolder> mount;
-    std::unique_ptr<MountedFolder> photoMount;
+    std::unique_ptr<test::MountedFolder> mount;
+    std::unique_ptr<test::MountedFolder> photoMount;
     std::unique_ptr<ScopedStationFolder> folder;
     std::unique_ptr<test::FakeDialogs> fake;
     std::unique_ptr<fMain> console;
@@ -268,9 +214,9 @@ private slots:
         test::UnpluggableCamera::unplugged = false;
         cameras = std::make_unique<ScopedCameraFactory>(
             [](const CameraChoice& c) { return std::make_unique<test::UnpluggableCamera>(c); });
-        mount = std::make_unique<MountedFolder>(dir.path());
-        QVERIFY(QDir().mkpath(file(QStringLiteral("photos"))));
-        photoMount = std::make_unique<MountedFolder>(file(QStringLiteral("photos")));
+        mount = std::make_unique<test::MountedFolder>(dir.path(), QStringLiteral("48m"));
+        photoMount = std::make_unique<test::MountedFolder>(file(QStringLiteral("photos")),
+                                                           QStringLiteral("48m"));
         folder = std::make_unique<ScopedStationFolder>(dir.path());
         fake = std::make_unique<test::FakeDialogs>();
         console = std::make_unique<fMain>();
@@ -524,11 +470,11 @@ bool Sweep::apply(Fault fault, const QString& target, bool on)
     switch (fault) {
     case Fault::ReadOnlyStation:
         if (!on)
-            return (mount->remount(false) || !mount->mounted()) &&
-                   (photoMount->remount(false) || !photoMount->mounted());
+            return (mount->setReadOnly(false) || !mount->mounted()) &&
+                   (photoMount->setReadOnly(false) || !photoMount->mounted());
         {
-            const bool station = mount->remount(true);
-            const bool photos = photoMount->remount(true);
+            const bool station = mount->setReadOnly(true);
+            const bool photos = photoMount->setReadOnly(true);
             return station || (photos && target.startsWith(QLatin1String("photos/")));
         }
     case Fault::TargetIsFolder:

@@ -312,6 +312,17 @@ private slots:
         QVERIFY(QFileInfo(f->station->file("tmp/TestVideo.bmp")).isFile());
     }
 
+    // A working folder that takes no test picture does not make the camera
+    // missing.
+    void videoSizeWithoutTheTestPicture()
+    {
+        openTab(CameraChoice::synthetic());
+        QFile::remove(f->station->file("tmp/TestVideo.bmp"));
+        QVERIFY(QDir().mkpath(f->station->file("tmp/TestVideo.bmp")));
+        f->click("videoSizeConfirm");
+        QCOMPARE(f->fake->texts(), QStringList{kVideoSizeDone});
+    }
+
     // Halves go to the even neighbour; the boxes then show what was stored.
     void videoSizeRoundsHalvesToEven()
     {
