@@ -2,6 +2,7 @@
 
 #include "base/Environment.h"
 #include "base/Failure.h"
+#include "base/FileWriting.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
@@ -34,9 +35,19 @@ ConfigWorkCopy::ConfigWorkCopy(const QString& path, const QString& key)
 ConfigWorkCopy::ConfigWorkCopy(const QString& source, const QString& path, const QString& key)
     : m_path(path)
 {
-    m_ok = CryptFile(source, path, key);
-    if (m_ok)
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const std::optional<QByteArray> stream = cipherKeyStream(key);
+    QFile in(source);
+    if (!stream || !in.open(QIODevice::ReadOnly))
+        return;
+    QByteArray data = in.readAll();
+    if (data.isEmpty())
+        return;
+    applyCipher(data, *stream);
+    // A copy the disk cannot take is a failure of the folder, said as such,
+    // never a copy cut short that reads as a broken file.
+    writeFile(data, path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    m_ok = true;
 }
 
 ConfigWorkCopy::~ConfigWorkCopy()

@@ -18,7 +18,9 @@ class ConfigWorkCopy
 {
 public:
     ConfigWorkCopy(const QString& path, const QString& key);
-    // The same for another enciphered file (a settings profile).
+    // The same for another enciphered file (a settings profile). Not ok()
+    // when the source cannot be read or deciphered; throws Failure when the
+    // copy cannot be written.
     ConfigWorkCopy(const QString& source, const QString& path, const QString& key);
     ~ConfigWorkCopy();
     ConfigWorkCopy(const ConfigWorkCopy&) = delete;

@@ -13,6 +13,7 @@
 #include "datasource/RunSql.h"
 #include "export/PhotoExport.h"
 #include "profiles/ProfileExport.h"
+#include "profiles/ProfileImport.h"
 #include "reports/kit/fShow.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/PrintSheetDialog.h"
@@ -79,8 +80,10 @@ QStringList tree(const QString& root)
         const QFileInfo info(it.next());
         const QString relative = QDir(root).relativeFilePath(info.filePath());
         // The station's own log is meant to grow; SQLite's companions of an
-        // open database and the reports' scratch table come and go.
+        // open database, the reports' scratch table and the camera's test
+        // pictures come and go.
         if (relative.startsWith(QLatin1String("data/Station.log")) ||
+            relative.startsWith(QLatin1String("tmp/TestVideo")) ||
             relative.endsWith(QLatin1String("-wal")) || relative.endsWith(QLatin1String("-shm")) ||
             relative == QLatin1String("tmp/TmpNO.db"))
             continue;
@@ -133,6 +136,8 @@ struct Action
     std::function<bool(Sweep&)> succeeded;
     // What the action says when it succeeds; under a fault it says something else.
     QStringList doneSays = {};
+    // What it adds to any failure's own message, by design.
+    QStringList closingLines = {};
 };
 
 } // namespace
@@ -237,6 +242,7 @@ private slots:
         s.PhotoWidthDPI = s.PhotoHeightDPI = 300;
         s.OutputCatalogue = file(QStringLiteral("export"));
         s.CExec = 0x78; // F9
+        QVERIFY(QDir().mkpath(s.OutputCatalogue));
         // A station that has captured before: its history is there.
         {
             db::HistoryLog history;
@@ -285,7 +291,9 @@ private slots:
                   "open for writing keeps it from turning read-only");
         const QStringList before = tree(dir.path());
         a.act(*this);
-        const QStringList said = messages();
+        QStringList said = messages();
+        for (const QString& line : a.closingLines)
+            said.removeOne(line);
         const QStringList after = tree(dir.path());
         QVERIFY(apply(f, a.target, false));
         QVERIFY2(said.size() == 1 && !a.doneSays.contains(said[0]), qPrintable(said.join(u'\n')));
@@ -414,12 +422,28 @@ QList<Action> Sweep::actions() const
          },
          [](Sweep& s) { return s.isFile(QStringLiteral("day.kvp")); },
          {kExportDone}},
+        {"profile import",
+         {F::ReadOnlyStation, F::DiskFull, F::RosterGone},
+         {},
+         [](Sweep& s) {
+             // A profile as a station writes it: previews last a second at least.
+             AppSettings profile = settings();
+             profile.OptionEzToPicTime = 1000;
+             ExportProfile(profile, s.file(QStringLiteral("day.kvp")));
+             openSettingsTab(s, 6);
+         },
+         [](Sweep& s) {
+             s.fake->chooseFile(s.file(QStringLiteral("day.kvp")));
+             s.click(s.settingsWindow(), "profileImportButton");
+         },
+         [](Sweep&) { return true; },
+         {kImportDone},
+         {kImportFailed}},
         {"graded export",
          {F::ReadOnlyStation, F::TargetIsFolder, F::DiskFull},
          QStringLiteral("export/S1.jpg"),
          [](Sweep& s) {
              db::saveBinaryFile(s.file(QStringLiteral("photos/S1.jpg")), QByteArray(2048, 'p'));
-             QVERIFY(QDir().mkpath(s.file(QStringLiteral("export"))));
              openSettingsTab(s, 2);
              s.settingsWindow()->selectTab(3);
              auto* names = s.find<QComboBox>(s.settingsWindow(), "exportNameList");

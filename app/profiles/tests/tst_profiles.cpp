@@ -421,6 +421,31 @@ private slots:
     }
 #endif
 
+    // A working folder that cannot take the deciphered copy is said as such,
+    // not as a profile that cannot be deciphered or lacks its keys.
+    void workingFolderFull()
+    {
+        test::FakeDialogs fake;
+        TestHost host;
+        AppSettings& s = settings();
+        s.ProfileKey = kKey;
+        const AppSettings before = s;
+        const QString path = importFile(noRosterFixture());
+        test::MountedFolder tmp(m_station->file("tmp"));
+        if (!tmp.mounted())
+            QSKIP(test::kCannotMount);
+        QVERIFY(tmp.fill());
+        try {
+            ProfileImport(s, host).run(path);
+            QFAIL("the import went on without its working copy");
+        } catch (const Failure& f) {
+            QVERIFY2(f.description().contains(QStringLiteral("磁盘空间不足")),
+                     qPrintable(f.description()));
+        }
+        QVERIFY(fake.boxes.isEmpty());
+        QVERIFY(s == before);
+    }
+
     void brokenFilesChangeNothing()
     {
         test::FakeDialogs fake;
