@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/ScopedReplacement.h"
 #include "base/Failure.h"
+#include "base/ScopedReplacement.h"
 
 #include <QByteArray>
 #include <QFileDevice>

@@ -321,13 +321,8 @@ void exportReport(Sweep& s)
 {
     auto* tab = s.settingsWindow()->findChild<ReportTab*>();
     tab->setModalRun([](QDialog& dialog) {
-        if (auto* choose = qobject_cast<reports::fShow*>(&dialog)) {
-            choose->findChild<QComboBox*>(QStringLiteral("exportTypes"))->setCurrentIndex(0);
-            choose->findChild<QCheckBox*>(QStringLiteral("showOptions"))->setChecked(false);
-            QTest::mouseClick(choose->findChild<QPushButton*>(QStringLiteral("exportButton")),
-                              Qt::LeftButton);
-            return dialog.result();
-        }
+        if (auto* choose = qobject_cast<reports::fShow*>(&dialog))
+            return test::SettingsWindowFixture::exportWithoutOptions(*choose, 0);
         dialog.reject();
         return int(QDialog::Rejected);
     });

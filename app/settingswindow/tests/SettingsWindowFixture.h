@@ -4,6 +4,7 @@
 // operator's boxes and file choices going through FakeDialogs. Cameras are
 // synthetic unless a test chooses another.
 
+#include "reports/kit/fShow.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/DataLinkDialog.h"
 #include "settingswindow/DataSourceTab.h"
@@ -104,6 +105,15 @@ public:
                 drive(*dialog);
         });
         poll->start();
+    }
+    // "报表导出" with the export type at that entry, no options dialog.
+    static int exportWithoutOptions(reports::fShow& choose, int type)
+    {
+        choose.findChild<QComboBox*>(QStringLiteral("exportTypes"))->setCurrentIndex(type);
+        choose.findChild<QCheckBox*>(QStringLiteral("showOptions"))->setChecked(false);
+        QTest::mouseClick(choose.findChild<QPushButton*>(QStringLiteral("exportButton")),
+                          Qt::LeftButton);
+        return choose.result();
     }
     static void whenLinkDialogShows(std::function<void(DataLinkDialog&)> drive)
     {

@@ -273,11 +273,7 @@ private slots:
                 printerAsked = true;
                 return int(QDialog::Rejected);
             } else if (auto* choose = qobject_cast<reports::fShow*>(&dialog)) {
-                choose->findChild<QComboBox*>(QStringLiteral("exportTypes"))->setCurrentIndex(1);
-                choose->findChild<QCheckBox*>(QStringLiteral("showOptions"))->setChecked(false);
-                QTest::mouseClick(choose->findChild<QPushButton*>(QStringLiteral("exportButton")),
-                                  Qt::LeftButton);
-                return dialog.result();
+                return SettingsWindowFixture::exportWithoutOptions(*choose, 1);
             }
             dialog.reject();
             return int(QDialog::Rejected);
