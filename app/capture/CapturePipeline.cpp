@@ -15,7 +15,9 @@
 #include "capture/StampSetup.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
+#include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
+#include "datasource/SafeSql.h"
 #include "datasource/ValueText.h"
 #include "settings/AppSettings.h"
 #include "ui/WorkingFiles.h"
@@ -430,6 +432,15 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
     return row;
 }
 
+const QString kStoredInDatabase = QStringLiteral("储存至数据库");
+
+// How the history names a record's photo.
+QString databaseHistoryName(const AppSettings& s, const QString& recordLabel)
+{
+    return QStringLiteral("[T: ") + s.rDataBaseTableName + QStringLiteral("].[F: ") +
+           s.PhotoSaveData[0] + QStringLiteral("].[V: ") + recordLabel + QStringLiteral("]");
+}
+
 // True when the record already holds a photo.
 bool holdsPhoto(const AppSettings& s, const db::RecordSet& record)
 {
@@ -499,11 +510,8 @@ std::optional<HistoryRow> storeInDatabase(const AppSettings& s, const QByteArray
         return std::nullopt;
     }
     // The history keeps where the roster is, never its password.
-    return HistoryRow{QStringLiteral("储存至数据库"),
-                      db::maskedConnectionString(s.rDataBaseConnStr),
-                      QStringLiteral("[T: ") + s.rDataBaseTableName + QStringLiteral("].[F: ") +
-                          s.PhotoSaveData[0] + QStringLiteral("].[V: ") + request.recordLabel +
-                          QStringLiteral("]")};
+    return HistoryRow{kStoredInDatabase, db::maskedConnectionString(s.rDataBaseConnStr),
+                      databaseHistoryName(s, request.recordLabel)};
 }
 
 bool appendHistory(db::HistoryLog& history, const HistoryRow& row, const QString& check)
@@ -575,9 +583,38 @@ db::RecordKey indexKey(const AppSettings& s, const db::RecordSet& record)
     return key;
 }
 
+// Where a capture's photo goes, as its kept original remembers it; `record`
+// is the roster's current record in database storage.
+StoredTarget storedTarget(const AppSettings& s, const CaptureRequest& request,
+                          const db::RecordSet* record)
+{
+    StoredTarget t;
+    t.rosterConnection = rosterIdentityConnection(s.rDataBaseConnStr);
+    t.rosterTable = s.rDataBaseTableName.trimmed();
+    if (fileStorage(s)) {
+        t.kind = StoredTarget::Kind::File;
+        t.folder = storageFolder(s.SaveCatalogue());
+        t.backup = storageFolder(s.SaveCatalogueBackup());
+        t.stem = QFileInfo(request.fileName).completeBaseName();
+        return t;
+    }
+    t.kind = StoredTarget::Kind::Database;
+    t.table = s.rDataBaseTableName;
+    t.photoField = s.PhotoSaveData[0].trimmed();
+    t.extensionField = s.PhotoSaveData[1].trimmed();
+    t.key = indexKey(s, *record);
+    t.recordLabel = request.recordLabel;
+    const QList<DataField> fields = s.chosenDataFields();
+    if (fields.size() > 1 && record->fieldIndex(fields[1].field) >= 0) {
+        t.subjectField = fields[1].field;
+        t.subjectValue = record->value(fields[1].field);
+    }
+    return t;
+}
+
 // Keeps the capture's whole frame and where its photo went.
 void keepCaptureOriginal(const AppSettings& s, const MadePhoto& photo,
-                         const CaptureRequest& request, const std::optional<db::RecordKey>& index)
+                         const CaptureRequest& request, const StoredTarget& target)
 {
     KeptOriginal k;
     k.hole = photo.cut;
@@ -586,20 +623,84 @@ void keepCaptureOriginal(const AppSettings& s, const MadePhoto& photo,
     k.format = request.extension;
     k.stampText = request.stampText;
     k.time = clock().now();
-    if (fileStorage(s)) {
-        k.target.kind = StoredTarget::Kind::File;
-        k.target.folder = storageFolder(s.SaveCatalogue());
-        k.target.backup = storageFolder(s.SaveCatalogueBackup());
-        k.target.stem = QFileInfo(request.fileName).completeBaseName();
-    } else {
-        k.target.kind = StoredTarget::Kind::Database;
-        k.target.table = s.rDataBaseTableName;
-        k.target.photoField = s.PhotoSaveData[0].trimmed();
-        k.target.extensionField = s.PhotoSaveData[1].trimmed();
-        k.target.key = *index;
-        k.target.recordLabel = request.recordLabel;
-    }
+    k.target = target;
     keepOriginal(photo.frame, k);
+}
+
+// Why a kept original is not cut again now.
+enum class PassOver
+{
+    None,
+    OtherRoster,
+    OtherFolder,
+    NewerPhoto,
+    OtherPerson
+};
+
+bool inForce(const QString& folder, const AppSettings& s)
+{
+    const QString f = QDir::cleanPath(folder);
+    for (const QString& setting : {s.SaveCatalogue(), s.SaveCatalogueBackup()}) {
+        if (!setting.trimmed().isEmpty() && QDir::cleanPath(storageFolder(setting)) == f)
+            return true;
+    }
+    return false;
+}
+
+// When the history last saw a photo stored in the record, on the station
+// clock; invalid when never.
+QDateTime lastStoredInRecord(const AppSettings& at, const QString& recordLabel)
+{
+    db::Connection c;
+    c.open(db::historyConnectionString());
+    db::SqlStatement q(QStringLiteral("SELECT StoreTime FROM "));
+    q.name(QStringLiteral("tab_history"))
+        .text(QStringLiteral(" WHERE StoreKind = "))
+        .value(kStoredInDatabase)
+        .text(QStringLiteral(" AND StorePlace = "))
+        .value(db::maskedConnectionString(at.rDataBaseConnStr))
+        .text(QStringLiteral(" AND StoreName = "))
+        .value(databaseHistoryName(at, recordLabel));
+    QDateTime last;
+    for (auto rs = c.openRecordSet(q); !rs->eof(); rs->moveNext())
+        last = qMax(last, rs->value(0).toDateTime());
+    return last;
+}
+
+// Whether an original may be cut again into the place it names, with the
+// settings `at` it is stored with.
+PassOver passOver(const KeptOriginal& k, const AppSettings& s, const AppSettings& at,
+                  const QString& extension)
+{
+    if (k.target.rosterConnection != rosterIdentityConnection(s.rDataBaseConnStr) ||
+        k.target.rosterTable != s.rDataBaseTableName.trimmed())
+        return PassOver::OtherRoster;
+    if (k.target.kind == StoredTarget::Kind::File) {
+        if (!inForce(k.target.folder, s) ||
+            (!k.target.backup.isEmpty() && !inForce(k.target.backup, s)))
+            return PassOver::OtherFolder;
+        // A photo stored there after the original was kept (or last cut).
+        for (const QString& ext : {k.format, extension}) {
+            const QFileInfo photo(
+                QDir(k.target.folder).filePath(k.target.stem + QLatin1Char('.') + ext));
+            if (photo.exists() && photo.lastModified() > k.sidecarWritten)
+                return PassOver::NewerPhoto;
+        }
+        return PassOver::None;
+    }
+    // Seconds, as the history keeps them.
+    const QDateTime last = lastStoredInRecord(at, k.target.recordLabel);
+    if (last.isValid() && last.toSecsSinceEpoch() > k.stored.toSecsSinceEpoch())
+        return PassOver::NewerPhoto;
+    if (!k.target.subjectField.isEmpty()) {
+        db::Connection c;
+        c.open(s.rDataBaseConnStr);
+        const auto record =
+            db::openRecordByKey(c, k.target.table, {k.target.subjectField}, k.target.key);
+        if (textOf(record->value(0)) != textOf(k.target.subjectValue))
+            return PassOver::OtherPerson;
+    }
+    return PassOver::None;
 }
 
 } // namespace
@@ -649,16 +750,17 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
     CaptureRequest request = checkCaptureInput(host, s);
     if (!request.ok)
         return false;
-    std::optional<db::RecordKey> index; // for the kept original
-    if (!fileStorage(s)) {
+    StoredTarget target; // for the kept original
+    if (fileStorage(s)) {
+        target = storedTarget(s, request, nullptr);
+    } else {
         // The record the photo is for is the one current at the press,
         // whatever happens to the roster's position afterwards.
         try {
             const db::RecordSet& record = currentRecord(host);
             request.record = record.currentKey();
             request.recordLabel = db::fieldText(record, 0);
-            if (s.Archive.KeepOriginals)
-                index = indexKey(s, record);
+            target = storedTarget(s, request, &record);
         } catch (const Failure&) {
             showError(kDatabaseStoreFailed);
             return false;
@@ -684,13 +786,17 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
                      photo->check ? photo->check->outcome() : QString(), clearBoxes,
                      [&] { host.playCaptureSound(); }))
         return false;
-    if (!s.Archive.KeepOriginals)
-        return true;
-    // The photo is stored whatever becomes of its original.
+    // The photo is stored whatever becomes of its original; an original
+    // kept for an earlier photo there goes, so it never replaces this one.
     try {
-        keepCaptureOriginal(s, *photo, request, index);
+        if (!s.Archive.KeepOriginals) {
+            forgetOriginal(target);
+            return true;
+        }
+        keepCaptureOriginal(s, *photo, request, target);
     } catch (const Failure&) {
-        host.showHint(kOriginalNotKept);
+        if (s.Archive.KeepOriginals)
+            host.showHint(kOriginalNotKept);
     }
     return true;
 }
@@ -733,6 +839,30 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
             request.extension = k.format;
         if (k.stampText.isEmpty())
             at.PhotoTextFlag = QStringLiteral("F");
+        PassOver why = PassOver::None;
+        try {
+            why = passOver(k, s, at, request.extension);
+        } catch (const Failure&) {
+            // The record or the history cannot be read: nothing is stored.
+            ++outcome.failed;
+            continue;
+        }
+        if (why == PassOver::OtherRoster) {
+            ++outcome.otherRoster;
+            continue;
+        }
+        if (why == PassOver::OtherFolder) {
+            ++outcome.otherFolder;
+            continue;
+        }
+        if (why == PassOver::NewerPhoto) {
+            ++outcome.newerPhoto;
+            continue;
+        }
+        if (why == PassOver::OtherPerson) {
+            ++outcome.otherPerson;
+            continue;
+        }
         if (k.target.kind == StoredTarget::Kind::File) {
             const std::optional<QString> name =
                 storedFileName(at, k.target.stem, request.extension);
@@ -772,10 +902,18 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
             ++outcome.failed;
             continue;
         }
-        if (storeAndLog(at, photo, request, history, QString(), [] {}, {}))
-            ++outcome.stored;
-        else
+        if (!storeAndLog(at, photo, request, history, QString(), [] {}, {})) {
             ++outcome.failed;
+            continue;
+        }
+        ++outcome.stored;
+        // The original is as new as the photo it just made.
+        KeptOriginal again = k;
+        again.format = request.extension;
+        try {
+            noteStored(again, clock().now());
+        } catch (const Failure&) {
+        }
     }
     outcome.reasons = held.texts();
     return outcome;

@@ -109,12 +109,20 @@ struct RecutOutcome
     int failed = 0;       // cut, converted or stored with a failure, or left unstored
     int unreadable = 0;   // a sidecar or frame that could not be read
     int backdropKept = 0; // stored on their own backdrop: no face, or a doubtful one
-    QStringList reasons;  // what went wrong, each once, for the summary
+    // Passed over, nothing stored:
+    int otherRoster = 0; // kept under a roster other than the one bound now
+    int otherPerson = 0; // the record's subject is no longer the one photographed
+    int newerPhoto = 0;  // a photo newer than the original is stored there
+    int otherFolder = 0; // names a folder that is not the storage or backup folder
+    QStringList reasons; // what went wrong, each once, for the summary
 };
 // Cuts every kept original again at the frame size (`ProofreadFrameWidth` ×
 // `ProofreadFrameHeight`), print resolution and format of the settings, around
 // the centre of the original's hole, and stores each photo where its capture
 // stored it, as a capture stores (names, overwrite questions, history).
+// Only originals of the roster bound now are cut, each only while nothing
+// newer was stored in its place, into the storage or backup folder in force
+// or a record whose subject is still the one photographed.
 // `progress` hears of each original done.
 RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
                             const std::function<void(int done, int total)>& progress = {});

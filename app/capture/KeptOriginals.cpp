@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "base/FileWriting.h"
 #include "base/StationFolder.h"
+#include "datasource/ConnectionString.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -21,6 +23,8 @@ namespace {
 
 const QString kFile = QStringLiteral("file");
 const QString kDatabase = QStringLiteral("database");
+// A sidecar on its way in, not yet one of the kept (they are "*.json").
+const QString kSidecarNew = QStringLiteral(".json.new");
 
 // The names of a target's files: a digest of what identifies the target, so
 // a new capture for the same photo replaces the old original and no roster
@@ -34,6 +38,7 @@ QString baseName(const StoredTarget& t)
         identity = {kDatabase, t.table, t.photoField, QJsonArray::fromStringList(t.key.fields),
                     QJsonArray::fromVariantList(t.key.values)};
     }
+    identity.append(QJsonArray{t.rosterConnection, t.rosterTable});
     const QByteArray digest = QCryptographicHash::hash(
         QJsonDocument(identity).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex().left(32));
@@ -41,23 +46,37 @@ QString baseName(const StoredTarget& t)
 
 QJsonObject targetJson(const StoredTarget& t)
 {
-    if (t.kind == StoredTarget::Kind::File)
-        return {{QStringLiteral("kind"), kFile},
-                {QStringLiteral("folder"), t.folder},
-                {QStringLiteral("backup"), t.backup},
-                {QStringLiteral("name"), t.stem}};
-    return {{QStringLiteral("kind"), kDatabase},
-            {QStringLiteral("table"), t.table},
-            {QStringLiteral("photoField"), t.photoField},
-            {QStringLiteral("extensionField"), t.extensionField},
-            {QStringLiteral("keyFields"), QJsonArray::fromStringList(t.key.fields)},
-            {QStringLiteral("keyValues"), QJsonArray::fromVariantList(t.key.values)},
-            {QStringLiteral("label"), t.recordLabel}};
+    QJsonObject o;
+    if (t.kind == StoredTarget::Kind::File) {
+        o = {{QStringLiteral("kind"), kFile},
+             {QStringLiteral("folder"), t.folder},
+             {QStringLiteral("backup"), t.backup},
+             {QStringLiteral("name"), t.stem}};
+    } else {
+        o = {{QStringLiteral("kind"), kDatabase},
+             {QStringLiteral("table"), t.table},
+             {QStringLiteral("photoField"), t.photoField},
+             {QStringLiteral("extensionField"), t.extensionField},
+             {QStringLiteral("keyFields"), QJsonArray::fromStringList(t.key.fields)},
+             {QStringLiteral("keyValues"), QJsonArray::fromVariantList(t.key.values)},
+             {QStringLiteral("label"), t.recordLabel}};
+        if (!t.subjectField.isEmpty()) {
+            o.insert(QStringLiteral("subjectField"), t.subjectField);
+            o.insert(QStringLiteral("subjectValue"), QJsonValue::fromVariant(t.subjectValue));
+        }
+    }
+    o.insert(QStringLiteral("roster"),
+             QJsonObject{{QStringLiteral("connection"), t.rosterConnection},
+                         {QStringLiteral("table"), t.rosterTable}});
+    return o;
 }
 
 std::optional<StoredTarget> targetFrom(const QJsonObject& o)
 {
     StoredTarget t;
+    const QJsonObject roster = o.value(QStringLiteral("roster")).toObject();
+    t.rosterConnection = roster.value(QStringLiteral("connection")).toString();
+    t.rosterTable = roster.value(QStringLiteral("table")).toString();
     const QString kind = o.value(QStringLiteral("kind")).toString();
     if (kind == kFile) {
         t.kind = StoredTarget::Kind::File;
@@ -78,6 +97,8 @@ std::optional<StoredTarget> targetFrom(const QJsonObject& o)
         t.key.fields << f.toString();
     t.key.values = o.value(QStringLiteral("keyValues")).toArray().toVariantList();
     t.recordLabel = o.value(QStringLiteral("label")).toString();
+    t.subjectField = o.value(QStringLiteral("subjectField")).toString();
+    t.subjectValue = o.value(QStringLiteral("subjectValue")).toVariant();
     if (t.table.isEmpty() || t.photoField.isEmpty() || t.key.fields.isEmpty() ||
         t.key.fields.size() != t.key.values.size())
         return std::nullopt;
@@ -114,10 +135,41 @@ std::optional<KeptOriginal> readSidecar(const QDir& folder, const QString& name)
     k.target = *target;
     k.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     k.station = o.value(QStringLiteral("station")).toString();
+    k.stored =
+        QDateTime::fromString(o.value(QStringLiteral("stored")).toString(), Qt::ISODateWithMs);
+    if (!k.stored.isValid())
+        k.stored = k.time;
+    k.sidecarPath = file.fileName();
+    k.sidecarWritten = QFileInfo(file).lastModified();
     if (k.hole.isEmpty() || !QRect(QPoint(), k.frameSize).contains(k.hole) ||
         !QFileInfo(k.framePath).isFile())
         return std::nullopt;
     return k;
+}
+
+QByteArray sidecarText(const KeptOriginal& k, const QString& frameName)
+{
+    QJsonObject target = targetJson(k.target);
+    if (k.target.kind == StoredTarget::Kind::File)
+        target.insert(QStringLiteral("file"),
+                      QDir(k.target.folder).filePath(k.target.stem + QLatin1Char('.') + k.format));
+    const QJsonObject sidecar{
+        {QStringLiteral("frame"), frameName},
+        {QStringLiteral("frameWidth"), k.frameSize.width()},
+        {QStringLiteral("frameHeight"), k.frameSize.height()},
+        {QStringLiteral("hole"), QJsonObject{{QStringLiteral("x"), k.hole.x()},
+                                             {QStringLiteral("y"), k.hole.y()},
+                                             {QStringLiteral("width"), k.hole.width()},
+                                             {QStringLiteral("height"), k.hole.height()}}},
+        {QStringLiteral("dpiX"), k.dpiX},
+        {QStringLiteral("dpiY"), k.dpiY},
+        {QStringLiteral("format"), k.format},
+        {QStringLiteral("stampText"), k.stampText},
+        {QStringLiteral("target"), target},
+        {QStringLiteral("time"), k.time.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("stored"), k.stored.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("station"), k.station.isEmpty() ? QSysInfo::machineHostName() : k.station}};
+    return QJsonDocument(sidecar).toJson();
 }
 
 int floorHalf(int d)
@@ -132,6 +184,11 @@ QString originalsFolder()
     return StationFolder::file(QStringLiteral("data/originals"));
 }
 
+QString rosterIdentityConnection(const QString& connectionString)
+{
+    return db::connectionWithoutSecrets(connectionString.trimmed());
+}
+
 void keepOriginal(const QImage& frame, const KeptOriginal& original)
 {
     const QString folder = originalsFolder();
@@ -144,32 +201,43 @@ void keepOriginal(const QImage& frame, const KeptOriginal& original)
     if (!frame.save(&buffer, "PNG"))
         throw Failure(QStringLiteral("The frame could not be encoded"));
 
-    QJsonObject target = targetJson(original.target);
-    if (original.target.kind == StoredTarget::Kind::File)
-        target.insert(QStringLiteral("file"),
-                      QDir(original.target.folder)
-                          .filePath(original.target.stem + QLatin1Char('.') + original.format));
-    const QString base = baseName(original.target);
+    KeptOriginal k = original;
+    k.frameSize = frame.size();
+    k.stored = k.time;
+    const QString base = baseName(k.target);
     const QString frameName = base + QStringLiteral(".png");
-    const QJsonObject sidecar{
-        {QStringLiteral("frame"), frameName},
-        {QStringLiteral("frameWidth"), frame.width()},
-        {QStringLiteral("frameHeight"), frame.height()},
-        {QStringLiteral("hole"), QJsonObject{{QStringLiteral("x"), original.hole.x()},
-                                             {QStringLiteral("y"), original.hole.y()},
-                                             {QStringLiteral("width"), original.hole.width()},
-                                             {QStringLiteral("height"), original.hole.height()}}},
-        {QStringLiteral("dpiX"), original.dpiX},
-        {QStringLiteral("dpiY"), original.dpiY},
-        {QStringLiteral("format"), original.format},
-        {QStringLiteral("stampText"), original.stampText},
-        {QStringLiteral("target"), target},
-        {QStringLiteral("time"), original.time.toString(Qt::ISODateWithMs)},
-        {QStringLiteral("station"), QSysInfo::machineHostName()}};
-    // The frame first: a sidecar always has its frame.
+    const QString sidecarName = base + QStringLiteral(".json");
+    const QString sidecarNew = base + kSidecarNew;
+    // The new sidecar waits under another name while the old one goes and
+    // the frame is replaced; it takes its name only beside its own frame.
+    const QDir dir(folder);
+    writeInto(sidecarText(k, frameName), folder, sidecarNew, Existing::Replace);
+    const auto dropNew = qScopeGuard([&] { QFile::remove(dir.filePath(sidecarNew)); });
+    if (QFileInfo::exists(dir.filePath(sidecarName)) && !QFile::remove(dir.filePath(sidecarName)))
+        failFileAccess(FileTask::Write, dir.filePath(sidecarName), lastSystemError());
     writeInto(png, folder, frameName, Existing::Replace);
-    writeInto(QJsonDocument(sidecar).toJson(), folder, base + QStringLiteral(".json"),
-              Existing::Replace);
+    if (!QFile::rename(dir.filePath(sidecarNew), dir.filePath(sidecarName)))
+        failFileAccess(FileTask::Write, dir.filePath(sidecarName), lastSystemError());
+}
+
+void forgetOriginal(const StoredTarget& target)
+{
+    const QDir dir(originalsFolder());
+    const QString base = baseName(target);
+    for (const QString& name : {base + QStringLiteral(".json"), base + QStringLiteral(".png")}) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            failFileAccess(FileTask::Write, path, lastSystemError());
+    }
+}
+
+void noteStored(const KeptOriginal& original, const QDateTime& time)
+{
+    KeptOriginal k = original;
+    k.stored = time;
+    const QFileInfo sidecar(k.sidecarPath);
+    writeInto(sidecarText(k, QFileInfo(k.framePath).fileName()), sidecar.absolutePath(),
+              sidecar.fileName(), Existing::Replace);
 }
 
 QList<KeptOriginal> keptOriginals(int* unreadable)

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -33,7 +34,18 @@ struct StoredTarget
     QString extensionField;
     db::RecordKey key;
     QString recordLabel; // the record's first field, for the history
+    // The roster bound at the capture: its connection without the password
+    // and its table. Part of the target, so two rosters never share one.
+    QString rosterConnection;
+    QString rosterTable;
+    // Database storage: the record's subject field and its value then, so a
+    // key value given to someone else since is noticed.
+    QString subjectField;
+    QVariant subjectValue;
 };
+
+// The roster identity of a connection string and table as a target keeps it.
+QString rosterIdentityConnection(const QString& connectionString);
 
 // One kept original: the whole grabbed frame (a PNG in the originals folder)
 // and the capture's facts in a sidecar beside it.
@@ -49,15 +61,28 @@ struct KeptOriginal
     StoredTarget target;
     QDateTime time;
     QString station;
+    // The sidecar as read: its path and when it was last written (at the
+    // capture or a later cut), on the file system's clock.
+    QString sidecarPath;
+    QDateTime sidecarWritten;
+    QDateTime stored; // when the photo was last stored from it, on the station clock
 };
 
 // The station's folder of kept originals, data/originals.
 QString originalsFolder();
 
 // Keeps the frame and its sidecar, each complete or not at all, replacing
-// what an earlier capture kept for the same target. The names are derived
-// from the target, never taken from it. Throws Failure.
+// what an earlier capture kept for the same target; a failure leaves the
+// earlier pair or no sidecar, never a sidecar beside another frame. The names
+// are derived from the target, never taken from it. Throws Failure.
 void keepOriginal(const QImage& frame, const KeptOriginal& original);
+
+// Removes what is kept for the target, the sidecar first. Throws Failure.
+void forgetOriginal(const StoredTarget& target);
+
+// Records in the sidecar that its photo was stored again at `time`.
+// Throws Failure.
+void noteStored(const KeptOriginal& original, const QDateTime& time);
 
 // Every kept original whose sidecar can be read and whose frame lies in the
 // folder, oldest first; `unreadable` counts the others.

@@ -3,6 +3,7 @@
 #include "datasource/Database.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #ifdef _WIN32
 #include <windows.h> // the ODBC headers need it there
@@ -110,6 +111,17 @@ QString maskedConnectionString(const QString& connectionString)
             shown.replace(it->valueStart, it->valueEnd - it->valueStart, QStringLiteral("******"));
     }
     return shown;
+}
+
+QString connectionWithoutSecrets(const QString& connectionString)
+{
+    QStringList kept;
+    for (const Piece& p : scanConnectionString(connectionString)) {
+        if (!isSecretKey(p.key))
+            kept << p.key + QLatin1Char('=') +
+                        connectionString.mid(p.valueStart, p.valueEnd - p.valueStart).trimmed();
+    }
+    return kept.join(QLatin1Char(';'));
 }
 
 QString connectionValue(const QString& value)

@@ -17,6 +17,8 @@ QString attribute(const ConnectionAttributes& attributes, const QString& key);
 // The text shown for a connection string: the values of its password keys
 // (PWD, Password, … Password) replaced by asterisks, everything else as it is.
 QString maskedConnectionString(const QString& connectionString);
+// The connection string without its password keys, pairs and all.
+QString connectionWithoutSecrets(const QString& connectionString);
 
 // A value as it must be written after "key=": in braces (inner "}" doubled)
 // when it holds ";", "{", "}" or outer blanks, otherwise unchanged.
