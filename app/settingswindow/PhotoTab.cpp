@@ -81,6 +81,21 @@ QString recutSummary(const RecutOutcome& o)
                           .arg(o.unreadable);
     if (o.backdropKept > 0)
         summary += QStringLiteral("其中%1张的背景无法可靠替换，保持原样。").arg(o.backdropKept);
+    // Originals passed over, each reason in the operator's words.
+    QStringList passed;
+    const auto add = [&passed](int count, const char* why) {
+        if (count > 0)
+            passed << QString::number(count) + QStringLiteral("张") + QString::fromUtf8(why);
+    };
+    add(o.otherRoster, "属于其他名单");
+    add(o.otherPerson, "的记录现已属于他人");
+    add(o.newerPhoto, "已有更新的照片");
+    add(o.otherFolder, "指向的文件夹不是当前的照片或备份文件夹");
+    if (!passed.isEmpty()) {
+        summary += QStringLiteral("另有%1张未重新裁切：")
+                       .arg(o.otherRoster + o.otherPerson + o.newerPhoto + o.otherFolder) +
+                   passed.join(QStringLiteral("，")) + QStringLiteral("。");
+    }
     for (const QString& reason : o.reasons)
         summary += QLatin1Char('\r') + reason;
     return summary;
