@@ -63,6 +63,18 @@ public:
 
 using Setup = std::function<void(AppSettings&, TestHost&)>;
 
+// What happens between a capture that kept its original and "重新裁切".
+enum class Meanwhile
+{
+    Nothing,
+    OtherRosterBound,  // roster B: same table, same 学号, another pupil
+    KeyGivenToAnother, // the record's 学号 now belongs to someone else
+    RetakenWithoutKeeping,
+    RetakenKeepingFails,
+    NewerPhotoStored, // by another station, or a retake whose original stayed
+    SidecarNamesAnotherFolder,
+};
+
 QList<QVariantList> historyRows()
 {
     db::Connection c;
@@ -1032,6 +1044,158 @@ private slots:
         QCOMPARE(outcome.stored, 0);
         QCOMPARE(outcome.unreadable, 2);
         QCOMPARE(historyRows().size(), 1);
+    }
+
+    // What happened between the capture (originals kept) and "重新裁切"
+    // decides whether the original is cut again: only into the roster bound
+    // now, a record still holding the subject photographed, a folder in force,
+    // and never over a photo stored after it. Passed over, nothing is
+    // stored or logged and the photo there stays as it is.
+    void cutAgainOnlyWhatStillHolds_data()
+    {
+        QTest::addColumn<bool>("toDatabase");
+        QTest::addColumn<int>("meanwhile");
+        // stored, other roster, other person, newer photo, other folder
+        QTest::addColumn<QList<int>>("counts");
+        const auto row = [](const char* name, bool db, Meanwhile m, QList<int> counts) {
+            QTest::newRow(name) << db << int(m) << counts;
+        };
+        using M = Meanwhile;
+        row("file: nothing", false, M::Nothing, {1, 0, 0, 0, 0});
+        row("record: nothing", true, M::Nothing, {1, 0, 0, 0, 0});
+        row("file: other roster bound", false, M::OtherRosterBound, {0, 1, 0, 0, 0});
+        row("record: other roster bound", true, M::OtherRosterBound, {0, 1, 0, 0, 0});
+        row("record: key given to another", true, M::KeyGivenToAnother, {0, 0, 1, 0, 0});
+        row("file: retaken without keeping", false, M::RetakenWithoutKeeping, {0, 0, 0, 0, 0});
+        row("record: retaken without keeping", true, M::RetakenWithoutKeeping, {0, 0, 0, 0, 0});
+        row("file: retaken, keeping fails", false, M::RetakenKeepingFails, {0, 0, 0, 0, 0});
+        row("record: retaken, keeping fails", true, M::RetakenKeepingFails, {0, 0, 0, 0, 0});
+        row("file: newer photo there", false, M::NewerPhotoStored, {0, 0, 0, 1, 0});
+        row("record: newer photo there", true, M::NewerPhotoStored, {0, 0, 0, 1, 0});
+        row("file: sidecar names another folder", false, M::SidecarNamesAnotherFolder,
+            {0, 0, 0, 0, 1});
+    }
+    void cutAgainOnlyWhatStillHolds()
+    {
+        QFETCH(bool, toDatabase);
+        QFETCH(int, meanwhile);
+        QFETCH(QList<int>, counts);
+        const auto m = Meanwhile(meanwhile);
+        AppSettings& s = settings();
+        s.Archive.KeepOriginals = true;
+        s.SaveFormat() = kBitmap;
+        s.rDataBaseConnStr = roster->connStr;
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.rDataBaseTableName = QStringLiteral("roster");
+        if (toDatabase) {
+            s.PhotoSaveFlag = QStringLiteral("D");
+            s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kBitmap};
+        }
+        const auto photoIn = [&](const QString& connStr) {
+            if (!toDatabase)
+                return db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("AS17.bmp")));
+            db::Connection c;
+            c.open(connStr);
+            return c.openRecordSet(QStringLiteral("SELECT photo FROM roster WHERE xh = 'S17'"))
+                ->value(0)
+                .toByteArray();
+        };
+        runCapture(*host, s);
+        QCOMPARE(keptOriginals().size(), 1);
+        const QDir kept(originalsFolder());
+        const QString sidecar = kept.filePath(kept.entryList({QStringLiteral("*.json")}).value(0));
+
+        std::optional<test::TestSource> rosterB;
+        const auto retake = [&] {
+            host->frame = markedPicture({640, 480}).mirrored(true, false);
+            fake->answer(MsgAnswer::Yes); // replace the first photo
+            // The roster as the capture window shows it after the first photo.
+            db::Connection c;
+            c.open(roster->connStr);
+            records = c.openRecordSet(QStringLiteral("SELECT xh, xm, bz, photo, ext FROM roster"));
+            host->record = records.get();
+            runCapture(*host, s);
+        };
+        switch (m) {
+        case Meanwhile::Nothing:
+            break;
+        case Meanwhile::OtherRosterBound: {
+            QString reason;
+            rosterB = test::freshSource(Engine::SqliteNative, &reason);
+            QVERIFY2(rosterB, qPrintable(reason));
+            rosterB->run({QStringLiteral("CREATE TABLE roster (xh TEXT, xm TEXT, bz TEXT, "
+                                         "photo BLOB, ext TEXT)"),
+                          QStringLiteral("INSERT INTO roster (xh, xm) VALUES ('S17', '王五')")});
+            s.rDataBaseConnStr = rosterB->connStr;
+            break;
+        }
+        case Meanwhile::KeyGivenToAnother:
+            roster->run({QStringLiteral("UPDATE roster SET xm = '王五' WHERE xh = 'S17'")});
+            break;
+        case Meanwhile::RetakenWithoutKeeping:
+            s.Archive.KeepOriginals = false;
+            retake();
+            break;
+        case Meanwhile::RetakenKeepingFails: {
+            // The frame's name is taken by a folder: the new frame cannot be kept.
+            const QString frame = kept.filePath(kept.entryList({QStringLiteral("*.png")}).value(0));
+            QVERIFY(QFile::remove(frame));
+            QVERIFY(QDir().mkpath(frame + QStringLiteral("/in the way")));
+            retake();
+            QCOMPARE(host->hints,
+                     QStringList{QStringLiteral("· 提示信息：照片已储存，但原始照片未能保留。")});
+            break;
+        }
+        case Meanwhile::NewerPhotoStored:
+            if (toDatabase) {
+                host->log.append(QStringLiteral("储存至数据库"),
+                                 db::maskedConnectionString(roster->connStr),
+                                 QStringLiteral("[T: roster].[F: photo].[V: S17]"),
+                                 fixedClock.now().addSecs(60));
+            } else {
+                const QString photo = QDir(photos()).filePath(QStringLiteral("AS17.bmp"));
+                db::saveBinaryFile(photo, db::loadBinaryFile(photo) + "!");
+                QFile f(photo);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(QFileInfo(sidecar).lastModified().addSecs(1),
+                                      QFileDevice::FileModificationTime));
+            }
+            break;
+        case Meanwhile::SidecarNamesAnotherFolder: {
+            const QString elsewhere = station->file(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(elsewhere));
+            QJsonObject o = QJsonDocument::fromJson(db::loadBinaryFile(sidecar)).object();
+            QJsonObject target = o.value("target").toObject();
+            target.insert("folder", elsewhere);
+            o.insert("target", target);
+            db::saveBinaryFile(sidecar, QJsonDocument(o).toJson());
+            break;
+        }
+        }
+        const QByteArray before = photoIn(s.rDataBaseConnStr);
+        const int rowsBefore = int(historyRows().size());
+        fake->boxes.clear();
+
+        s.ProofreadFrameWidth = 90;
+        s.ProofreadFrameHeight = 110;
+        if (counts[0] > 0)
+            fake->answer(MsgAnswer::Yes); // replace the photo there
+        const RecutOutcome o = recutOriginals(s, host->log);
+
+        QCOMPARE((QList<int>{o.stored, o.otherRoster, o.otherPerson, o.newerPhoto, o.otherFolder}),
+                 counts);
+        QCOMPARE(o.failed + o.unreadable, 0);
+        QCOMPARE(photoIn(s.rDataBaseConnStr) != before, counts[0] > 0);
+        QCOMPARE(historyRows().size(), rowsBefore + counts[0]);
+        if (rosterB) // A's photo stays in A
+            QVERIFY(!photoIn(roster->connStr).isEmpty());
+        if (m == Meanwhile::SidecarNamesAnotherFolder)
+            QCOMPARE(entries(station->file(QStringLiteral("elsewhere"))), QStringList());
+        // A second run cuts again what the first cut: it is as new as its photo.
+        if (counts[0] > 0) {
+            fake->answer(MsgAnswer::Yes);
+            QCOMPARE(recutOriginals(s, host->log).stored, 1);
+        }
     }
 
 #ifdef Q_OS_LINUX
