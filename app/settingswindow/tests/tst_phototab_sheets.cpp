@@ -5,6 +5,7 @@
 
 #include "capture/ImageFiles.h"
 #include "capture/KeptOriginals.h"
+#include "datasource/BinaryFile.h"
 #include "datasource/Database.h"
 #include "datasource/SafeSql.h"
 #include "datasource/tests/TestSources.h"
@@ -171,6 +172,64 @@ private slots:
         f->click("recutButton");
         QCOMPARE(f->fake->texts(),
                  QStringList{QStringLiteral("没有保留的原始照片，无法重新裁切。")});
+    }
+
+    // Originals that may not be cut again are passed over, and the summary
+    // says how many and why: kept under another roster, aimed at a folder
+    // that is neither the storage nor the backup folder, or a newer photo
+    // stored in their place since.
+    void recutSummaryNamesThePassedOver()
+    {
+        AppSettings& s = settings();
+        s.ProofreadFrameWidth = 260;
+        s.ProofreadFrameHeight = 378;
+        const QString elsewhere = f->station->file("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        struct Kept
+        {
+            const char* stem;
+            bool otherRoster;
+            QString folder;
+            bool newerPhoto;
+        };
+        const QList<Kept> table{{"S17", false, photos(), false},
+                                {"S18", true, photos(), false},
+                                {"S19", false, elsewhere, false},
+                                {"S20", false, photos(), true}};
+        QVERIFY(QDir().mkpath(photos()));
+        for (const Kept& row : table) {
+            KeptOriginal k;
+            k.hole = QRect(175, 36, 295, 413);
+            k.format = QStringLiteral("bmp");
+            k.target.folder = row.folder;
+            k.target.stem = QString::fromLatin1(row.stem);
+            k.target.rosterConnection =
+                row.otherRoster ? QStringLiteral("DRIVER={SQLite3};Database=/srv/other.db")
+                                : rosterIdentityConnection(s.rDataBaseConnStr);
+            k.target.rosterTable =
+                row.otherRoster ? QStringLiteral("学生名单") : s.rDataBaseTableName.trimmed();
+            keepOriginal(test::markedPicture({640, 480}), k);
+            if (row.newerPhoto) {
+                // Another station stores the pupil's photo afterwards.
+                QFile photo(QDir(photos()).filePath(k.target.stem + QStringLiteral(".bmp")));
+                QVERIFY(photo.open(QIODevice::WriteOnly));
+                photo.write("a newer photo");
+                QVERIFY(photo.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                          QFileDevice::FileModificationTime));
+            }
+        }
+        f->window->selectTab(3);
+        f->fake->answer(MsgAnswer::Yes);
+        f->click("recutButton");
+        QCOMPARE(f->fake->texts().value(1),
+                 QStringLiteral("重新裁切完成：成功储存1张，未储存0张，无法读取0张。"
+                                "另有3张未重新裁切：1张属于其他名单，1张已有更新的照片，"
+                                "1张指向的文件夹不是当前的照片或备份文件夹。"));
+        QCOMPARE(QDir(photos()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("S17.bmp"), QStringLiteral("S20.bmp")}));
+        QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("S20.bmp"))),
+                 QByteArray("a newer photo"));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList());
     }
 
     // "打印相片排版": one pupil repeated on 6-inch paper saved as PDF, and
