@@ -676,8 +676,10 @@ PassOver passOver(const KeptOriginal& k, const AppSettings& s, const AppSettings
         k.target.rosterTable != s.rDataBaseTableName.trimmed())
         return PassOver::OtherRoster;
     if (k.target.kind == StoredTarget::Kind::File) {
-        if (!inForce(k.target.folder, s) ||
-            (!k.target.backup.isEmpty() && !inForce(k.target.backup, s)))
+        const auto allowed = [&](const QString& folder) {
+            return inForce(folder, s) || folderKeptFor(k.target, folder);
+        };
+        if (!allowed(k.target.folder) || (!k.target.backup.isEmpty() && !allowed(k.target.backup)))
             return PassOver::OtherFolder;
         // A photo stored there after the original was kept (or last cut).
         for (const QString& ext : {k.format, extension}) {

@@ -122,7 +122,8 @@ struct RecutOutcome
 // stored it, as a capture stores (names, overwrite questions, history).
 // Only originals of the roster bound now are cut, each only while nothing
 // newer was stored in its place, into the storage or backup folder in force
-// or a record whose subject is still the one photographed.
+// (or one the station stored the roster's photos into) or a record whose
+// subject is still the one photographed.
 // `progress` hears of each original done.
 RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
                             const std::function<void(int done, int total)>& progress = {});

@@ -25,6 +25,43 @@ const QString kFile = QStringLiteral("file");
 const QString kDatabase = QStringLiteral("database");
 // A sidecar on its way in, not yet one of the kept (they are "*.json").
 const QString kSidecarNew = QStringLiteral(".json.new");
+// The folders each roster's photos were stored into by captures that kept
+// their originals; a sidecar alone cannot add one.
+const QString kFoldersFile = QStringLiteral("folders.list");
+
+QJsonArray foldersKept()
+{
+    QFile file(QDir(originalsFolder()).filePath(kFoldersFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+QJsonArray rosterOf(const StoredTarget& t)
+{
+    return {t.rosterConnection, t.rosterTable};
+}
+
+// Adds the file target's folders to those kept for its roster.
+void rememberFolders(const StoredTarget& t)
+{
+    if (t.kind != StoredTarget::Kind::File)
+        return;
+    QJsonArray all = foldersKept();
+    const QJsonArray roster = rosterOf(t);
+    bool added = false;
+    for (const QString& folder : {t.folder, t.backup}) {
+        if (folder.isEmpty())
+            continue;
+        const QJsonArray entry{roster, QDir::cleanPath(folder)};
+        if (!all.contains(entry)) {
+            all.append(entry);
+            added = true;
+        }
+    }
+    if (added)
+        writeInto(QJsonDocument(all).toJson(), originalsFolder(), kFoldersFile, Existing::Replace);
+}
 
 // The names of a target's files: a digest of what identifies the target, so
 // a new capture for the same photo replaces the old original and no roster
@@ -211,6 +248,7 @@ void keepOriginal(const QImage& frame, const KeptOriginal& original)
     // The new sidecar waits under another name while the old one goes and
     // the frame is replaced; it takes its name only beside its own frame.
     const QDir dir(folder);
+    rememberFolders(k.target);
     writeInto(sidecarText(k, frameName), folder, sidecarNew, Existing::Replace);
     const auto dropNew = qScopeGuard([&] { QFile::remove(dir.filePath(sidecarNew)); });
     if (QFileInfo::exists(dir.filePath(sidecarName)) && !QFile::remove(dir.filePath(sidecarName)))
@@ -218,6 +256,11 @@ void keepOriginal(const QImage& frame, const KeptOriginal& original)
     writeInto(png, folder, frameName, Existing::Replace);
     if (!QFile::rename(dir.filePath(sidecarNew), dir.filePath(sidecarName)))
         failFileAccess(FileTask::Write, dir.filePath(sidecarName), lastSystemError());
+}
+
+bool folderKeptFor(const StoredTarget& roster, const QString& folder)
+{
+    return foldersKept().contains(QJsonArray{rosterOf(roster), QDir::cleanPath(folder)});
 }
 
 void forgetOriginal(const StoredTarget& target)

@@ -77,6 +77,10 @@ QString originalsFolder();
 // are derived from the target, never taken from it. Throws Failure.
 void keepOriginal(const QImage& frame, const KeptOriginal& original);
 
+// Whether the station kept an original stored into `folder` (as storage or
+// backup folder) while the target's roster was bound.
+bool folderKeptFor(const StoredTarget& roster, const QString& folder);
+
 // Removes what is kept for the target, the sidecar first. Throws Failure.
 void forgetOriginal(const StoredTarget& target);
 

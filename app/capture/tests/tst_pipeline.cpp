@@ -73,6 +73,7 @@ enum class Meanwhile
     RetakenKeepingFails,
     NewerPhotoStored, // by another station, or a retake whose original stayed
     SidecarNamesAnotherFolder,
+    StorageFolderChanged, // the photo goes back where the roster's photos went
 };
 
 QList<QVariantList> historyRows()
@@ -805,8 +806,12 @@ private slots:
         runCapture(*host, s);
         QCOMPARE(fake->texts(), QStringList());
         QCOMPARE(host->hints, QStringList());
-        const QStringList kept = entries(originalsFolder());
+        // One frame and its sidecar (beside them, the folders each roster's
+        // photos went into).
+        const QStringList kept =
+            QDir(originalsFolder()).entryList({QStringLiteral("*.json"), QStringLiteral("*.png")});
         QCOMPARE(kept.size(), 2);
+        QCOMPARE(entries(originalsFolder()).size(), toDatabase ? 2 : 3);
         QVERIFY(kept[0].endsWith(QLatin1String(".json")) &&
                 kept[1].endsWith(QLatin1String(".png")));
         const QImage original = readPicture(QDir(originalsFolder()).filePath(kept[1]));
@@ -1074,6 +1079,7 @@ private slots:
         row("record: newer photo there", true, M::NewerPhotoStored, {0, 0, 0, 1, 0});
         row("file: sidecar names another folder", false, M::SidecarNamesAnotherFolder,
             {0, 0, 0, 0, 1});
+        row("file: storage folder changed since", false, M::StorageFolderChanged, {1, 0, 0, 0, 0});
     }
     void cutAgainOnlyWhatStillHolds()
     {
@@ -1171,6 +1177,9 @@ private slots:
             db::saveBinaryFile(sidecar, QJsonDocument(o).toJson());
             break;
         }
+        case Meanwhile::StorageFolderChanged:
+            s.SaveCatalogue() = station->file(QStringLiteral("next term"));
+            break;
         }
         const QByteArray before = photoIn(s.rDataBaseConnStr);
         const int rowsBefore = int(historyRows().size());

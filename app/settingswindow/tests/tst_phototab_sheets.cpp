@@ -189,19 +189,19 @@ private slots:
         {
             const char* stem;
             bool otherRoster;
-            QString folder;
+            bool sidecarEdited; // to send the photo into another folder
             bool newerPhoto;
         };
-        const QList<Kept> table{{"S17", false, photos(), false},
-                                {"S18", true, photos(), false},
-                                {"S19", false, elsewhere, false},
-                                {"S20", false, photos(), true}};
+        const QList<Kept> table{{"S17", false, false, false},
+                                {"S18", true, false, false},
+                                {"S19", false, true, false},
+                                {"S20", false, false, true}};
         QVERIFY(QDir().mkpath(photos()));
         for (const Kept& row : table) {
             KeptOriginal k;
             k.hole = QRect(175, 36, 295, 413);
             k.format = QStringLiteral("bmp");
-            k.target.folder = row.folder;
+            k.target.folder = photos();
             k.target.stem = QString::fromLatin1(row.stem);
             k.target.rosterConnection =
                 row.otherRoster ? QStringLiteral("DRIVER={SQLite3};Database=/srv/other.db")
@@ -209,6 +209,16 @@ private slots:
             k.target.rosterTable =
                 row.otherRoster ? QStringLiteral("学生名单") : s.rDataBaseTableName.trimmed();
             keepOriginal(test::markedPicture({640, 480}), k);
+            if (row.sidecarEdited) {
+                const QList<KeptOriginal> all = keptOriginals();
+                const auto it = std::find_if(all.begin(), all.end(), [&](const KeptOriginal& o) {
+                    return o.target.stem == k.target.stem;
+                });
+                QVERIFY(it != all.end());
+                QByteArray text = db::loadBinaryFile(it->sidecarPath);
+                text.replace(photos().toUtf8(), elsewhere.toUtf8());
+                db::saveBinaryFile(it->sidecarPath, text);
+            }
             if (row.newerPhoto) {
                 // Another station stores the pupil's photo afterwards.
                 QFile photo(QDir(photos()).filePath(k.target.stem + QStringLiteral(".bmp")));
