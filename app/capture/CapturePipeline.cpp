@@ -849,20 +849,25 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
             ++outcome.failed;
             continue;
         }
-        if (why == PassOver::OtherRoster) {
-            ++outcome.otherRoster;
-            continue;
+        int* passed = nullptr;
+        switch (why) {
+        case PassOver::None:
+            break;
+        case PassOver::OtherRoster:
+            passed = &outcome.otherRoster;
+            break;
+        case PassOver::OtherFolder:
+            passed = &outcome.otherFolder;
+            break;
+        case PassOver::NewerPhoto:
+            passed = &outcome.newerPhoto;
+            break;
+        case PassOver::OtherPerson:
+            passed = &outcome.otherPerson;
+            break;
         }
-        if (why == PassOver::OtherFolder) {
-            ++outcome.otherFolder;
-            continue;
-        }
-        if (why == PassOver::NewerPhoto) {
-            ++outcome.newerPhoto;
-            continue;
-        }
-        if (why == PassOver::OtherPerson) {
-            ++outcome.otherPerson;
+        if (passed) {
+            ++*passed;
             continue;
         }
         if (k.target.kind == StoredTarget::Kind::File) {

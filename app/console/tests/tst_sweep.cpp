@@ -471,6 +471,9 @@ QList<Action> Sweep::actions() const
              k.format = QStringLiteral("jpg");
              k.target.folder = s.file(QStringLiteral("photos"));
              k.target.stem = QStringLiteral("S1");
+             // Kept while the station's roster was bound.
+             k.target.rosterConnection = rosterIdentityConnection(settings().rDataBaseConnStr);
+             k.target.rosterTable = settings().rDataBaseTableName.trimmed();
              keepOriginal(test::markedPicture({640, 480}), k);
              openSettingsTab(s, 2);
              s.settingsWindow()->selectTab(3);
