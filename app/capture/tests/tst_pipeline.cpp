@@ -67,8 +67,9 @@ using Setup = std::function<void(AppSettings&, TestHost&)>;
 enum class Meanwhile
 {
     Nothing,
-    OtherRosterBound,  // roster B: same table, same 学号, another pupil
-    KeyGivenToAnother, // the record's 学号 now belongs to someone else
+    PasswordGivenAgain, // the same roster, its password typed in anew
+    OtherRosterBound,   // roster B: same table, same 学号, another pupil
+    KeyGivenToAnother,  // the record's 学号 now belongs to someone else
     RetakenWithoutKeeping,
     RetakenKeepingFails,
     NewerPhotoStored, // by another station, or a retake whose original stayed
@@ -1068,6 +1069,8 @@ private slots:
         using M = Meanwhile;
         row("file: nothing", false, M::Nothing, {1, 0, 0, 0, 0});
         row("record: nothing", true, M::Nothing, {1, 0, 0, 0, 0});
+        row("record: same roster, password given again", true, M::PasswordGivenAgain,
+            {1, 0, 0, 0, 0});
         row("file: other roster bound", false, M::OtherRosterBound, {0, 1, 0, 0, 0});
         row("record: other roster bound", true, M::OtherRosterBound, {0, 1, 0, 0, 0});
         row("record: key given to another", true, M::KeyGivenToAnother, {0, 0, 1, 0, 0});
@@ -1124,6 +1127,9 @@ private slots:
         };
         switch (m) {
         case Meanwhile::Nothing:
+            break;
+        case Meanwhile::PasswordGivenAgain:
+            s.rDataBaseConnStr += QStringLiteral(";PWD=secret");
             break;
         case Meanwhile::OtherRosterBound: {
             QString reason;
