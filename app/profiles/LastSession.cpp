@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace kelvora {
 
 QString lastSessionFile()
@@ -21,6 +23,11 @@ QString lastSessionFile()
 }
 
 namespace {
+
+// A password may be in the secret store: the session restored or saved one.
+// Otherwise the store is not troubled at all (asking it may ask the operator
+// to unlock it).
+bool g_passwordMayBeKept = false;
 
 // Keeps the refusal instead of showing it; everything else goes to the host.
 class QuietImport final : public ProfileImportHost
@@ -46,6 +53,7 @@ public:
     {
         if (leftOut.isEmpty())
             return inProfile;
+        g_passwordMayBeKept = true;
         const std::optional<QString> kept = secretStore().read(lastSessionSecretName());
         // What the store keeps belongs to this file only if the rest agrees.
         if (kept && db::leaveOutPasswords(*kept).rest == inProfile)
@@ -119,10 +127,12 @@ bool SaveLastSession(const AppSettings& s)
     if (!written)
         QFile::remove(lastSessionFile());
     // Where no store takes it, the next start asks for it.
-    if (written && !connection.keys.isEmpty())
+    if (written && !connection.keys.isEmpty()) {
         secretStore().write(lastSessionSecretName(), s.rDataBaseConnStr);
-    else
+        g_passwordMayBeKept = true;
+    } else if (std::exchange(g_passwordMayBeKept, false)) {
         secretStore().remove(lastSessionSecretName());
+    }
     return written;
 }
 
