@@ -74,14 +74,20 @@ private:
     ProfileImportHost& m_host;
 };
 
-// Set-aside profiles beyond the three newest go; their stamps sort by time.
+// Set-aside profiles beyond the three newest go (their stamps sort by time),
+// and those kept are their owner's alone: older stations left them readable,
+// with the password inside.
 void keepNewestSetAside()
 {
     QDir data(StationFolder::file(QStringLiteral("data")));
-    QStringList aside = data.entryList({QStringLiteral("LastSession-*.ini")}, QDir::Files,
-                                       QDir::Name | QDir::Reversed);
-    for (qsizetype i = 3; i < aside.size(); ++i)
-        data.remove(aside[i]);
+    const QStringList aside = data.entryList({QStringLiteral("LastSession-*.ini")}, QDir::Files,
+                                             QDir::Name | QDir::Reversed);
+    for (qsizetype i = 0; i < aside.size(); ++i) {
+        if (i < 3)
+            QFile::setPermissions(data.filePath(aside[i]), QFile::ReadOwner | QFile::WriteOwner);
+        else
+            data.remove(aside[i]);
+    }
 }
 
 } // namespace
@@ -139,7 +145,10 @@ bool SaveLastSession(const AppSettings& s)
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
 {
     const QString file = lastSessionFile();
-    if (!s.RestoreLastSession || !QFileInfo(file).isFile())
+    if (!s.RestoreLastSession)
+        return {};
+    keepNewestSetAside();
+    if (!QFileInfo(file).isFile())
         return {};
     // A new station lacks the folders its factory configuration names inside
     // the station folder; a last session that kept them must not fail on that.
@@ -158,9 +167,7 @@ LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
     const QString aside =
         StationFolder::file(QStringLiteral("data/LastSession-") + stamp + QStringLiteral(".ini"));
     QFile::remove(aside);
-    if (QFile::rename(file, aside))
-        QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
-    else
+    if (!QFile::rename(file, aside))
         QFile::remove(file);
     keepNewestSetAside();
     return {LastSession::SetAside,

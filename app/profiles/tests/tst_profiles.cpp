@@ -765,7 +765,8 @@ private slots:
         QCOMPARE(fake.passwordPrompts.size(), 1);
     }
 
-    // Set-aside profiles: owner-only, the three newest kept.
+    // Set-aside profiles, older stations' too: owner-only, the three newest
+    // kept.
     void lastSessionKeepsThreeSetAside()
     {
         FixedRandom random;
@@ -786,7 +787,8 @@ private slots:
             QDir(m_station->file("data")).entryList({"LastSession-*.ini"}, QDir::Files, QDir::Name);
         QCOMPARE(aside.size(), 3);
         QCOMPARE(aside.mid(0, 2), older.mid(1));
-        QVERIFY(ownerOnly(m_station->file("data/" + aside[2])));
+        for (const QString& name : aside)
+            QVERIFY(ownerOnly(m_station->file("data/" + name)));
     }
 
     // A folder gone since the last exit (a USB stick not plugged in) keeps
