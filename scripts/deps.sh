@@ -14,6 +14,7 @@ PACKAGES=(
   libtiff-dev libxlsxwriter-dev poppler-utils libtiff-tools python3-openpyxl
   libopencv-dev opencv-data python3-skimage
   libzxing-dev
+  qtkeychain-qt6-dev libsecret-1-0
   dpkg-dev file dosfstools
 )
 missing=()

@@ -100,10 +100,11 @@ SystemError fileError(const QFileDevice& file)
     return {last.text == text ? last.number : 0, text};
 }
 
-void writeFile(const QByteArray& bytes, const QString& path, Durability durability)
+void writeFile(const QByteArray& bytes, const QString& path, Durability durability, Readers readers)
 {
     const QFileInfo target(path);
-    writeInto(bytes, target.absolutePath(), target.fileName(), Existing::Replace, durability);
+    writeInto(bytes, target.absolutePath(), target.fileName(), Existing::Replace, durability,
+              readers);
 }
 
 bool folderTakesFiles(const QString& folder)
@@ -211,9 +212,10 @@ bool Fd::close()
     return ::close(fd) == 0;
 }
 
-TemporaryFile::TemporaryFile(const QString& folder)
+TemporaryFile::TemporaryFile(const QString& folder, Readers readers)
     : m_folder(folder), m_path(QFile::encodeName(folder + QLatin1Char('/') + temporaryName())),
-      m_fd(::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
+      m_fd(::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  readers == Readers::Owner ? 0600 : 0666))
 {
     if (m_fd.get() < 0)
         failFileAccess(FileTask::WriteInto, folder, lastSystemError());
@@ -294,10 +296,10 @@ void syncFolder(const QString& folder)
 }
 
 void writeInto(const QByteArray& bytes, const QString& folder, const QString& name,
-               Existing existing, Durability durability)
+               Existing existing, Durability durability, Readers readers)
 {
     const QString target = folder + QLatin1Char('/') + name;
-    TemporaryFile to(folder);
+    TemporaryFile to(folder, readers);
     to.writeAll(bytes.constData(), bytes.size(), target);
     to.publish(target, existing, durability);
 }
@@ -310,13 +312,16 @@ void syncFolder(const QString&)
 }
 
 void writeInto(const QByteArray& bytes, const QString& folder, const QString& name,
-               Existing existing, Durability durability)
+               Existing existing, Durability durability, Readers readers)
 {
     const QString target = folder + QLatin1Char('/') + name;
     const QString temporary = folder + QLatin1Char('/') + temporaryName();
     QFile file(temporary);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-                   file.write(bytes) == bytes.size() && file.flush();
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly;
+    const bool opened = readers == Readers::Owner
+                            ? file.open(mode, QFile::ReadOwner | QFile::WriteOwner)
+                            : file.open(mode);
+    bool written = opened && file.write(bytes) == bytes.size() && file.flush();
 #ifdef Q_OS_WIN
     if (written && durability == Durability::Synced)
         written = ::_commit(file.handle()) == 0;

@@ -25,16 +25,25 @@ enum class Durability
     Synced
 };
 
+// Who may read a written file: whoever the system's defaults let, or its
+// owner alone (files that hold what other users must not read).
+enum class Readers
+{
+    Default,
+    Owner
+};
+
 // Writes bytes to folder/name. The data goes into a temporary file in the
 // folder that takes the name only once it is complete, so a failure leaves
 // no part of a file behind and an existing file stays as it was. Synced
 // flushes the data to the disk before the file takes its name and the
 // folder's entry after. Throws Failure.
 void writeInto(const QByteArray& bytes, const QString& folder, const QString& name,
-               Existing existing, Durability durability = Durability::Cached);
+               Existing existing, Durability durability = Durability::Cached,
+               Readers readers = Readers::Default);
 // The same for a whole path.
 void writeFile(const QByteArray& bytes, const QString& path,
-               Durability durability = Durability::Cached);
+               Durability durability = Durability::Cached, Readers readers = Readers::Default);
 // Flushes the folder's entries (new names, renames) to the disk; a folder
 // just made needs this of its parent. Throws Failure.
 void syncFolder(const QString& folder);
@@ -94,7 +103,7 @@ class TemporaryFile
 {
 public:
     // Throws Failure when the folder takes no new file.
-    explicit TemporaryFile(const QString& folder);
+    explicit TemporaryFile(const QString& folder, Readers readers = Readers::Default);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;

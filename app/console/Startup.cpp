@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "base/StationFolder.h"
+#include "console/KeychainStore.h"
 #include "console/SingleInstance.h"
 #include "console/TerminationSignals.h"
 #include "console/fMain.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cardex/Cardex.h>
@@ -98,6 +100,10 @@ int runStation(QApplication& app)
     }
     // From here on a signal ends the station as closing the console does.
     const TerminationSignals ending;
+    // The roster's password is kept here, never in the station folder.
+    KeychainStore keychain;
+    setStandingSecretStore(&keychain);
+    const auto noKeychain = qScopeGuard([] { setStandingSecretStore(nullptr); });
     // Whatever a station that was killed left in tmp goes first.
     ClearWorkingFiles();
 

@@ -34,6 +34,8 @@ struct Piece
     QString key;
     qsizetype valueStart = 0;
     qsizetype valueEnd = 0;
+    qsizetype start = 0; // the key's first character, blanks before it included
+    qsizetype next = 0;  // after the piece's ";", or the end of the text
 };
 
 QList<Piece> scanConnectionString(const QString& text)
@@ -49,7 +51,7 @@ QList<Piece> scanConnectionString(const QString& text)
             i = semi < 0 ? n : semi + 1;
             continue;
         }
-        Piece piece{text.mid(i, eq - i).trimmed(), 0, 0};
+        Piece piece{text.mid(i, eq - i).trimmed(), 0, 0, i, 0};
         qsizetype j = eq + 1;
         while (j < n && text.at(j) == QLatin1Char(' '))
             ++j;
@@ -70,6 +72,7 @@ QList<Piece> scanConnectionString(const QString& text)
             piece.valueEnd = qMin(k + 1, n);
             const qsizetype next = text.indexOf(QLatin1Char(';'), k);
             i = next < 0 ? n : next + 1;
+            piece.next = i;
         } else {
             const qsizetype end = semi < 0 ? n : semi;
             qsizetype last = end;
@@ -78,6 +81,7 @@ QList<Piece> scanConnectionString(const QString& text)
             piece.valueStart = qMin(j, last);
             piece.valueEnd = last;
             i = end + 1;
+            piece.next = qMin(i, n);
         }
         if (!piece.key.isEmpty())
             pieces.append(piece);
@@ -122,6 +126,30 @@ QString connectionWithoutSecrets(const QString& connectionString)
                         connectionString.mid(p.valueStart, p.valueEnd - p.valueStart).trimmed();
     }
     return kept.join(QLatin1Char(';'));
+}
+
+PasswordLeftOut leaveOutPasswords(const QString& connectionString)
+{
+    PasswordLeftOut out{connectionString, {}};
+    const QList<Piece> pieces = scanConnectionString(connectionString);
+    for (auto it = pieces.crbegin(); it != pieces.crend(); ++it) {
+        if (isSecretKey(it->key) && it->valueEnd > it->valueStart) {
+            out.rest.remove(it->start, it->next - it->start);
+            out.keys.prepend(it->key);
+        }
+    }
+    return out;
+}
+
+QString withPassword(const QString& rest, const QStringList& keys, const QString& password)
+{
+    QString text = rest;
+    for (const QString& key : keys) {
+        if (!text.trimmed().isEmpty() && !text.trimmed().endsWith(QLatin1Char(';')))
+            text += QLatin1Char(';');
+        text += key + QLatin1Char('=') + connectionValue(password);
+    }
+    return text;
 }
 
 QString connectionValue(const QString& value)

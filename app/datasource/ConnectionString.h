@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace kelvora::db {
 
@@ -19,6 +20,17 @@ QString attribute(const ConnectionAttributes& attributes, const QString& key);
 QString maskedConnectionString(const QString& connectionString);
 // The connection string without its password keys, pairs and all.
 QString connectionWithoutSecrets(const QString& connectionString);
+
+// A connection string with the pieces that hold a password left out, and
+// the names of their keys, for keeping it where others may read it.
+struct PasswordLeftOut
+{
+    QString rest;
+    QStringList keys;
+};
+PasswordLeftOut leaveOutPasswords(const QString& connectionString);
+// The password put back under each of those keys, at the end.
+QString withPassword(const QString& rest, const QStringList& keys, const QString& password);
 
 // A value as it must be written after "key=": in braces (inner "}" doubled)
 // when it holds ";", "{", "}" or outer blanks, otherwise unchanged.

@@ -2,12 +2,18 @@
 
 #include "base/Environment.h"
 #include "base/Failure.h"
+#include "base/FileWriting.h"
+#include "base/SecretStore.h"
 #include "base/StationFolder.h"
+#include "datasource/ConnectionString.h"
 #include "profiles/ProfileExport.h"
+#include "ui/OperatorDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace kelvora {
 
@@ -17,6 +23,11 @@ QString lastSessionFile()
 }
 
 namespace {
+
+// A password may be in the secret store: the session restored or saved one.
+// Otherwise the store is not troubled at all (asking it may ask the operator
+// to unlock it).
+bool g_passwordMayBeKept = false;
 
 // Keeps the refusal instead of showing it; everything else goes to the host.
 class QuietImport final : public ProfileImportHost
@@ -38,14 +49,61 @@ public:
             reason = text;
     }
     bool showsLibraryMessages() const override { return false; }
+    QString rosterConnection(const QString& inProfile, const QStringList& leftOut) override
+    {
+        if (leftOut.isEmpty())
+            return inProfile;
+        g_passwordMayBeKept = true;
+        const std::optional<QString> kept = secretStore().read(lastSessionSecretName());
+        // What the store keeps belongs to this file only if the rest agrees.
+        if (kept && db::leaveOutPasswords(*kept).rest == inProfile)
+            return *kept;
+        const std::optional<QString> typed = dialogs().password(kRosterPasswordPrompt);
+        return typed ? db::withPassword(inProfile, leftOut, *typed) : inProfile;
+    }
+    bool takesFactoryFolder(const QString& refusal) override
+    {
+        folderRefusals.append(refusal);
+        return true;
+    }
 
     QString reason;
+    QStringList folderRefusals;
 
 private:
     ProfileImportHost& m_host;
 };
 
+// Set-aside profiles beyond the three newest go (their stamps sort by time),
+// and those kept are their owner's alone: older stations left them readable,
+// with the password inside.
+void keepNewestSetAside()
+{
+    QDir data(StationFolder::file(QStringLiteral("data")));
+    const QStringList aside = data.entryList({QStringLiteral("LastSession-*.ini")}, QDir::Files,
+                                             QDir::Name | QDir::Reversed);
+    for (qsizetype i = 0; i < aside.size(); ++i) {
+        if (i < 3)
+            QFile::setPermissions(data.filePath(aside[i]), QFile::ReadOwner | QFile::WriteOwner);
+        else
+            data.remove(aside[i]);
+    }
+}
+
 } // namespace
+
+QString lastSessionSecretName()
+{
+    const QDir station(StationFolder::path());
+    const QString canonical = station.canonicalPath();
+    return QStringLiteral("roster@") + (canonical.isEmpty() ? station.absolutePath() : canonical);
+}
+
+QString lastSessionFoldersMessage(const QStringList& refusals)
+{
+    return refusals.join(QLatin1Char('\r')) +
+           QStringLiteral("\r上次退出时保存的其余设置已恢复，以上文件夹改用系统配置中的设置。");
+}
 
 QString lastSessionSetAsideMessage(const QString& reason, const QString& setAsideName)
 {
@@ -58,22 +116,39 @@ bool SaveLastSession(const AppSettings& s)
     // A station whose configuration never loaded has nothing to keep.
     if (!s.RestoreLastSession || s.ProfileKey.isEmpty())
         return false;
+    const db::PasswordLeftOut connection = db::leaveOutPasswords(s.rDataBaseConnStr);
+    AppSettings atRest = s;
+    atRest.rDataBaseConnStr = connection.rest;
+    QList<ProfileLine> more;
+    if (!connection.keys.isEmpty())
+        more.append({kPasswordLeftOutKey, connection.keys.join(QLatin1Char(';'))});
     bool written = false;
     try {
-        written = writeProfile(s, lastSessionFile()).result == ExportResult::Written;
+        written = writeProfile(atRest, lastSessionFile(), more, Readers::Owner).result ==
+                  ExportResult::Written;
     } catch (const Failure&) {
         // A station that cannot write its data folder still closes.
     }
     // An older session must not come back in place of the one refused.
     if (!written)
         QFile::remove(lastSessionFile());
+    // Where no store takes it, the next start asks for it.
+    if (written && !connection.keys.isEmpty()) {
+        secretStore().write(lastSessionSecretName(), s.rDataBaseConnStr);
+        g_passwordMayBeKept = true;
+    } else if (std::exchange(g_passwordMayBeKept, false)) {
+        secretStore().remove(lastSessionSecretName());
+    }
     return written;
 }
 
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
 {
     const QString file = lastSessionFile();
-    if (!s.RestoreLastSession || !QFileInfo(file).isFile())
+    if (!s.RestoreLastSession)
+        return {};
+    keepNewestSetAside();
+    if (!QFileInfo(file).isFile())
         return {};
     // A new station lacks the folders its factory configuration names inside
     // the station folder; a last session that kept them must not fail on that.
@@ -83,14 +158,18 @@ LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
             QDir().mkpath(folder);
     }
     QuietImport quiet(host);
-    if (ProfileImport(s, quiet).run(file))
-        return {LastSession::Restored, {}};
+    if (ProfileImport(s, quiet).run(file)) {
+        if (quiet.folderRefusals.isEmpty())
+            return {LastSession::Restored, {}};
+        return {LastSession::Restored, lastSessionFoldersMessage(quiet.folderRefusals)};
+    }
     const QString stamp = clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside =
         StationFolder::file(QStringLiteral("data/LastSession-") + stamp + QStringLiteral(".ini"));
     QFile::remove(aside);
     if (!QFile::rename(file, aside))
         QFile::remove(file);
+    keepNewestSetAside();
     return {LastSession::SetAside,
             lastSessionSetAsideMessage(quiet.reason, QFileInfo(aside).fileName())};
 }

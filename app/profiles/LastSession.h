@@ -11,11 +11,24 @@ namespace kelvora {
 // folder, so that an operator binds a roster once.
 QString lastSessionFile();
 
+// Asked at start-up when the roster's password is in no secret store.
+inline const QString kRosterPasswordPrompt = QStringLiteral("请输入名单数据库密码：");
+
+// The name the roster's connection goes under in the desktop's secret store:
+// one per station folder.
+QString lastSessionSecretName();
+
 // Said once when the last session's profile failed a check and was set aside:
 // the check's message, then where the profile went.
 QString lastSessionSetAsideMessage(const QString& reason, const QString& setAsideName);
 
-// At exit: the current settings written as a profile. Nothing is written when
+// Said once when folders of the last session failed their checks: each
+// refusal, then that the factory folders stand in for them.
+QString lastSessionFoldersMessage(const QStringList& refusals);
+
+// At exit: the current settings written as a profile, readable by the
+// station's user alone. The roster's password stays out of it: it goes to
+// the desktop's secret store, or nowhere. Nothing is written when
 // RestoreLastSession is off, and a failure never keeps the station open: it
 // is given back as false, and an older last session is removed.
 bool SaveLastSession(const AppSettings& s);
@@ -23,20 +36,23 @@ bool SaveLastSession(const AppSettings& s);
 enum class LastSession
 {
     None,     // nothing to restore, or restoring is off
-    Restored, // the profile passed every check and is applied
+    Restored, // applied; folders that failed their checks keep the factory ones
     SetAside, // a check refused it: renamed with the date, the settings untouched
 };
 
 struct LastSessionOutcome
 {
     LastSession result = LastSession::None;
-    // For the operator once the console is up; empty unless set aside.
+    // For the operator once the console is up; empty when all came back.
     QString notice;
 };
 
 // At start-up, after the system configuration: the last session's profile
 // through the import's checks, without the progress window and without a
-// box: a refusal comes back as one notice.
+// box: a refusal comes back as one notice. A storage (file mode), backup or
+// export folder that fails keeps the system configuration's, and the rest is
+// restored. A password left out comes from the secret store, or is asked for
+// once. At most the three newest set-aside profiles are kept.
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host);
 
 } // namespace kelvora

@@ -149,9 +149,10 @@ QList<ProfileLine> profileLines(const AppSettings& s)
     return lines;
 }
 
-ExportOutcome writeProfile(const AppSettings& s, const QString& path)
+ExportOutcome writeProfile(const AppSettings& s, const QString& path,
+                           const QList<ProfileLine>& more, Readers readers)
 {
-    const QList<ProfileLine> lines = profileLines(s);
+    const QList<ProfileLine> lines = profileLines(s) + more;
     for (const ProfileLine& line : lines) {
         if (line.value.contains(QLatin1Char('\r')) || line.value.contains(QLatin1Char('\n')))
             return {ExportResult::LineBreak, line.key};
@@ -177,7 +178,7 @@ ExportOutcome writeProfile(const AppSettings& s, const QString& path)
         failFileAccess(FileTask::Read, plain.path(), fileError(written));
     QByteArray data = written.readAll();
     applyCipher(data, *keyStream);
-    writeFile(data, path);
+    writeFile(data, path, Durability::Cached, readers);
     return {};
 }
 

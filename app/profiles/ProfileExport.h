@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileWriting.h"
 #include "settings/AppSettings.h"
 
 #include <QList>
@@ -53,7 +54,9 @@ struct ExportOutcome
 // plain text exists only in tmp, readable by the station's user alone, and
 // the target is replaced only by the enciphered file. Throws Failure when the
 // template cannot be copied or the target cannot be written.
-ExportOutcome writeProfile(const AppSettings& s, const QString& path);
+// `more` lines follow the settings' own; `readers` as for writeFile.
+ExportOutcome writeProfile(const AppSettings& s, const QString& path,
+                           const QList<ProfileLine>& more = {}, Readers readers = Readers::Default);
 
 // The export with its messages; true when the profile was written.
 bool ExportProfile(const AppSettings& s, const QString& path);

@@ -183,6 +183,11 @@ void ProfileImportHost::report(const QString& text)
     showError(text);
 }
 
+QString ProfileImportHost::rosterConnection(const QString& inProfile, const QStringList&)
+{
+    return inProfile;
+}
+
 void ProfileImportHost::switchCaptureMode(AppSettings& s, bool roster)
 {
     for (size_t i = 0; i < s.ButtonsStat.size(); ++i)
@@ -193,6 +198,8 @@ bool ProfileImport::run(const QString& sourceFile)
 {
     m_succeeded = false;
     m_hasRoster = true;
+    m_factoryFolders.clear();
+    const AppSettings before = m_s;
     // The deciphered copy may hold a connection's password: it lives only
     // while the import reads it.
     const ConfigWorkCopy work(sourceFile, workCopyPath(), m_s.ProfileKey);
@@ -204,6 +211,21 @@ bool ProfileImport::run(const QString& sourceFile)
     if (!checkCompleteness(work.path()) || !checkApplicability(work.path()))
         return false;
     ApplyProfile(m_s, work.path(), kProfileSection, m_hasRoster, m_saveFlag, m_host);
+    if (m_hasRoster)
+        m_s.rDataBaseConnStr = m_connStr;
+    for (const Folder which : m_factoryFolders) {
+        switch (which) {
+        case Folder::Storage:
+            m_s.SaveCatalogue() = before.SaveCatalogue();
+            break;
+        case Folder::Backup:
+            m_s.SaveCatalogueBackup() = before.SaveCatalogueBackup();
+            break;
+        case Folder::Export:
+            m_s.OutputCatalogue = before.OutputCatalogue;
+            break;
+        }
+    }
     m_host.progress(1, 100);
     m_succeeded = true;
     return true;
@@ -341,7 +363,10 @@ bool ProfileImport::checkApplicability(const QString& work)
 
     if (m_hasRoster) {
         const QString table = r.text(QStringLiteral("rDataBaseTableName"));
-        const QString connStr = r.text(QStringLiteral("rDataBaseConnStr"));
+        m_connStr = m_host.rosterConnection(
+            r.text(QStringLiteral("rDataBaseConnStr")),
+            r.text(kPasswordLeftOutKey).split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        const QString& connStr = m_connStr;
         const QString connFlag = r.text(QStringLiteral("rDataBaseConnFlag"));
         if (TryOpenRoster(table, connStr, connFlag) != RosterOpen::Opened)
             return fail(kProfileRosterUnreachable);
@@ -393,21 +418,31 @@ bool ProfileImport::checkApplicability(const QString& work)
     if (m_saveFlag == QLatin1String("F")) {
         const QString folder = r.text(QStringLiteral("PhotoSaveFile0"));
         const QString backup = r.text(QStringLiteral("PhotoSaveFile2"));
-        switch (CheckFolders(folder, backup.isEmpty() ? kNone : backup)) {
-        case FoldersCheck::FirstMissing:
-            return fail(profileStorageFolderMessage(folder));
-        case FoldersCheck::SecondMissing:
-            return fail(profileBackupFolderMessage(backup));
-        case FoldersCheck::Exist:
-            break;
-        }
+        if (CheckFolders(folder, kNone) != FoldersCheck::Exist &&
+            !standInFolder(Folder::Storage, profileStorageFolderMessage(folder)))
+            return false;
+        if (!backup.isEmpty() && backup != kNone &&
+            CheckFolders(backup, kNone) != FoldersCheck::Exist &&
+            !standInFolder(Folder::Backup, profileBackupFolderMessage(backup)))
+            return false;
     }
     m_host.progress(1, 75);
 
     const QString output = r.text(QStringLiteral("OutputCatalogue"));
-    if (CheckFolders(output, kNone) != FoldersCheck::Exist)
-        return fail(profileExportFolderMessage(output));
+    if (CheckFolders(output, kNone) != FoldersCheck::Exist &&
+        !standInFolder(Folder::Export, profileExportFolderMessage(output)))
+        return false;
     m_host.progress(1, 80);
+    return true;
+}
+
+bool ProfileImport::standInFolder(Folder which, const QString& refusal)
+{
+    if (!m_host.takesFactoryFolder(refusal)) {
+        m_host.report(refusal);
+        return false;
+    }
+    m_factoryFolders.append(which);
     return true;
 }
 

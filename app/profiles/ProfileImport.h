@@ -19,6 +19,9 @@ inline const QString kProfileRosterUnreachable =
     QStringLiteral("以配置文件中所记录的数据库连接信息连接数据库失败。");
 inline const QString kProfileFieldsMismatch =
     QStringLiteral("配置文件中所记录的数据字段与现有数据库表结构不符。");
+// The keys of the connection's password that a profile left out, as the
+// last session writes them; profiles for other stations never have it.
+inline const QString kPasswordLeftOutKey = QStringLiteral("rDataBaseConnSecret");
 inline const QString kProfilePhotoFieldsMismatch =
     QStringLiteral("配置文件中所记录的照片储存字段与现有数据库表结构不符。");
 QString profileVideoWidthMessage(qint16 width);
@@ -82,6 +85,14 @@ public:
     virtual void report(const QString& text);
     // False when the profile library's own boxes are unwanted too.
     virtual bool showsLibraryMessages() const { return true; }
+    // The roster's connection string as the checks and the settings take it:
+    // the profile's own, unless the host puts back the password left out
+    // under `leftOut` (the names of its keys).
+    virtual QString rosterConnection(const QString& inProfile, const QStringList& leftOut);
+    // A storage, backup or export folder failed its check: true when the
+    // import goes on with the folder the settings hold now (the host keeps
+    // the refusal), false when it refuses the profile.
+    virtual bool takesFactoryFolder(const QString& /*refusal*/) { return false; }
     // The console's capture-mode switch; without a console the buttons'
     // states change as the switch changes them.
     virtual void switchCaptureMode(AppSettings& s, bool roster);
@@ -107,8 +118,19 @@ private:
 
     AppSettings& m_s;
     ProfileImportHost& m_host;
+    enum class Folder
+    {
+        Storage,
+        Backup,
+        Export
+    };
+    // True when the folder the settings hold now stands in for the refused one.
+    bool standInFolder(Folder which, const QString& refusal);
+
     bool m_succeeded = false;
     bool m_hasRoster = true;
+    QString m_connStr;
+    QList<Folder> m_factoryFolders;
     qint16 m_frameWidth = 0;
     qint16 m_frameHeight = 0;
     QString m_saveFlag;

@@ -105,4 +105,10 @@ std::optional<QColor> FakeDialogs::colour(const QColor&)
     return next<std::optional<QColor>>("colour");
 }
 
+std::optional<QString> FakeDialogs::password(const QString& prompt)
+{
+    passwordPrompts << prompt;
+    return next<ScriptedPassword>("password").text;
+}
+
 } // namespace kelvora::test

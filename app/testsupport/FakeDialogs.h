@@ -45,13 +45,16 @@ public:
     void chooseColour(std::optional<QColor> c) { m_choices.enqueue(c); }
     // The print dialog's Print, with the printer writing this PDF file ("" = cancel).
     void printTo(const QString& pdf) { m_choices.enqueue(pdf); }
+    // The password box's OK with this text, or its Cancel.
+    void enterPassword(std::optional<QString> text) { m_choices.enqueue(ScriptedPassword{text}); }
     // What the operator does while the next box is open, before answering it
     // (pressing keys, clicking): actions pile up one per box.
     void meanwhile(std::function<void()> action) { m_meanwhile.enqueue(std::move(action)); }
 
     QList<RecordedBox> boxes;
-    QStringList dialogTitles;  // titles of file and folder dialogs asked for
-    QStringList dialogFolders; // the folders they start in, in the same order
+    QStringList dialogTitles;    // titles of file and folder dialogs asked for
+    QStringList dialogFolders;   // the folders they start in, in the same order
+    QStringList passwordPrompts; // the prompts of password boxes asked for
     bool scriptUsedUp() const
     {
         return m_answers.isEmpty() && m_choices.isEmpty() && m_meanwhile.isEmpty();
@@ -72,6 +75,7 @@ public:
     QColor fontColourShown;
     std::optional<QColor> colour(const QColor& initial) override;
     bool print(QPrinter& printer) override;
+    std::optional<QString> password(const QString& prompt) override;
 
 private:
     struct ScriptedFont
@@ -79,7 +83,12 @@ private:
         QFont font;
         std::optional<QColor> colour;
     };
-    using Choice = std::variant<QString, std::optional<ScriptedFont>, std::optional<QColor>>;
+    struct ScriptedPassword
+    {
+        std::optional<QString> text;
+    };
+    using Choice =
+        std::variant<QString, std::optional<ScriptedFont>, std::optional<QColor>, ScriptedPassword>;
     template <typename T> T next(const char* what);
     QString nextPath(const QString& title, const QString& folder);
 

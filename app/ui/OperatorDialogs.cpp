@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -215,6 +217,13 @@ public:
         QPrintDialog dialog(&printer, dialogParent());
         return dialog.exec() == QDialog::Accepted;
     }
+    std::optional<QString> password(const QString& prompt) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(dialogParent(), kNoticeTitle, prompt,
+                                                   QLineEdit::Password, {}, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    }
 };
 
 OperatorDialogs*& current()
@@ -277,6 +286,11 @@ public:
     {
         const PromptOpen open;
         return target().print(printer);
+    }
+    std::optional<QString> password(const QString& prompt) override
+    {
+        const PromptOpen open;
+        return target().password(prompt);
     }
 };
 

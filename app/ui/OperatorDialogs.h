@@ -35,6 +35,9 @@ public:
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
     // The print dialog for this printer; false when the operator cancels.
     virtual bool print(QPrinter& printer) = 0;
+    // A box that takes a password without showing it; none when the
+    // operator cancels.
+    virtual std::optional<QString> password(const QString& prompt) = 0;
 };
 
 // Where a file or folder dialog starts: the folder that `named` (a file or a

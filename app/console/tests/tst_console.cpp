@@ -4,6 +4,7 @@
 #include "base/StationFolder.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
+#include "console/KeychainStore.h"
 #include "console/fMain.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/OwnDatabases.h"
@@ -13,6 +14,7 @@
 #include "settings/AppSettings.h"
 #include "settingswindow/fChildWindows.h"
 #include "testsupport/FakeDialogs.h"
+#include "testsupport/FakeSecretStore.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestRoster.h"
 #include "ui/ModeOption.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -297,6 +300,49 @@ private slots:
         // One notice, once the console runs.
         QTRY_COMPARE(fake->texts(),
                      QStringList{lastSessionSetAsideMessage(kProfileKeyMissing, aside[0])});
+    }
+
+    // A roster password where no secret store answers, and an export folder
+    // on a stick gone by the next start: the password is asked for once, the
+    // roster comes back, the factory export folder stands in, and one notice
+    // says which folder and why.
+    void lastSessionWithoutStoreOrStick()
+    {
+        test::FakeSecretStore store;
+        store.answers = false;
+        AppSettings& s = settings();
+        const QString factoryExport = s.OutputCatalogue;
+        s.rDataBaseConnStr += QStringLiteral(";PWD=pw");
+        const QString connection = s.rDataBaseConnStr;
+        auto stick = std::make_unique<QTemporaryDir>();
+        const QString exportFolder = stick->path();
+        s.OutputCatalogue = exportFolder;
+        console->close();
+        stick.reset();
+
+        fake->enterPassword(QStringLiteral("pw"));
+        console.reset();
+        resetSettings();
+        console = std::make_unique<fMain>();
+        console->load();
+        QCOMPARE(s.rDataBaseConnStr, connection);
+        QCOMPARE(s.OutputCatalogue, factoryExport);
+        QCOMPARE(fake->passwordPrompts, QStringList{kRosterPasswordPrompt});
+        QTRY_COMPARE(fake->texts(), QStringList{lastSessionFoldersMessage(
+                                        {profileExportFolderMessage(exportFolder)})});
+    }
+
+    // The desktop's own store, where a Secret Service answers.
+    void desktopSecretStore()
+    {
+        KeychainStore store;
+        const QString name = QStringLiteral("kelvora-test@") + station->path();
+        const QString secret = QStringLiteral("DSN=roster;PWD=pw");
+        if (!store.write(name, secret))
+            QSKIP("no Secret Service answers here: the desktop's store is not tried");
+        QCOMPARE(store.read(name), std::optional<QString>(secret));
+        store.remove(name);
+        QCOMPARE(store.read(name), std::nullopt);
     }
 
     void unanticipatedFailureShowsItsDescription()

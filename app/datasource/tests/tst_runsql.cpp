@@ -250,6 +250,43 @@ private slots:
         QCOMPARE(db::maskedConnectionString(in), out);
     }
 
+    // What stays of a connection kept where others may read it, and the
+    // password put back: it reads as the password again, braces and all.
+    void passwordsLeftOut_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addRow("odbc, in the middle")
+            << "DRIVER={PostgreSQL Unicode};Server=h;UID=u;PWD=s3cret;Port=1"
+            << "DRIVER={PostgreSQL Unicode};Server=h;UID=u;Port=1" << QStringList{"PWD"};
+        QTest::addRow("braced with semicolon") << "DSN=x;UID=u;Pwd={a;b}}c}"
+                                               << "DSN=x;UID=u;" << QStringList{"Pwd"};
+        QTest::addRow("spaced key, last")
+            << "DBQ=C:\\h.mdb;User Id = admin;Password = qojm"
+            << "DBQ=C:\\h.mdb;User Id = admin;" << QStringList{"Password"};
+        QTest::addRow("none") << "DRIVER={SQLite3};Database=/a/b.db"
+                              << "DRIVER={SQLite3};Database=/a/b.db" << QStringList{};
+        QTest::addRow("empty password stays") << "DSN=x;PWD="
+                                              << "DSN=x;PWD=" << QStringList{};
+    }
+    void passwordsLeftOut()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, rest);
+        QFETCH(QStringList, keys);
+        const db::PasswordLeftOut out = db::leaveOutPasswords(in);
+        QCOMPARE(out.rest, rest);
+        QCOMPARE(out.keys, keys);
+        for (const QString& password : {QStringLiteral("p"), QStringLiteral(" a;b}c ")}) {
+            const db::ConnectionAttributes back =
+                db::parseConnectionString(db::withPassword(out.rest, out.keys, password));
+            for (const QString& key : keys)
+                QCOMPARE(db::attribute(back, key), password);
+            QCOMPARE(back.size(), db::parseConnectionString(in).size());
+        }
+    }
+
     void ownDatabases()
     {
         test::TempStation station;

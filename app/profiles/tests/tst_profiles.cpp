@@ -12,6 +12,7 @@
 #include "settings/CryptFile.h"
 #include "settings/SystemConfig.h"
 #include "testsupport/FakeDialogs.h"
+#include "testsupport/FakeSecretStore.h"
 #include "testsupport/MountedFolder.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestFiles.h"
@@ -129,6 +130,30 @@ class ProfilesTest : public QObject
         const QString path = m_station->file("chosen.ini");
         writeAll(path, enciphered(plain, key));
         return path;
+    }
+
+    // The settings of a station bound to the demo roster through a
+    // connection that holds a password.
+    AppSettings& bindWithPassword(const QString& password)
+    {
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        s.rDataBaseTableName = QStringLiteral("学生名单");
+        s.rDataBaseConnStr = db::sqliteConnectionString(m_station->file("data/DemoRoster.db")) +
+                             QStringLiteral(";UID=admin;PWD=") + db::connectionValue(password);
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.DataFieldTable = {{"学号", "学号"}, {"姓名", "姓名"}, {}};
+        return s;
+    }
+
+    // The last session's file as plain text.
+    QString lastSessionText() { return cardex::fromAnsi(enciphered(readAll(lastSessionFile()))); }
+
+    static bool ownerOnly(const QString& path)
+    {
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        return !(QFile::permissions(path) & others);
     }
 
 private slots:
@@ -639,6 +664,193 @@ private slots:
         s.RestoreLastSession = false;
         QVERIFY(!SaveLastSession(s));
         QVERIFY(!QFile::exists(lastSessionFile()));
+    }
+
+    // The password never reaches the file: the desktop's store keeps it, or
+    // the operator types it once at the next start. Either way the roster
+    // comes back with the connection it had.
+    void lastSessionPasswordNotAtRest_data()
+    {
+        QTest::addColumn<bool>("storeAnswers");
+        QTest::addColumn<bool>("storeStale"); // kept for another connection
+        QTest::newRow("kept in the store") << true << false;
+        QTest::newRow("no store answers") << false << false;
+        QTest::newRow("store holds another connection") << true << true;
+    }
+    void lastSessionPasswordNotAtRest()
+    {
+        QFETCH(bool, storeAnswers);
+        QFETCH(bool, storeStale);
+        FixedRandom random;
+        const ScopedRandomSource sameNames(random);
+        test::FakeDialogs fake;
+        test::FakeSecretStore store;
+        store.answers = storeAnswers;
+        TestHost host;
+        AppSettings& s = bindWithPassword(QStringLiteral("s3cr;t"));
+        const AppSettings bound = s;
+        QVERIFY(SaveLastSession(s));
+
+        const QString plain = lastSessionText();
+        QVERIFY(!plain.contains(QStringLiteral("s3cr")));
+        QVERIFY(plain.contains(QStringLiteral("rDataBaseConnStr=") +
+                               db::sqliteConnectionString(m_station->file("data/DemoRoster.db")) +
+                               QStringLiteral(";UID=admin;\r\n")));
+        QVERIFY(ownerOnly(lastSessionFile()));
+        QCOMPARE(store.secrets.value(lastSessionSecretName()),
+                 storeAnswers ? bound.rDataBaseConnStr : QString());
+        if (storeStale)
+            store.secrets[lastSessionSecretName()] = QStringLiteral("DSN=other;PWD=x");
+
+        resetSettings();
+        LoadSystemConfig(s);
+        const bool asks = !storeAnswers || storeStale;
+        if (asks)
+            fake.enterPassword(QStringLiteral("s3cr;t"));
+        QCOMPARE(RestoreLastSession(s, host).result, LastSession::Restored);
+        QCOMPARE(s.rDataBaseConnStr, bound.rDataBaseConnStr);
+        QVERIFY(s == bound);
+        QCOMPARE(fake.passwordPrompts, asks ? QStringList{kRosterPasswordPrompt} : QStringList());
+        QVERIFY(fake.scriptUsedUp());
+        QVERIFY(fake.boxes.isEmpty());
+    }
+
+    // A file written before the password was kept out comes back as it is,
+    // and the next exit leaves the password out. A roster without a password
+    // asks nothing and keeps nothing in the store.
+    void lastSessionFromBeforeLosesItsPassword()
+    {
+        FixedRandom random;
+        const ScopedRandomSource sameNames(random);
+        test::FakeDialogs fake;
+        test::FakeSecretStore store;
+        TestHost host;
+        AppSettings& s = bindWithPassword(QStringLiteral("0ldPassw0rd"));
+        const AppSettings bound = s;
+        QCOMPARE(writeProfile(s, lastSessionFile()).result, ExportResult::Written);
+        resetSettings();
+        LoadSystemConfig(s);
+        QCOMPARE(RestoreLastSession(s, host).result, LastSession::Restored);
+        QVERIFY(s == bound);
+        QVERIFY(SaveLastSession(s));
+        QVERIFY(!lastSessionText().contains(QStringLiteral("0ldPassw0rd")));
+        QCOMPARE(store.secrets.value(lastSessionSecretName()), bound.rDataBaseConnStr);
+
+        s.rDataBaseConnStr = db::sqliteConnectionString(m_station->file("data/DemoRoster.db"));
+        QVERIFY(SaveLastSession(s));
+        QVERIFY(store.secrets.isEmpty());
+        QVERIFY(!lastSessionText().contains(kPasswordLeftOutKey));
+        resetSettings();
+        LoadSystemConfig(s);
+        QCOMPARE(RestoreLastSession(s, host).result, LastSession::Restored);
+        QVERIFY(fake.passwordPrompts.isEmpty());
+    }
+
+    // A password box cancelled: the roster is tried without it.
+    void lastSessionPasswordCancelled()
+    {
+        FixedRandom random;
+        const ScopedRandomSource sameNames(random);
+        test::FakeDialogs fake;
+        test::FakeSecretStore store;
+        store.answers = false;
+        TestHost host;
+        AppSettings& s = bindWithPassword(QStringLiteral("pw"));
+        QVERIFY(SaveLastSession(s));
+        resetSettings();
+        LoadSystemConfig(s);
+        fake.enterPassword(std::nullopt);
+        QCOMPARE(RestoreLastSession(s, host).result, LastSession::Restored);
+        QVERIFY(!s.rDataBaseConnStr.contains(QStringLiteral("PWD")));
+        QCOMPARE(fake.passwordPrompts.size(), 1);
+    }
+
+    // Set-aside profiles, older stations' too: owner-only, the three newest
+    // kept.
+    void lastSessionKeepsThreeSetAside()
+    {
+        FixedRandom random;
+        const ScopedRandomSource sameNames(random);
+        test::FakeDialogs fake;
+        TestHost host;
+        host.video = VideoTest::NoDevice;
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        const QStringList older{"LastSession-20240101-080000.ini",
+                                "LastSession-20240102-080000.ini",
+                                "LastSession-20240103-080000.ini"};
+        for (const QString& name : older)
+            writeAll(m_station->file("data/" + name), "old");
+        QVERIFY(SaveLastSession(s));
+        QCOMPARE(RestoreLastSession(s, host).result, LastSession::SetAside);
+        const QStringList aside =
+            QDir(m_station->file("data")).entryList({"LastSession-*.ini"}, QDir::Files, QDir::Name);
+        QCOMPARE(aside.size(), 3);
+        QCOMPARE(aside.mid(0, 2), older.mid(1));
+        for (const QString& name : aside)
+            QVERIFY(ownerOnly(m_station->file("data/" + name)));
+    }
+
+    // A folder gone since the last exit (a USB stick not plugged in) keeps
+    // the factory folder; the roster and the rest come back, and the notice
+    // names what did not. The import of a profile still refuses it whole.
+    void lastSessionRestoresWhatHolds_data()
+    {
+        QTest::addColumn<QStringList>("gone"); // storage, backup, export
+        QTest::newRow("export") << QStringList{"export"};
+        QTest::newRow("backup") << QStringList{"backup"};
+        QTest::newRow("storage") << QStringList{"storage"};
+        QTest::newRow("all three") << QStringList{"storage", "backup", "export"};
+    }
+    void lastSessionRestoresWhatHolds()
+    {
+        QFETCH(QStringList, gone);
+        FixedRandom random;
+        const ScopedRandomSource sameNames(random);
+        test::FakeDialogs fake;
+        test::FakeSecretStore store;
+        TestHost host;
+        QTemporaryDir stick;
+        AppSettings& s = bindWithPassword(QStringLiteral("pw"));
+        const AppSettings factory = s;
+        for (const char* name : {"storage", "backup", "export"})
+            QVERIFY(QDir().mkpath(stick.filePath(name)));
+        s.SaveCatalogue() = stick.filePath("storage");
+        s.SaveCatalogueBackup() = stick.filePath("backup");
+        s.OutputCatalogue = stick.filePath("export");
+        AppSettings expected = s;
+        QVERIFY(SaveLastSession(s));
+        const QString profile = m_station->file("profile.ini");
+        QVERIFY(ExportProfile(s, profile));
+        fake.boxes.clear();
+
+        QStringList refusals;
+        for (const QString& name : gone) {
+            QVERIFY(QDir(stick.filePath(name)).removeRecursively());
+            if (name == "storage") {
+                refusals << profileStorageFolderMessage(stick.filePath(name));
+                expected.SaveCatalogue() = factory.SaveCatalogue();
+            } else if (name == "backup") {
+                refusals << profileBackupFolderMessage(stick.filePath(name));
+                expected.SaveCatalogueBackup() = factory.SaveCatalogueBackup();
+            } else {
+                refusals << profileExportFolderMessage(stick.filePath(name));
+                expected.OutputCatalogue = factory.OutputCatalogue;
+            }
+        }
+        resetSettings();
+        LoadSystemConfig(s);
+        const AppSettings before = s;
+        QCOMPARE(ProfileImport(s, host).run(profile), false);
+        QCOMPARE(fake.texts(), QStringList{refusals.front()});
+        QVERIFY(s == before);
+        fake.boxes.clear();
+
+        const LastSessionOutcome restored = RestoreLastSession(s, host);
+        QCOMPARE(restored.result, LastSession::Restored);
+        QVERIFY(s == expected);
+        QCOMPARE(restored.notice, lastSessionFoldersMessage(refusals));
+        QVERIFY(fake.boxes.isEmpty());
     }
 };
 

@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -160,6 +162,29 @@ private slots:
         QCOMPARE(seen,
                  (QStringList{QStringLiteral("Cannot write into /tmp/ro: Read-only file system"),
                               QStringLiteral("详细信息"), QStringLiteral("详细信息")}));
+    }
+
+    // The password box hides what is typed, counts as a prompt while open,
+    // and its Cancel gives nothing back.
+    void realPasswordBox()
+    {
+        QList<bool> hidden;
+        auto answer = [&hidden](bool accept) {
+            QTimer::singleShot(0, [&hidden, accept] {
+                auto* shown = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                QVERIFY(shown);
+                hidden << (shown->textEchoMode() == QLineEdit::Password && operatorPromptOpen());
+                shown->setTextValue(QStringLiteral("pw;1"));
+                accept ? shown->accept() : shown->reject();
+            });
+        };
+        answer(true);
+        QCOMPARE(dialogs().password(QStringLiteral("请输入名单数据库密码：")),
+                 std::optional<QString>(QStringLiteral("pw;1")));
+        answer(false);
+        QCOMPARE(dialogs().password(QStringLiteral("请输入名单数据库密码：")), std::nullopt);
+        QCOMPARE(hidden, (QList<bool>{true, true}));
+        QVERIFY(!operatorPromptOpen());
     }
 };
 
