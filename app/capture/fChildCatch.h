@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -128,6 +129,7 @@ private:
     void stopGuidance();
     void handsFreeCapture();
     void startReadingCodes();
+    void lookUpKeptCode();
     void showCodeMessage(const QString& text);
     void updateProgress();
     void previewDone();
@@ -190,6 +192,13 @@ private:
     std::unique_ptr<CardCodeReader> m_codes;
     QMetaObject::Connection m_codeFeed; // live pictures to the reader
     RepeatedCodeFilter m_codeFilter;
+    struct KeptCode
+    {
+        QString code;
+        bool fromCamera = false;
+    };
+    std::optional<KeptCode> m_keptCode; // read while busy, looked up when free
+    QTimer* m_keptCodeTimer = nullptr;  // for a question that ends by itself
     QTimer* m_codeMessageTimer = nullptr;
     QString m_codeMessage; // shown in the status line, over what it said before
     QString m_statusUnderCode;
