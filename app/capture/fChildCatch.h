@@ -92,7 +92,8 @@ public:
     // Whether card codes are read from the live picture now.
     bool readingCodes() const { return m_codes != nullptr; }
     // The roster moved to the record of a card's code: from the camera the
-    // same card held in front of it is looked up once.
+    // same card held in front of it is looked up once. Under a capture, its
+    // question or its preview the last code read waits until that is over.
     void lookUpCode(const QString& code, bool fromCamera);
 
 protected:
@@ -198,7 +199,7 @@ private:
         bool fromCamera = false;
     };
     std::optional<KeptCode> m_keptCode; // read while busy, looked up when free
-    QTimer* m_keptCodeTimer = nullptr;  // for a question that ends by itself
+    QTimer* m_keptCodeTimer = nullptr;  // for boxes that close outside a capture
     QTimer* m_codeMessageTimer = nullptr;
     QString m_codeMessage; // shown in the status line, over what it said before
     QString m_statusUnderCode;

@@ -305,6 +305,12 @@ void DataSourceTab::ShowDataSourceTab()
 
 void DataSourceTab::ShowImportedBinding()
 {
+    // Without a roster the tab starts afresh, as a profile without one was
+    // always exported again.
+    if (settings().rDataBaseConnFlag.isEmpty()) {
+        ShowDataSourceTab();
+        return;
+    }
     ResetDataSourceInputs(1);
     clearFieldInputs();
     showReferenceState();

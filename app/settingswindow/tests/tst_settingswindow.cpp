@@ -30,6 +30,20 @@ class SettingsWindowTest : public QObject
     std::unique_ptr<SettingsWindowFixture> f;
     QTabWidget* tabWidget() const { return f->find<QTabWidget>("settingsTabs"); }
 
+    // The factory settings, their folders made, bound to the demo roster
+    // without fields.
+    AppSettings& factorySettingsWithDemoRoster()
+    {
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        QDir().mkpath(StationFolder::absolute(s.SaveCatalogue()));
+        QDir().mkpath(StationFolder::absolute(s.OutputCatalogue));
+        s.rDataBaseTableName = QStringLiteral("学生名单");
+        s.rDataBaseConnStr = db::sqliteConnectionString(f->station->file("data/DemoRoster.db"));
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        return s;
+    }
+
 private slots:
     void init() { f = std::make_unique<SettingsWindowFixture>(); }
     void cleanup() { f.reset(); }
@@ -234,13 +248,7 @@ private slots:
     void rosterProfileWithoutFields()
     {
         const ScopedImportTimings quick({0, 0});
-        AppSettings& s = settings();
-        LoadSystemConfig(s);
-        QDir().mkpath(StationFolder::absolute(s.SaveCatalogue()));
-        QDir().mkpath(StationFolder::absolute(s.OutputCatalogue));
-        s.rDataBaseTableName = QStringLiteral("学生名单");
-        s.rDataBaseConnStr = db::sqliteConnectionString(f->station->file("data/DemoRoster.db"));
-        s.rDataBaseConnFlag = QStringLiteral("O");
+        AppSettings& s = factorySettingsWithDemoRoster();
         const QString path = f->station->file("roster.ini");
         QVERIFY(ExportProfile(s, path));
         s.rDataBaseTableName.clear();
@@ -274,21 +282,16 @@ private slots:
         QFETCH(int, checkStat);
         QFETCH(QStringList, fields);
         const ScopedImportTimings quick({0, 0});
-        AppSettings& s = settings();
-        LoadSystemConfig(s);
-        QDir().mkpath(StationFolder::absolute(s.SaveCatalogue()));
-        QDir().mkpath(StationFolder::absolute(s.OutputCatalogue));
-        s.rDataBaseTableName = QStringLiteral("学生名单");
-        s.rDataBaseConnStr = db::sqliteConnectionString(f->station->file("data/DemoRoster.db"));
-        s.rDataBaseConnFlag = QStringLiteral("O");
+        AppSettings& s = factorySettingsWithDemoRoster();
         s.CheckStat = qint16(checkStat);
         s.DataFieldTable.clear();
         for (const QString& field : fields)
-            s.DataFieldTable.append({field, field});
-        s.DataFieldTable.append({});
+            s.DataFieldTable.append(DataField{field, field});
+        s.DataFieldTable.append(DataField{});
         const QString profile = f->station->file("roster.ini");
         QVERIFY(ExportProfile(s, profile));
         s.CheckStat = 0; // as bound before, with both references in use
+        f->fake->boxes.clear();
 
         f->window->selectTab(5);
         f->fake->chooseFile(profile);
