@@ -95,6 +95,7 @@ void showPlain(const QString& text);  // no icon, the application's title
 // The same boxes with details; without details they are the boxes above.
 void showError(const QString& text, const QString& details);
 void showPlain(const QString& text, const QString& details);
+// A question whose default answer (Enter) is No.
 bool askYesNo(MsgIcon icon, const QString& title, const QString& text);
 
 // Qt shows a lone carriage return literally; turn line breaks into ones a box shows.

@@ -58,6 +58,8 @@ const QString kCameraStopped =
 
 // The progress line is counted again this often while the window is open.
 constexpr int kProgressEveryMs = 60 * 1000;
+// How often a code kept under a question looks whether the window is free.
+constexpr int kKeptCodeEveryMs = 100;
 
 // The frame's cursors: ready to drag, and dragging.
 const Qt::CursorShape kFrameCursor = Qt::OpenHandCursor;
@@ -130,6 +132,11 @@ fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
     });
     m_codeMessageTimer = singleShotTimer(this, "codeMessageTimer");
     connect(m_codeMessageTimer, &QTimer::timeout, this, [this] { showCodeMessage(QString()); });
+    m_keptCodeTimer = new QTimer(this);
+    m_keptCodeTimer->setObjectName(QStringLiteral("keptCodeTimer"));
+    m_keptCodeTimer->setInterval(kKeptCodeEveryMs);
+    connect(m_keptCodeTimer, &QTimer::timeout, this,
+            [this] { runGuarded([&] { lookUpKeptCode(); }); });
     m_progressTimer = new QTimer(this);
     m_progressTimer->setObjectName(QStringLiteral("progressTimer"));
     m_progressTimer->setInterval(kProgressEveryMs);
@@ -494,14 +501,28 @@ void fChildCatch::startReadingCodes()
 void fChildCatch::lookUpCode(const QString& code, bool fromCamera)
 {
     const AppSettings& s = settings();
-    // Under a question, a capture or its preview the roster stays on the
-    // record being captured. A card still in front of the camera is read
-    // again once that is over.
-    if (!s.Scan.ScanFind || !s.rosterMode() || busy())
+    if (!s.Scan.ScanFind || !s.rosterMode())
         return;
+    if (busy()) {
+        // Under a question, a capture or its preview the roster stays on the
+        // record being captured; the last code read meanwhile moves it once
+        // that is over, before the next capture.
+        m_keptCode = KeptCode{code, fromCamera};
+        m_keptCodeTimer->start();
+        return;
+    }
     if (fromCamera && !m_codeFilter.fresh(code))
         return;
     showCodeMessage(lookupMessage(m_column->findCode(code), code));
+}
+
+void fChildCatch::lookUpKeptCode()
+{
+    if (!m_keptCode || busy())
+        return;
+    const KeptCode kept = *std::exchange(m_keptCode, std::nullopt);
+    m_keptCodeTimer->stop();
+    lookUpCode(kept.code, kept.fromCamera);
 }
 
 void fChildCatch::showCodeMessage(const QString& text)
@@ -725,6 +746,7 @@ void fChildCatch::captureClicked()
         const QScopedValueRollback<bool> capturing(m_capturing, true);
         stored = runCapture(*this, settings());
     }
+    lookUpKeptCode();
     if (!stored)
         return;
     m_progress.photoStored(indexValue);
@@ -782,12 +804,13 @@ void fChildCatch::endPreview()
 void fChildCatch::previewDone()
 {
     m_preview->hide();
-    if (m_videoTag != QLatin1String("Open"))
-        return;
-    m_video->show();
-    m_frame->show();
-    m_frame->raise();
-    m_capture->setEnabled(true);
+    if (m_videoTag == QLatin1String("Open")) {
+        m_video->show();
+        m_frame->show();
+        m_frame->raise();
+        m_capture->setEnabled(true);
+    }
+    lookUpKeptCode();
 }
 
 void fChildCatch::clearDirectName()

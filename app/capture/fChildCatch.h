@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -91,7 +92,8 @@ public:
     // Whether card codes are read from the live picture now.
     bool readingCodes() const { return m_codes != nullptr; }
     // The roster moved to the record of a card's code: from the camera the
-    // same card held in front of it is looked up once.
+    // same card held in front of it is looked up once. Under a capture, its
+    // question or its preview the last code read waits until that is over.
     void lookUpCode(const QString& code, bool fromCamera);
 
 protected:
@@ -128,6 +130,7 @@ private:
     void stopGuidance();
     void handsFreeCapture();
     void startReadingCodes();
+    void lookUpKeptCode();
     void showCodeMessage(const QString& text);
     void updateProgress();
     void previewDone();
@@ -190,6 +193,13 @@ private:
     std::unique_ptr<CardCodeReader> m_codes;
     QMetaObject::Connection m_codeFeed; // live pictures to the reader
     RepeatedCodeFilter m_codeFilter;
+    struct KeptCode
+    {
+        QString code;
+        bool fromCamera = false;
+    };
+    std::optional<KeptCode> m_keptCode; // read while busy, looked up when free
+    QTimer* m_keptCodeTimer = nullptr;  // for boxes that close outside a capture
     QTimer* m_codeMessageTimer = nullptr;
     QString m_codeMessage; // shown in the status line, over what it said before
     QString m_statusUnderCode;

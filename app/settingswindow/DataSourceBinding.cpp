@@ -71,7 +71,7 @@ QString databaseFileFilter(int classIndex)
 {
     // File names on Linux keep their case; old rosters are often upper case.
     return classIndex == 0 ? kDbaseClass + QStringLiteral("文件(*.dbf *.DBF)")
-                           : kAccessClass + QStringLiteral("文件(*.mdb *.MDB)");
+                           : kAccessClass + QStringLiteral("文件(*.mdb *.accdb *.MDB *.ACCDB)");
 }
 
 QString databaseFileDialogTitle(const QString& className)

@@ -300,6 +300,41 @@ void DataSourceTab::InitConnectionPanel()
 void DataSourceTab::ShowDataSourceTab()
 {
     ResetDataSourceInputs(0);
+    fillBoundFieldLists();
+}
+
+void DataSourceTab::ShowImportedBinding()
+{
+    // Without a roster the tab starts afresh, as a profile without one was
+    // always exported again.
+    if (settings().rDataBaseConnFlag.isEmpty()) {
+        ShowDataSourceTab();
+        return;
+    }
+    ResetDataSourceInputs(1);
+    clearFieldInputs();
+    showReferenceState();
+    fillBoundFieldLists();
+}
+
+void DataSourceTab::clearFieldInputs()
+{
+    for (QComboBox* list : m_fieldLists)
+        list->clear();
+    for (QLineEdit* box : m_labelBoxes)
+        box->clear();
+}
+
+void DataSourceTab::showReferenceState()
+{
+    ApplyReferenceFieldState();
+    const qint16 stat = settings().CheckStat;
+    for (size_t row = 0; row < m_referenceChecks.size(); ++row)
+        m_referenceChecks[row]->setChecked((stat & (1 << row)) == 0);
+}
+
+void DataSourceTab::fillBoundFieldLists()
+{
     const AppSettings& s = settings();
     if (s.rDataBaseConnFlag.isEmpty() || fieldsChosen(s))
         return;
@@ -319,14 +354,9 @@ void DataSourceTab::ResetDataSourceInputs(int mode)
         m_passwordBox->clear();
     }
     if (mode == 0 || mode == 2) {
-        for (QComboBox* list : m_fieldLists)
-            list->clear();
-        for (QLineEdit* box : m_labelBoxes)
-            box->clear();
+        clearFieldInputs();
         settings().CheckStat = 0;
-        ApplyReferenceFieldState();
-        for (QCheckBox* check : m_referenceChecks)
-            check->setChecked(true);
+        showReferenceState();
     }
 }
 

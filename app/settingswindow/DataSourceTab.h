@@ -41,6 +41,9 @@ public:
     void InitConnectionPanel();
     // Every time the tab is selected.
     void ShowDataSourceTab();
+    // After an import: the inputs emptied and the field lists filled as on
+    // selecting the tab, but the reference fields as the profile has them.
+    void ShowImportedBinding();
     // 0 everything, 1 the connection inputs, 2 the data-field inputs.
     void ResetDataSourceInputs(int mode);
     void ClearDataSource();
@@ -70,6 +73,10 @@ private:
     void connectOdbc();
     void referenceClicked(int row);
     void fillFieldLists(const QStringList& columns);
+    void fillBoundFieldLists();
+    void clearFieldInputs();
+    // The reference rows and boxes as CheckStat has them.
+    void showReferenceState();
     bool directPanelShown() const;
     void setReferenceRowEnabled(int row, bool enabled);
 

@@ -232,7 +232,8 @@ void fChildWindows::importProfile()
     m_photo->ShowStampSettings();
     m_video->fillFromSettings();
     m_photo->ShowPhotoTab();
-    m_dataSource->ShowDataSourceTab();
+    // Selecting the tab would switch the profile's reference fields back on.
+    m_dataSource->ShowImportedBinding();
     SetXPTabStar();
     if (window.ImportSucceeded())
         showNotice(kImportDone);

@@ -1,7 +1,9 @@
 #include "testsupport/FakeDialogs.h"
 
+#include <QApplication>
 #include <QPrinter>
 #include <QTest>
+#include <QTimer>
 
 namespace kelvora::test {
 
@@ -36,7 +38,17 @@ MsgAnswer FakeDialogs::message(MsgIcon icon, const QString& title, const QString
                      __LINE__);
         return buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
     }
-    return m_answers.dequeue();
+    if (const std::optional<MsgAnswer> scripted = m_answers.dequeue())
+        return *scripted;
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            QTest::qFail("no box to press Enter on", __FILE__, __LINE__);
+            return;
+        }
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
+    return windowBoxes().message(icon, title, text, buttons);
 }
 
 void FakeDialogs::messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
@@ -64,13 +76,15 @@ QString FakeDialogs::nextPath(const QString& title, const QString& folder)
     return next<QString>("file or folder");
 }
 
-QString FakeDialogs::openFile(const QString& title, const QString& folder, const QString&)
+QString FakeDialogs::openFile(const QString& title, const QString& folder, const QString& filter)
 {
+    dialogFilters << filter;
     return nextPath(title, folder);
 }
 
-QString FakeDialogs::saveFile(const QString& title, const QString& folder, const QString&)
+QString FakeDialogs::saveFile(const QString& title, const QString& folder, const QString& filter)
 {
+    dialogFilters << filter;
     return nextPath(title, folder);
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <variant>
 
 namespace kelvora::test {
@@ -34,6 +35,9 @@ public:
 
     // Scripting, consumed in order.
     void answer(MsgAnswer a) { m_answers.enqueue(a); }
+    // The next question comes up as the real box and is answered with Enter,
+    // as a scanner's trailing Enter would.
+    void pressEnter() { m_answers.enqueue(std::nullopt); }
     void chooseFile(const QString& path) { m_choices.enqueue(path); }   // "" = cancel
     void chooseFolder(const QString& path) { m_choices.enqueue(path); } // "" = cancel
     // The font dialog's OK with that font and colour (none: the colour it
@@ -54,6 +58,7 @@ public:
     QList<RecordedBox> boxes;
     QStringList dialogTitles;    // titles of file and folder dialogs asked for
     QStringList dialogFolders;   // the folders they start in, in the same order
+    QStringList dialogFilters;   // the file types offered by file dialogs
     QStringList passwordPrompts; // the prompts of password boxes asked for
     bool scriptUsedUp() const
     {
@@ -92,7 +97,7 @@ private:
     template <typename T> T next(const char* what);
     QString nextPath(const QString& title, const QString& folder);
 
-    QQueue<MsgAnswer> m_answers;
+    QQueue<std::optional<MsgAnswer>> m_answers; // none: Enter on the real box
     QQueue<Choice> m_choices;
     QQueue<std::function<void()>> m_meanwhile;
 };

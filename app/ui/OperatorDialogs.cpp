@@ -170,6 +170,9 @@ public:
             break;
         case MsgButtons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            // Every question stores or replaces something: the Enter a
+            // scanner types after a code must not agree to it.
+            box.setDefaultButton(QMessageBox::No);
             break;
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -326,6 +329,11 @@ void useWindowBoxes()
     static const bool installed = QCoreApplication::installTranslator(&wording);
     Q_UNUSED(installed)
     setStandingMessages(real());
+}
+
+OperatorMessages& windowBoxes()
+{
+    return real();
 }
 
 bool operatorPromptOpen()

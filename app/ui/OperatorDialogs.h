@@ -51,6 +51,8 @@ OperatorDialogs& dialogs();
 void setDialogs(OperatorDialogs* replacement);
 // Boxes appear as windows from now on (where no replacement is set).
 void useWindowBoxes();
+// The boxes as windows, whatever replacement is in force.
+OperatorMessages& windowBoxes();
 
 // True while a box or dialog waits for the operator (ours or any modal window).
 bool operatorPromptOpen();

@@ -823,6 +823,10 @@ private slots:
             QTRY_VERIFY(liveAgain());
         };
 
+        fake->pressEnter();
+        capture(QStringLiteral("Q0"));
+        QVERIFY(!QFileInfo::exists(station->file("photos/Q0.jpg")));
+        fake->boxes.clear();
         fake->answer(MsgAnswer::No);
         capture(QStringLiteral("Q1"));
         QCOMPARE(fake->boxes.size(), 1);
@@ -911,7 +915,8 @@ private slots:
     }
 
     // A scanner types the code and Enter into the number box; under a
-    // question nothing moves, and off the box jumps by number again.
+    // question nothing moves until it is answered, and off the box jumps by
+    // number again.
     void scannerTypesIntoTheNumberBox()
     {
         settings().Scan.ScanFind = true;
@@ -947,14 +952,15 @@ private slots:
         QCOMPARE(currentNo(), QStringLiteral("S2"));
 
         fake->meanwhile([&] { scan(QStringLiteral("S1")); });
+        fake->meanwhile([&] { QCOMPARE(currentNo(), QStringLiteral("S2")); });
         click("nav2"); // past the last record: the notice
         QCOMPARE(fake->texts(), QStringList{"当前数据记录即最后一条数据记录。"});
-        QCOMPARE(currentNo(), QStringLiteral("S2"));
+        QTRY_COMPARE(currentNo(), QStringLiteral("S1"));
 
         settings().Scan.ScanFind = false;
-        box->setText(QStringLiteral("1"));
+        box->setText(QStringLiteral("2"));
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(currentNo(), QStringLiteral("S1"));
+        QCOMPARE(currentNo(), QStringLiteral("S2"));
         QCOMPARE(fake->boxes.size(), 1);
     }
 
@@ -983,6 +989,66 @@ private slots:
         QVERIFY(db::loadBinaryFile(station->file("photos/S1.jpg")) != "earlier photo");
         QTRY_COMPARE_WITH_TIMEOUT(currentNo(), QStringLiteral("S2"), 5000);
         QCOMPARE(history().size(), 1);
+    }
+
+    // A code typed while a capture or its preview runs leaves the record
+    // being captured alone and moves the roster once the window is free,
+    // before the next capture; of several codes the last one counts.
+    void codeTypedWhileBusyIsKept_data()
+    {
+        QTest::addColumn<bool>("underQuestion");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("record"); // after the preview
+        QTest::addColumn<QString>("status");
+        QTest::newRow("during the preview") << false << QStringList{"S3"} << "S3" << QString();
+        QTest::newRow("the last code counts")
+            << false << QStringList{"S3", "S2"} << "S2" << QString();
+        QTest::newRow("under the question") << true << QStringList{"S3"} << "S3" << QString();
+        QTest::newRow("a code not in the roster") << false << QStringList{"S9"} << "S1"
+                                                  << "名单中没有编号为“S9”的记录。";
+    }
+    void codeTypedWhileBusyIsKept()
+    {
+        QFETCH(bool, underQuestion);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, record);
+        QFETCH(QString, status);
+        AppSettings& s = settings();
+        s.Scan.ScanFind = true;
+        s.OptionCover = underQuestion;
+        s.OptionEzToPicTime = 1000;
+        RunSql(QStringLiteral("INSERT INTO people (no, name, class) VALUES ('S3', '王五', '二班')"),
+               QStringLiteral("O"), s.rDataBaseConnStr);
+        openVideoForFiles();
+        auto* box = child<QLineEdit>("jumpNumber");
+        const auto scanAll = [&] {
+            for (const QString& code : codes) {
+                box->setFocus();
+                QTest::keyClicks(box, code);
+                QTest::keyClick(box, Qt::Key_Return);
+                QVERIFY(box->text().isEmpty());
+            }
+            QCOMPARE(currentNo(), QStringLiteral("S1"));
+        };
+        if (underQuestion) {
+            QVERIFY(QDir().mkpath(station->file("photos")));
+            db::saveBinaryFile(station->file("photos/S1.jpg"), "earlier photo");
+            fake->meanwhile(scanAll);
+            fake->answer(MsgAnswer::Yes);
+        }
+        click("captureButton");
+        QVERIFY(QFileInfo::exists(station->file("photos/S1.jpg")));
+        if (!underQuestion)
+            scanAll();
+        QCOMPARE(currentNo(), QStringLiteral("S1"));
+        QTRY_VERIFY_WITH_TIMEOUT(liveAgain(), 5000);
+        QCOMPARE(currentNo(), record);
+        if (!status.isEmpty())
+            QCOMPARE(window->statusText(), status);
+        s.OptionCover = false;
+        click("captureButton");
+        QVERIFY(QFileInfo::exists(station->file("photos/" + record + ".jpg")));
+        QCOMPARE(history().size(), 2);
     }
 
     // The line under the picture: this session's photos, the pace of the

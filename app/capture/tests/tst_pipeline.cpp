@@ -51,6 +51,9 @@ namespace {
 const QString kJpeg = QStringLiteral("JPEG 文件交换格式(*.jpg)");
 const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
 const QString kPlacement = QStringLiteral("请确认捕捉对校框所处位置。");
+// In a table of answers: the question comes up as the real box and the
+// operator presses Enter.
+constexpr int kEnter = -2;
 
 using test::markedPicture;
 using test::TestHost;
@@ -494,6 +497,7 @@ private slots:
         QTest::addColumn<bool>("replaced");
         QTest::newRow("asked, No") << true << int(MsgAnswer::No) << false;
         QTest::newRow("asked, Yes") << true << int(MsgAnswer::Yes) << true;
+        QTest::newRow("asked, Enter") << true << kEnter << false;
         QTest::newRow("not asked") << false << -1 << true;
     }
     void overwriteFile()
@@ -513,12 +517,14 @@ private slots:
         QVERIFY(QDir().mkpath(photos()));
         const QString earlier = QDir(photos()).filePath(QStringLiteral("AS17.jpg"));
         db::saveBinaryFile(earlier, "earlier photo");
-        if (answer >= 0)
+        if (answer == kEnter)
+            fake->pressEnter();
+        else if (answer >= 0)
             fake->answer(MsgAnswer(answer));
 
         runCapture(*host, settings());
 
-        if (answer >= 0) {
+        if (answer != -1) {
             QCOMPARE(fake->boxes.size(), 1);
             QCOMPARE(fake->boxes[0].icon, MsgIcon::Information);
             QCOMPARE(fake->boxes[0].title, QStringLiteral("系统信息"));
@@ -690,8 +696,13 @@ private slots:
         QCOMPARE(stored(QStringLiteral("S17"))[1].toString(), QStringLiteral("jpg"));
         QVERIFY(!QFileInfo::exists(photos()));
 
-        // A record that holds a photo asks first; No leaves it and writes no history.
+        // A record that holds a photo asks first; No (also Enter) leaves it
+        // and writes no history.
         rs->move(1);
+        fake->pressEnter();
+        runCapture(*host, settings());
+        QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), QByteArray("old photo"));
+        fake->boxes.clear();
         fake->answer(MsgAnswer::No);
         runCapture(*host, settings());
         QCOMPARE(fake->texts(),
@@ -902,6 +913,9 @@ private slots:
             << QStringLiteral("· 提示信息：背景未替换。");
         QTest::newRow("doubtful, replaced all the same")
             << test::Backdrop::Skin << true << int(MsgAnswer::Yes) << true << doubt;
+        QTest::newRow("doubtful, Enter keeps it as taken")
+            << test::Backdrop::Skin << true << kEnter << false
+            << QStringLiteral("· 提示信息：背景未替换。");
         QTest::newRow("no face") << test::Backdrop::Plain << false << -1 << false
                                  << QStringLiteral("· 提示信息：照片中找不到人脸，背景未替换。");
     }
@@ -926,7 +940,9 @@ private slots:
             QPainter(&scene.photo).fillRect(QRect(0, 0, 295, 300), QColor(196, 204, 214));
         host->frame.fill(Qt::gray);
         QPainter(&host->frame).drawImage(hole.topLeft(), scene.photo);
-        if (answer >= 0)
+        if (answer == kEnter)
+            fake->pressEnter();
+        else if (answer >= 0)
             fake->answer(MsgAnswer(answer));
 
         runCapture(*host, s);
@@ -934,7 +950,7 @@ private slots:
         const QString stored = QDir(photos()).filePath(QStringLiteral("AS17.bmp"));
         QCOMPARE(db::loadBinaryFile(stored), shown());
         const QImage photo = rgb(readPicture(stored));
-        QCOMPARE(fake->texts().size(), answer >= 0 ? 1 : 0);
+        QCOMPARE(fake->texts().size(), answer != -1 ? 1 : 0);
         QCOMPARE(host->hints.value(host->hints.size() - 1), hint);
         QCOMPARE(historyRows().size(), 1);
         if (!replaced) {

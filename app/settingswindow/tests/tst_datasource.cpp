@@ -199,6 +199,46 @@ private slots:
         QCOMPARE(s.DataFieldTable, (QList<DataField>{{"学号", "学号"}, {"姓名", "姓名"}, {}}));
     }
 
+    // The file dialog of each class offers that class's files, in either
+    // case, and nothing else.
+    void fileDialogOffersTheClassFiles_data()
+    {
+        QTest::addColumn<int>("cls");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("dBASE") << 0 << "student.dbf" << true;
+        QTest::newRow("dBASE, upper case") << 0 << "STUDENT.DBF" << true;
+        QTest::newRow("dBASE, not Access") << 0 << "roster.mdb" << false;
+        QTest::newRow("Access 97 to 2003") << 1 << "roster.mdb" << true;
+        QTest::newRow("Access 97 to 2003, upper case") << 1 << "ROSTER.MDB" << true;
+        QTest::newRow("Access 2007 on") << 1 << "roster.accdb" << true;
+        QTest::newRow("Access 2007 on, upper case") << 1 << "ROSTER.ACCDB" << true;
+        QTest::newRow("Access, not a backup") << 1 << "roster.accdb.bak" << false;
+        QTest::newRow("Access, not dBASE") << 1 << "student.dbf" << false;
+    }
+    void fileDialogOffersTheClassFiles()
+    {
+        QFETCH(int, cls);
+        QFETCH(QString, file);
+        QFETCH(bool, offered);
+        f->window->selectTab(2);
+        f->chooseClass(cls);
+        f->fake->chooseFile(QString());
+        f->click("browseButton");
+        QCOMPARE(f->fake->dialogFilters.size(), 1);
+        // The patterns between the first parentheses, matched as the file
+        // dialog matches them on Linux: with case.
+        const QString patterns =
+            f->fake->dialogFilters[0].section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+        bool matched = false;
+        for (const QString& p : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            matched =
+                matched || QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
+                               .match(file)
+                               .hasMatch();
+        QCOMPARE(matched, offered);
+    }
+
     // The direct panel with the Access class: the trimmed user name in the
     // string, the catalog as the table list, the file never written.
     void accessFile()

@@ -144,6 +144,12 @@ private slots:
         s.PhotoWidthDPI = s.PhotoHeightDPI = 200;
         f->window->selectTab(3);
 
+        // Enter under the question cuts nothing.
+        f->fake->pressEnter();
+        f->click("recutButton");
+        QVERIFY(!QFileInfo::exists(QDir(photos()).filePath(QStringLiteral("S17.bmp"))));
+        f->fake->boxes.clear();
+
         bool exportStarted = true;
         f->fake->meanwhile([&] {
             QVERIFY(!f->find<QPushButton>("exportButton")->isEnabled());

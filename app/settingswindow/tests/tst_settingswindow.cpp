@@ -5,12 +5,14 @@
 #include "SettingsWindowFixture.h"
 
 #include "base/StationFolder.h"
+#include "datasource/BinaryFile.h"
 #include "datasource/ConnectionString.h"
 #include "profiles/ProfileExport.h"
 #include "profiles/ProfileImport.h"
 #include "settings/SystemConfig.h"
 #include "settingswindow/fProgressBar.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,6 +29,20 @@ class SettingsWindowTest : public QObject
 
     std::unique_ptr<SettingsWindowFixture> f;
     QTabWidget* tabWidget() const { return f->find<QTabWidget>("settingsTabs"); }
+
+    // The factory settings, their folders made, bound to the demo roster
+    // without fields.
+    AppSettings& factorySettingsWithDemoRoster()
+    {
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        QDir().mkpath(StationFolder::absolute(s.SaveCatalogue()));
+        QDir().mkpath(StationFolder::absolute(s.OutputCatalogue));
+        s.rDataBaseTableName = QStringLiteral("学生名单");
+        s.rDataBaseConnStr = db::sqliteConnectionString(f->station->file("data/DemoRoster.db"));
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        return s;
+    }
 
 private slots:
     void init() { f = std::make_unique<SettingsWindowFixture>(); }
@@ -232,13 +248,7 @@ private slots:
     void rosterProfileWithoutFields()
     {
         const ScopedImportTimings quick({0, 0});
-        AppSettings& s = settings();
-        LoadSystemConfig(s);
-        QDir().mkpath(StationFolder::absolute(s.SaveCatalogue()));
-        QDir().mkpath(StationFolder::absolute(s.OutputCatalogue));
-        s.rDataBaseTableName = QStringLiteral("学生名单");
-        s.rDataBaseConnStr = db::sqliteConnectionString(f->station->file("data/DemoRoster.db"));
-        s.rDataBaseConnFlag = QStringLiteral("O");
+        AppSettings& s = factorySettingsWithDemoRoster();
         const QString path = f->station->file("roster.ini");
         QVERIFY(ExportProfile(s, path));
         s.rDataBaseTableName.clear();
@@ -254,6 +264,50 @@ private slots:
         QCOMPARE(s.DataFieldTable, QList<DataField>{DataField{}});
         QCOMPARE(f->items("indexFieldList"),
                  (QStringList{"学号", "姓名", "班级", "性别", "照片", "扩展名"}));
+    }
+
+    // A roster profile keeps its reference fields through the import: the
+    // tab shows them as the profile has them, and exported again the
+    // profile is the same file.
+    void importKeepsTheReferenceFields_data()
+    {
+        QTest::addColumn<int>("checkStat");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("neither reference") << 3 << QStringList{"学号", "姓名"};
+        QTest::newRow("the second only") << 1 << QStringList{"学号", "姓名", "性别"};
+        QTest::newRow("the first only") << 2 << QStringList{"学号", "姓名", "班级"};
+    }
+    void importKeepsTheReferenceFields()
+    {
+        QFETCH(int, checkStat);
+        QFETCH(QStringList, fields);
+        const ScopedImportTimings quick({0, 0});
+        AppSettings& s = factorySettingsWithDemoRoster();
+        s.CheckStat = qint16(checkStat);
+        s.DataFieldTable.clear();
+        for (const QString& field : fields)
+            s.DataFieldTable.append(DataField{field, field});
+        s.DataFieldTable.append(DataField{});
+        const QString profile = f->station->file("roster.ini");
+        QVERIFY(ExportProfile(s, profile));
+        s.CheckStat = 0; // as bound before, with both references in use
+        f->fake->boxes.clear();
+
+        f->window->selectTab(5);
+        f->fake->chooseFile(profile);
+        f->click("profileImportButton");
+        QCOMPARE(f->fake->texts(), QStringList{kImportDone});
+        QCOMPARE(s.CheckStat, qint16(checkStat));
+        QCOMPARE(f->find<QCheckBox>("reference1Check")->isChecked(), (checkStat & 1) == 0);
+        QCOMPARE(f->find<QCheckBox>("reference2Check")->isChecked(), (checkStat & 2) == 0);
+        QCOMPARE(f->list("reference1FieldList")->isEnabled(), (checkStat & 1) == 0);
+        QCOMPARE(f->list("reference2FieldList")->isEnabled(), (checkStat & 2) == 0);
+
+        const QString again = f->station->file("again.ini");
+        f->fake->chooseFile(again);
+        f->click("profileExportButton");
+        QCOMPARE(f->fake->texts().last(), kExportDone);
+        QCOMPARE(db::loadBinaryFile(again), db::loadBinaryFile(profile));
     }
 
     // The import window refuses to close while it works and closes itself after.
