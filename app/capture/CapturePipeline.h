@@ -115,9 +115,11 @@ struct RecutOutcome
 // `ProofreadFrameHeight`), print resolution and format of the settings, around
 // the centre of the original's hole, and stores each photo where its capture
 // stored it, as a capture stores (names, overwrite questions, history).
-// `progress` hears of each original done.
+// `progress` hears of each original done; once `cancelled` answers true the
+// run stops before the next original.
 RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
-                            const std::function<void(int done, int total)>& progress = {});
+                            const std::function<void(int done, int total)>& progress = {},
+                            const std::function<bool()>& cancelled = {});
 
 // The extension in a storage format label: "JPEG 文件交换格式(*.jpg)" gives "jpg".
 QString formatExtension(const QString& formatLabel);

@@ -37,6 +37,27 @@ private slots:
         QCOMPARE(clicks, 1);
         QVERIFY(window.close());
     }
+
+    // The control left open (a "取消") still takes clicks; the rest is held.
+    void leavesOneControlOpen()
+    {
+        QWidget window;
+        auto* start = new QPushButton(QStringLiteral("导出"), &window);
+        auto* cancel = new QPushButton(QStringLiteral("取消"), &window);
+        cancel->move(0, 40);
+        int starts = 0;
+        int cancels = 0;
+        connect(start, &QPushButton::clicked, this, [&] { ++starts; });
+        connect(cancel, &QPushButton::clicked, this, [&] { ++cancels; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const InputHold hold(cancel);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(starts, 0);
+        QCOMPARE(cancels, 1);
+    }
 };
 
 QTEST_MAIN(TestInputHold)
