@@ -260,12 +260,13 @@ void PhotoTab::printSheets()
                     end = writeClassPdf(s, choice, path, progress, cancelled);
                 } else {
                     SheetPainter painter(choice.paper, *printer);
-                    end = paintClassSheets(s, choice, painter, progress, cancelled);
                     // Nothing reaches the printer unless every photo is on it.
-                    if (end == SheetEnd::Painted)
+                    auto discard = qScopeGuard([&] { printer->abort(); });
+                    end = paintClassSheets(s, choice, painter, progress, cancelled);
+                    if (end == SheetEnd::Painted) {
+                        discard.dismiss();
                         painter.finish();
-                    else
-                        printer->abort();
+                    }
                 }
             },
             true);
