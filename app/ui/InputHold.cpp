@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace kelvora {
 
@@ -20,14 +21,22 @@ InputHold::~InputHold()
 
 bool InputHold::takesInput(QObject* watched) const
 {
+    // A question the running action asks the operator.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == m_modalBefore)
+        modal = nullptr;
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        // The window passes input on to its widgets, which are held or not
+        // one by one.
+        return (modal && modal->windowHandle() == window) ||
+               (m_open && m_open->window()->windowHandle() == window);
+    }
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (!widget)
         return false;
     if (m_open && (widget == m_open || m_open->isAncestorOf(widget)))
         return true;
-    // A question the running action asks the operator.
-    const QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal != m_modalBefore && widget->window() == modal;
+    return modal && widget->window() == modal;
 }
 
 bool InputHold::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,9 @@
 
 #include "ui/InputHold.h"
 
+#include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -57,6 +59,18 @@ private slots:
         QTest::mouseClick(cancel, Qt::LeftButton);
         QCOMPARE(starts, 0);
         QCOMPARE(cancels, 1);
+        QVERIFY(!window.close());
+
+        // A question the held action puts up can be answered.
+        QDialog question(&window);
+        auto* yes = new QPushButton(QStringLiteral("是"), &question);
+        connect(yes, &QPushButton::clicked, &question, &QDialog::accept);
+        QTimer::singleShot(0, &question, [&] {
+            QTest::mouseClick(start, Qt::LeftButton);
+            QTest::mouseClick(yes, Qt::LeftButton);
+        });
+        QCOMPARE(question.exec(), int(QDialog::Accepted));
+        QCOMPARE(starts, 0);
     }
 };
 
