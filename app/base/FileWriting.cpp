@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "base/FailureCauses.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,36 @@ void writeFile(const QByteArray& bytes, const QString& path, Durability durabili
     const QFileInfo target(path);
     writeInto(bytes, target.absolutePath(), target.fileName(), Existing::Replace, durability,
               readers);
+}
+
+bool writeFileFrom(const QString& path, Durability durability,
+                   const std::function<bool(QIODevice& into)>& fill)
+{
+    const QFileInfo target(path);
+#ifdef Q_OS_UNIX
+    // Straight into the temporary file: the whole file is never in memory.
+    TemporaryFile to(target.absolutePath());
+    QFile into;
+    if (!into.open(to.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        failFileAccess(FileTask::Write, path, fileError(into));
+    if (!fill(into))
+        return false;
+    if (!into.flush() || into.error() != QFileDevice::NoError)
+        failFileAccess(FileTask::Write, path, fileError(into));
+    into.close();
+    to.publish(target.absoluteFilePath(), Existing::Replace, durability);
+    return true;
+#else
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!fill(buffer))
+            return false;
+    }
+    writeFile(bytes, path, durability);
+    return true;
+#endif
 }
 
 bool folderTakesFiles(const QString& folder)

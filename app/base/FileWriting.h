@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QFileDevice>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 namespace kelvora {
 
@@ -44,6 +47,10 @@ void writeInto(const QByteArray& bytes, const QString& folder, const QString& na
 // The same for a whole path.
 void writeFile(const QByteArray& bytes, const QString& path,
                Durability durability = Durability::Cached, Readers readers = Readers::Default);
+// The same for a file `fill` writes bit by bit, as large as it may be. When
+// `fill` answers false or throws, no file is left. Returns what `fill` answered.
+bool writeFileFrom(const QString& path, Durability durability,
+                   const std::function<bool(QIODevice& into)>& fill);
 // Flushes the folder's entries (new names, renames) to the disk; a folder
 // just made needs this of its parent. Throws Failure.
 void syncFolder(const QString& folder);

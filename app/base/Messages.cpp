@@ -1,6 +1,10 @@
 #include "base/Messages.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <cstdio>
+#include <functional>
 
 namespace kelvora {
 namespace {
@@ -50,6 +54,18 @@ int& promptCount()
     return n;
 }
 
+// True, having run `box` on the interface thread and waited for it, when
+// called from another thread: boxes are windows, and the replacements in
+// force are the interface thread's.
+bool handedToInterface(const std::function<void()>& box)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return false;
+    QMetaObject::invokeMethod(app, box, Qt::BlockingQueuedConnection);
+    return true;
+}
+
 // Counts every box in progress, whoever answers it, so that shortcuts can
 // stay still while the operator is being asked something.
 class CountingMessages final : public OperatorMessages
@@ -58,6 +74,9 @@ public:
     MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override
     {
+        MsgAnswer answer = MsgAnswer::Cancel;
+        if (handedToInterface([&] { answer = message(icon, title, text, buttons); }))
+            return answer;
         const PromptOpen open;
         OperatorMessages* target = installed() ? installed() : standing();
         return target->message(icon, title, text, buttons);
@@ -65,6 +84,8 @@ public:
     void messageWithDetails(MsgIcon icon, const QString& title, const QString& text,
                             const QString& details) override
     {
+        if (handedToInterface([&] { messageWithDetails(icon, title, text, details); }))
+            return;
         const PromptOpen open;
         OperatorMessages* target = installed() ? installed() : standing();
         target->messageWithDetails(icon, title, text, details);

@@ -50,8 +50,9 @@ public:
 };
 
 // The boxes in force: a replacement when one is set (tests), otherwise the
-// standing boxes. A program without windows has standard error for them
-// (a question is answered No or Cancel); the window layer puts up real ones.
+// standing boxes. Called from a worker thread, a box is put up on the
+// interface thread and the worker waits for the answer. A program without windows has standard
+// error for them (a question is answered No or Cancel); the window layer puts up real ones.
 OperatorMessages& messages();
 void setMessages(OperatorMessages* replacement);
 void setStandingMessages(OperatorMessages& boxes);

@@ -804,7 +804,8 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
 }
 
 RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
-                            const std::function<void(int done, int total)>& progress)
+                            const std::function<void(int done, int total)>& progress,
+                            const std::function<bool()>& cancelled)
 {
     RecutOutcome outcome;
     const QList<KeptOriginal> kept = keptOriginals(&outcome.unreadable);
@@ -813,6 +814,8 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
     HeldMessages held;
     int done = 0;
     for (const KeptOriginal& k : kept) {
+        if (cancelled && cancelled())
+            break;
         const auto step = qScopeGuard([&] {
             if (progress)
                 progress(++done, int(kept.size()));

@@ -124,9 +124,11 @@ struct RecutOutcome
 // newer was stored in its place, into the storage or backup folder in force
 // (or one the station stored the roster's photos into) or a record whose
 // subject is still the one photographed.
-// `progress` hears of each original done.
+// `progress` hears of each original done; once `cancelled` answers true the
+// run stops before the next original.
 RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
-                            const std::function<void(int done, int total)>& progress = {});
+                            const std::function<void(int done, int total)>& progress = {},
+                            const std::function<bool()>& cancelled = {});
 
 // The extension in a storage format label: "JPEG 文件交换格式(*.jpg)" gives "jpg".
 QString formatExtension(const QString& formatLabel);

@@ -9,7 +9,6 @@
 #include "datasource/SafeSql.h"
 #include "datasource/ValueText.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -43,6 +42,12 @@ void checkFits(QSizeF paper, QSizeF size)
         throw Failure(QStringLiteral("A photo of %1 × %2 mm does not fit on the paper")
                           .arg(size.width(), 0, 'f', 1)
                           .arg(size.height(), 0, 'f', 1));
+}
+
+void preparePdf(QPdfWriter& writer)
+{
+    writer.setResolution(kPdfResolution);
+    writer.setCreator(QStringLiteral("Kelvora"));
 }
 
 // The file a capture stored for the record, by the first main-name choice
@@ -83,36 +88,38 @@ QSizeF printSize(const QImage& picture)
     return {picture.width() / dpiX * kMmPerInch, picture.height() / dpiY * kMmPerInch};
 }
 
+SheetFlow::SheetFlow(Paper paper) : m_paper(paperSize(paper)), m_x(kMargin), m_y(kMargin) {}
+
+SheetPlace SheetFlow::place(QSizeF size)
+{
+    checkFits(m_paper, size);
+    const double cellHeight = size.height() + kCaption;
+    if (m_x + size.width() > m_paper.width() - kMargin) {
+        m_x = kMargin;
+        m_y += m_rowHeight + kGap;
+        m_rowHeight = 0;
+    }
+    if (m_y + cellHeight > m_paper.height() - kMargin) {
+        ++m_page;
+        m_x = kMargin;
+        m_y = kMargin;
+        m_rowHeight = 0;
+    }
+    SheetPlace place;
+    place.page = m_page;
+    place.photo = QRectF(QPointF(m_x, m_y), size);
+    place.caption = QRectF(m_x, m_y + size.height(), size.width(), kCaption);
+    m_x += size.width() + kGap;
+    m_rowHeight = qMax(m_rowHeight, cellHeight);
+    return place;
+}
+
 QList<SheetPlace> PrintSheet::layout(const QList<QSizeF>& sizes) const
 {
-    const QSizeF paper = paperSize(m_paper);
+    SheetFlow flow(m_paper);
     QList<SheetPlace> places;
-    int page = 0;
-    double x = kMargin;
-    double y = kMargin;
-    double rowHeight = 0;
-    for (const QSizeF& size : sizes) {
-        checkFits(paper, size);
-        const double cellHeight = size.height() + kCaption;
-        if (x + size.width() > paper.width() - kMargin) {
-            x = kMargin;
-            y += rowHeight + kGap;
-            rowHeight = 0;
-        }
-        if (y + cellHeight > paper.height() - kMargin) {
-            ++page;
-            x = kMargin;
-            y = kMargin;
-            rowHeight = 0;
-        }
-        SheetPlace place;
-        place.page = page;
-        place.photo = QRectF(QPointF(x, y), size);
-        place.caption = QRectF(x, y + size.height(), size.width(), kCaption);
-        places << place;
-        x += size.width() + kGap;
-        rowHeight = qMax(rowHeight, cellHeight);
-    }
+    for (const QSizeF& size : sizes)
+        places << flow.place(size);
     return places;
 }
 
@@ -128,80 +135,83 @@ int PrintSheet::copiesPerSheet(QSizeF size) const
            fit(paper.height() - 2 * kMargin, size.height() + kCaption);
 }
 
-void PrintSheet::paint(QPagedPaintDevice& device, const QList<SheetPhoto>& photos) const
+SheetPainter::SheetPainter(Paper paper, QPagedPaintDevice& device) : m_device(device), m_flow(paper)
 {
-    QList<QSizeF> sizes;
-    for (const SheetPhoto& p : photos)
-        sizes << printSize(p.picture);
-    const QList<SheetPlace> places = layout(sizes);
-
-    const QSizeF paper = paperSize(m_paper);
-    const bool lying = paper.width() > paper.height();
-    const QPageSize pageSize(lying ? paper.transposed() : paper, QPageSize::Millimeter, QString(),
+    const QSizeF size = paperSize(paper);
+    const bool lying = size.width() > size.height();
+    const QPageSize pageSize(lying ? size.transposed() : size, QPageSize::Millimeter, QString(),
                              QPageSize::ExactMatch);
     if (!device.setPageLayout(QPageLayout(pageSize,
                                           lying ? QPageLayout::Landscape : QPageLayout::Portrait,
                                           QMarginsF(), QPageLayout::Millimeter)))
         throw Failure(QStringLiteral("The printer takes no paper of that size"));
-
-    QPainter painter;
-    if (!painter.begin(&device))
+    if (!m_painter.begin(&device))
         throw Failure(QStringLiteral("Nothing can be drawn on the printer"));
     // Millimetres to the device's own units, from the paper's corner.
-    const double perMmX = device.logicalDpiX() / kMmPerInch;
-    const double perMmY = device.logicalDpiY() / kMmPerInch;
-    const auto at = [&](QPointF mm) { return QPointF(mm.x() * perMmX, mm.y() * perMmY); };
-    const auto rect = [&](const QRectF& mm) {
-        return QRectF(at(mm.topLeft()), at(mm.bottomRight()));
-    };
-
+    m_perMmX = device.logicalDpiX() / kMmPerInch;
+    m_perMmY = device.logicalDpiY() / kMmPerInch;
     QFont font;
     font.setPointSizeF(7);
-    painter.setFont(font);
-    QPen mark(Qt::black);
-    mark.setWidthF(0.1 * perMmX);
-    int page = 0;
-    for (qsizetype i = 0; i < places.size(); ++i) {
-        const SheetPlace& place = places[i];
-        if (place.page != page) {
-            device.newPage();
-            page = place.page;
-        }
-        painter.drawImage(rect(place.photo), photos[i].picture);
-        painter.setPen(mark);
-        const QRectF& r = place.photo;
-        for (const QPointF corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
-            const double dx = corner.x() < r.center().x() ? -1 : 1;
-            const double dy = corner.y() < r.center().y() ? -1 : 1;
-            painter.drawLine(at(corner + QPointF(dx * kMarkFrom, 0)),
-                             at(corner + QPointF(dx * (kMarkFrom + kMarkLength), 0)));
-            painter.drawLine(at(corner + QPointF(0, dy * kMarkFrom)),
-                             at(corner + QPointF(0, dy * (kMarkFrom + kMarkLength))));
-        }
-        const QRectF caption = rect(place.caption.adjusted(0, kMarkFrom + kMarkLength, 0, 0));
-        const QString name = QFontMetricsF(painter.font(), &device)
-                                 .elidedText(photos[i].name, Qt::ElideRight, caption.width());
-        painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop, name);
+    m_painter.setFont(font);
+}
+
+void SheetPainter::add(const SheetPhoto& photo)
+{
+    const SheetPlace place = m_flow.place(printSize(photo.picture));
+    if (place.page != m_page) {
+        m_device.newPage();
+        m_page = place.page;
     }
-    painter.end();
+    m_painter.drawImage(rect(place.photo), photo.picture);
+    QPen mark(Qt::black);
+    mark.setWidthF(0.1 * m_perMmX);
+    m_painter.setPen(mark);
+    const QRectF& r = place.photo;
+    for (const QPointF corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        const double dx = corner.x() < r.center().x() ? -1 : 1;
+        const double dy = corner.y() < r.center().y() ? -1 : 1;
+        m_painter.drawLine(at(corner + QPointF(dx * kMarkFrom, 0)),
+                           at(corner + QPointF(dx * (kMarkFrom + kMarkLength), 0)));
+        m_painter.drawLine(at(corner + QPointF(0, dy * kMarkFrom)),
+                           at(corner + QPointF(0, dy * (kMarkFrom + kMarkLength))));
+    }
+    const QRectF caption = rect(place.caption.adjusted(0, kMarkFrom + kMarkLength, 0, 0));
+    const QString name = QFontMetricsF(m_painter.font(), &m_device)
+                             .elidedText(photo.name, Qt::ElideRight, caption.width());
+    m_painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop, name);
+    ++m_count;
+}
+
+void SheetPainter::finish()
+{
+    m_painter.end();
+}
+
+void PrintSheet::paint(QPagedPaintDevice& device, const QList<SheetPhoto>& photos) const
+{
+    // Every photo is checked before the first is painted.
+    QList<QSizeF> sizes;
+    for (const SheetPhoto& p : photos)
+        sizes << printSize(p.picture);
+    layout(sizes);
+    SheetPainter painter(m_paper, device);
+    for (const SheetPhoto& p : photos)
+        painter.add(p);
+    painter.finish();
 }
 
 void PrintSheet::writePdf(const QString& path, const QList<SheetPhoto>& photos) const
 {
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPdfResolution);
-        writer.setCreator(QStringLiteral("Kelvora"));
+    writeFileFrom(path, Durability::Synced, [&](QIODevice& into) {
+        QPdfWriter writer(&into);
+        preparePdf(writer);
         paint(writer, photos);
-    }
-    writeFile(pdf, path, Durability::Synced);
+        return true;
+    });
 }
 
-QList<SheetPhoto> rosterSheetPhotos(const AppSettings& s, const QString& field,
-                                    const QString& value)
+void forEachRosterSheetPhoto(const AppSettings& s, const QString& field, const QString& value,
+                             const RosterSheetStep& step)
 {
     const QList<DataField> chosen = s.chosenDataFields();
     if (chosen.isEmpty())
@@ -220,13 +230,18 @@ QList<SheetPhoto> rosterSheetPhotos(const AppSettings& s, const QString& field,
     connection.open(s.rDataBaseConnStr);
     const std::unique_ptr<db::RecordSet> rows = connection.openRecordSet(sql);
     const QString nameField = chosen.size() > 1 ? chosen[1].field : chosen[0].field;
-    QList<SheetPhoto> photos;
+    const qsizetype total = rows->recordCount();
+    qsizetype done = 0;
     for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-        if (!field.isEmpty() && db::fieldText(*rows, field).trimmed() != value.trimmed())
+        ++done;
+        if (!field.isEmpty() && db::fieldText(*rows, field).trimmed() != value.trimmed()) {
+            if (!step(nullptr, done, total))
+                return;
             continue;
+        }
         QImage picture;
         if (inDatabase) {
-            // One photo in memory at a time besides those taken.
+            // One photo in memory at a time.
             const QVariant bytes = db::openRecordByKey(connection, s.rDataBaseTableName,
                                                        {photoField}, rows->currentKey())
                                        ->value(photoField);
@@ -235,9 +250,21 @@ QList<SheetPhoto> rosterSheetPhotos(const AppSettings& s, const QString& field,
         } else if (const QString file = storedFileOf(s, *rows); !file.isEmpty()) {
             picture.load(file);
         }
-        if (!picture.isNull())
-            photos << SheetPhoto{picture, db::fieldText(*rows, nameField).trimmed()};
+        const SheetPhoto photo{picture, db::fieldText(*rows, nameField).trimmed()};
+        if (!step(picture.isNull() ? nullptr : &photo, done, total))
+            return;
     }
+}
+
+QList<SheetPhoto> rosterSheetPhotos(const AppSettings& s, const QString& field,
+                                    const QString& value)
+{
+    QList<SheetPhoto> photos;
+    forEachRosterSheetPhoto(s, field, value, [&](const SheetPhoto* photo, qsizetype, qsizetype) {
+        if (photo)
+            photos << *photo;
+        return true;
+    });
     return photos;
 }
 
@@ -270,6 +297,52 @@ QList<SheetPhoto> photosForSheet(const AppSettings& s, const SheetChoice& choice
     if (choice.onePerson)
         photos = QList<SheetPhoto>(sheet.copiesPerSheet(printSize(photos[0].picture)), photos[0]);
     return photos;
+}
+
+SheetEnd paintClassSheets(const AppSettings& s, const SheetChoice& choice, SheetPainter& painter,
+                          const std::function<void(qsizetype done, qsizetype total)>& progress,
+                          const std::function<bool()>& cancelled)
+{
+    const PrintSheet sheet(choice.paper);
+    SheetEnd end = SheetEnd::Painted;
+    forEachRosterSheetPhoto(s, choice.classField, choice.classValue,
+                            [&](const SheetPhoto* photo, qsizetype done, qsizetype total) {
+                                if (photo) {
+                                    if (sheet.copiesPerSheet(printSize(photo->picture)) == 0) {
+                                        end = SheetEnd::TooLarge;
+                                        return false;
+                                    }
+                                    painter.add(*photo);
+                                }
+                                if (progress)
+                                    progress(done, total);
+                                if (cancelled && cancelled()) {
+                                    end = SheetEnd::Cancelled;
+                                    return false;
+                                }
+                                return true;
+                            });
+    if (end == SheetEnd::Painted && painter.count() == 0)
+        return SheetEnd::NoPhotos;
+    return end;
+}
+
+SheetEnd writeClassPdf(const AppSettings& s, const SheetChoice& choice, const QString& path,
+                       const std::function<void(qsizetype done, qsizetype total)>& progress,
+                       const std::function<bool()>& cancelled)
+{
+    SheetEnd end = SheetEnd::Painted;
+    writeFileFrom(path, Durability::Synced, [&](QIODevice& into) {
+        QPdfWriter writer(&into);
+        preparePdf(writer);
+        SheetPainter painter(choice.paper, writer);
+        end = paintClassSheets(s, choice, painter, progress, cancelled);
+        if (end != SheetEnd::Painted)
+            return false;
+        painter.finish();
+        return true;
+    });
+    return end;
 }
 
 } // namespace kelvora

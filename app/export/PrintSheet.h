@@ -4,9 +4,12 @@
 
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+#include <functional>
 
 class QPagedPaintDevice;
 
@@ -37,6 +40,49 @@ struct SheetPlace
     int page = 0;
     QRectF photo;
     QRectF caption; // the name under it
+};
+
+// Places photo after photo on sheets of a paper, row by row and page after
+// page, each at its printed size.
+class SheetFlow
+{
+public:
+    explicit SheetFlow(Paper paper);
+    // Throws Failure when the photo does not fit on the paper at all.
+    SheetPlace place(QSizeF size);
+
+private:
+    QSizeF m_paper;
+    int m_page = 0;
+    double m_x;
+    double m_y;
+    double m_rowHeight = 0;
+};
+
+// Paints photos on a paged device one at a time as they come, so that only
+// the photo being placed is held. Sets the device to the paper without
+// margins; throws Failure when the device takes no painter or a photo does
+// not fit.
+class SheetPainter
+{
+public:
+    SheetPainter(Paper paper, QPagedPaintDevice& device);
+    void add(const SheetPhoto& photo);
+    int count() const { return m_count; }
+    // Ends the last page.
+    void finish();
+
+private:
+    QPointF at(QPointF mm) const { return {mm.x() * m_perMmX, mm.y() * m_perMmY}; }
+    QRectF rect(const QRectF& mm) const { return {at(mm.topLeft()), at(mm.bottomRight())}; }
+
+    QPagedPaintDevice& m_device;
+    SheetFlow m_flow;
+    QPainter m_painter;
+    double m_perMmX = 0;
+    double m_perMmY = 0;
+    int m_page = 0;
+    int m_count = 0;
 };
 
 // Lays photos out on sheets of paper at exactly their printed size, row by
@@ -72,6 +118,14 @@ private:
 // count. Throws Failure when the roster cannot be read.
 QList<SheetPhoto> rosterSheetPhotos(const AppSettings& s, const QString& field = {},
                                     const QString& value = {});
+// The same photos one at a time: `step` hears of every record looked at,
+// with its photo (none without one) and how many of how many records are
+// done; the photo is dropped before the next record is read. Stops when
+// `step` answers false.
+using RosterSheetStep =
+    std::function<bool(const SheetPhoto* photo, qsizetype done, qsizetype total)>;
+void forEachRosterSheetPhoto(const AppSettings& s, const QString& field, const QString& value,
+                             const RosterSheetStep& step);
 
 // What the operator asks a sheet to hold.
 struct SheetChoice
@@ -91,5 +145,26 @@ inline const QString kPhotoTooLarge = QStringLiteral("照片尺寸大于纸张�
 // when there is nothing to lay out. Throws Failure when the roster cannot
 // be read.
 QList<SheetPhoto> photosForSheet(const AppSettings& s, const SheetChoice& choice);
+
+// How painting a class's sheets ended.
+enum class SheetEnd
+{
+    Painted,
+    Cancelled, // stopped after a photo at the operator's word
+    NoPhotos,
+    TooLarge, // a photo larger than the paper; painting stopped there
+};
+// A class's sheets (the whole roster without a class field) handed to the
+// painter as the photos are read, one photo in memory at a time; the caller
+// finishes the painter, or discards what it painted when the end is not
+// Painted. `progress` hears of every record looked at; once `cancelled`
+// answers true painting stops after the current photo. Throws Failure.
+SheetEnd paintClassSheets(const AppSettings& s, const SheetChoice& choice, SheetPainter& painter,
+                          const std::function<void(qsizetype done, qsizetype total)>& progress,
+                          const std::function<bool()>& cancelled);
+// The same as a PDF file, written only when every photo was painted.
+SheetEnd writeClassPdf(const AppSettings& s, const SheetChoice& choice, const QString& path,
+                       const std::function<void(qsizetype done, qsizetype total)>& progress,
+                       const std::function<bool()>& cancelled);
 
 } // namespace kelvora

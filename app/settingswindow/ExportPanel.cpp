@@ -113,10 +113,13 @@ void ExportPanel::buildExportRow(QGroupBox* group)
     m_export = pushButton(QStringLiteral("导出"), group, "exportButton", {16, 166, 76, 26});
     m_progress = new QProgressBar(group);
     m_progress->setObjectName(QStringLiteral("exportProgress"));
-    m_progress->setGeometry(98, 169, 116, 20);
+    m_progress->setGeometry(98, 169, 70, 20);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
+    m_cancel = pushButton(QStringLiteral("取消"), group, "longRunCancel", {172, 166, 46, 26});
+    m_cancel->setEnabled(false);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelPressed = true; });
 
     connect(m_graded, &QCheckBox::clicked, this, [this] { applyGradingSwitch(); });
     connect(m_folder, &QLineEdit::textChanged, m_folder, &QLineEdit::setToolTip);
@@ -278,9 +281,48 @@ ExportRequest ExportPanel::request() const
     return r;
 }
 
+void LongRun::progress(int percent)
+{
+    if (percent == m_shown)
+        return;
+    m_shown = percent;
+    QProgressBar* bar = m_bar;
+    QMetaObject::invokeMethod(
+        bar, [bar, percent] { bar->setValue(percent); }, Qt::QueuedConnection);
+}
+
+void ExportPanel::runLong(const std::function<void(LongRun& run)>& work, bool cancellable)
+{
+    std::exception_ptr unexpected;
+    {
+        const InputHold hold(cancellable ? m_cancel : nullptr);
+        m_running = true;
+        m_cancelPressed = false;
+        m_cancel->setEnabled(cancellable);
+        QEventLoop loop;
+        LongRun run(m_progress, m_cancelPressed);
+        std::thread worker([&] {
+            try {
+                work(run);
+            } catch (...) {
+                unexpected = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+        m_cancel->setEnabled(false);
+        m_running = false;
+    }
+    if (unexpected) {
+        m_progress->setValue(0);
+        std::rethrow_exception(unexpected);
+    }
+}
+
 void ExportPanel::startExport()
 {
-    if (m_exporting)
+    if (m_running)
         return;
     runGuarded([&] {
         const std::optional<PhotoExport> job = PhotoExport::prepare(settings(), request());
@@ -290,40 +332,13 @@ void ExportPanel::startExport()
         }
         m_progress->setValue(10);
         PhotoExportResult result;
-        std::exception_ptr unexpected;
-        {
-            // The photos are written on a thread of their own; meanwhile the
-            // windows repaint and the bar moves, but nothing can be started
-            // and no window closes.
-            const InputHold hold;
-            m_exporting = true;
-            QEventLoop loop;
-            QProgressBar* bar = m_progress;
-            const qsizetype total = job->count();
-            int shown = 10;
-            std::thread worker([&] {
-                try {
-                    result = job->run([&](qsizetype done) {
-                        const int value = 10 + int(90 * done / total);
-                        if (value == shown)
-                            return;
-                        shown = value;
-                        QMetaObject::invokeMethod(
-                            bar, [bar, value] { bar->setValue(value); }, Qt::QueuedConnection);
-                    });
-                } catch (...) {
-                    unexpected = std::current_exception();
-                }
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-            });
-            loop.exec();
-            worker.join();
-            m_exporting = false;
-        }
-        if (unexpected) {
-            m_progress->setValue(0);
-            std::rethrow_exception(unexpected);
-        }
+        const qsizetype total = job->count();
+        runLong(
+            [&](LongRun& run) {
+                result =
+                    job->run([&](qsizetype done) { run.progress(10 + int(90 * done / total)); });
+            },
+            false);
         if (!result.failed)
             m_progress->setValue(100);
         job->report(result);

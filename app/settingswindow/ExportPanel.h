@@ -12,10 +12,29 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
+#include <atomic>
+#include <functional>
+
 namespace kelvora {
 
 class SpinPair;
 struct ExportRequest;
+
+// What a long action on the export group's worker sees of the group: the
+// bar it moves (0 to 100) and whether "取消" was pressed. Both are for the
+// worker thread.
+class LongRun
+{
+public:
+    LongRun(QProgressBar* bar, const std::atomic<bool>& cancel) : m_bar(bar), m_cancel(cancel) {}
+    void progress(int percent);
+    bool cancelled() const { return m_cancel.load(); }
+
+private:
+    QProgressBar* m_bar;
+    const std::atomic<bool>& m_cancel;
+    int m_shown = -1;
+};
 
 // The group "照片导出管理" of the tab "照片管理": the main name of photos
 // exported from the database, the grading rules, the export folder, "导出"
@@ -41,6 +60,14 @@ public:
     QPushButton* exportButton() const { return m_export; }
     // The group's progress bar, lent to the tab's other long actions.
     QProgressBar* progressBar() const { return m_progress; }
+    // Runs `work` on a thread of its own with the group's bar: meanwhile the
+    // windows repaint, but nothing can be started and no window closes;
+    // questions the work asks are put up here. With `cancellable`, "取消"
+    // is open and tells the work to stop. A failure of the work is thrown
+    // again on this thread, with the bar emptied.
+    void runLong(const std::function<void(LongRun& run)>& work, bool cancellable);
+    // While an export or another long action runs.
+    bool running() const { return m_running; }
 
 private:
     void buildNameGroup(QGroupBox* group);
@@ -75,9 +102,11 @@ private:
     QPushButton* m_browse = nullptr;
     QPushButton* m_export = nullptr;
     QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
 
     GradingRules m_rules;
-    bool m_exporting = false;
+    bool m_running = false;
+    std::atomic<bool> m_cancelPressed = false;
 };
 
 } // namespace kelvora

@@ -21,12 +21,15 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <optional>
+
 namespace kelvora {
 namespace {
 
 const QString kStorageNotSet = QStringLiteral("请确认照片存放设置是否正确。");
 const QString kNoOriginals = QStringLiteral("没有保留的原始照片，无法重新裁切。");
 const QString kSheetSaved = QStringLiteral("相片排版已保存为PDF文件。");
+const QString kSheetCancelled = QStringLiteral("相片排版已取消，未保存也未打印。");
 
 // The tab's long actions open questions on the way: while one runs, its
 // buttons are disabled so that nothing else starts underneath.
@@ -73,7 +76,7 @@ QString recutQuestion(const AppSettings& s, qsizetype count)
         .arg(count);
 }
 
-QString recutSummary(const RecutOutcome& o)
+QString recutSummary(const RecutOutcome& o, int notCut)
 {
     QString summary = QStringLiteral("重新裁切完成：成功储存%1张，未储存%2张，无法读取%3张。")
                           .arg(o.stored)
@@ -96,6 +99,8 @@ QString recutSummary(const RecutOutcome& o)
                        .arg(o.otherRoster + o.otherPerson + o.newerPhoto + o.otherFolder) +
                    passed.join(QStringLiteral("，")) + QStringLiteral("。");
     }
+    if (notCut > 0)
+        summary += QStringLiteral("已取消，其余%1张原始照片未重新裁切。").arg(notCut);
     for (const QString& reason : o.reasons)
         summary += QLatin1Char('\r') + reason;
     return summary;
@@ -172,6 +177,8 @@ void PhotoTab::SetExportNamePanel(bool fromDatabase)
 
 void PhotoTab::recutOriginals()
 {
+    if (m_export->running())
+        return;
     const ButtonsHeld held({m_recut, m_print, m_export->exportButton()});
     QProgressBar* bar = m_export->progressBar();
     const auto emptyBar = qScopeGuard([bar] { bar->setValue(0); });
@@ -188,19 +195,33 @@ void PhotoTab::recutOriginals()
         }
         if (!askYesNo(MsgIcon::Question, kNoticeTitle, recutQuestion(s, count)))
             return;
-        db::HistoryLog history;
-        const RecutOutcome outcome =
-            kelvora::recutOriginals(s, history, [bar](int done, int total) {
-                bar->setValue(100 * done / qMax(1, total));
-                bar->repaint();
-            });
-        showNotice(recutSummary(outcome));
+        RecutOutcome outcome;
+        int done = 0;
+        int total = 0;
+        m_export->runLong(
+            [&](LongRun& run) {
+                db::HistoryLog history;
+                outcome = kelvora::recutOriginals(
+                    s, history,
+                    [&](int d, int t) {
+                        done = d;
+                        total = t;
+                        run.progress(100 * d / qMax(1, t));
+                    },
+                    [&] { return run.cancelled(); });
+            },
+            true);
+        showNotice(recutSummary(outcome, total - done));
     });
 }
 
 void PhotoTab::printSheets()
 {
+    if (m_export->running())
+        return;
     const ButtonsHeld held({m_recut, m_print, m_export->exportButton()});
+    QProgressBar* bar = m_export->progressBar();
+    const auto emptyBar = qScopeGuard([bar] { bar->setValue(0); });
     runGuarded([&] {
         const AppSettings& s = settings();
         PrintSheetDialog dialog(s.chosenDataFields(), this);
@@ -214,25 +235,71 @@ void PhotoTab::printSheets()
             if (choice.personFile.isEmpty())
                 return;
         }
-        const QList<SheetPhoto> photos = photosForSheet(s, choice);
-        if (photos.isEmpty())
-            return;
-        const PrintSheet sheet(choice.paper);
-        if (dialog.output() == PrintSheetDialog::Output::Pdf) {
-            const QString path = dialogs().saveFile(QStringLiteral("保存为PDF"),
-                                                    dialogStartFolder(s.OutputCatalogue),
-                                                    QStringLiteral("PDF 文件(*.pdf)"));
+        // One person's sheet is one photo, repeated: it is checked before
+        // anything is asked. A class is read photo by photo while painting.
+        QList<SheetPhoto> photos;
+        if (choice.onePerson) {
+            photos = photosForSheet(s, choice);
+            if (photos.isEmpty())
+                return;
+        }
+        const bool toPdf = dialog.output() == PrintSheetDialog::Output::Pdf;
+        QString path;
+        std::optional<QPrinter> printer;
+        if (toPdf) {
+            path = dialogs().saveFile(QStringLiteral("保存为PDF"),
+                                      dialogStartFolder(s.OutputCatalogue),
+                                      QStringLiteral("PDF 文件(*.pdf)"));
             if (path.isEmpty())
                 return;
-            sheet.writePdf(path, photos);
-            showNotice(kSheetSaved);
-            return;
+        } else {
+            printer.emplace(QPrinter::HighResolution);
+            printer->setFullPage(true);
+            if (!dialogs().print(*printer))
+                return;
         }
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setFullPage(true);
-        if (!dialogs().print(printer))
-            return;
-        sheet.paint(printer, photos);
+        SheetEnd end = SheetEnd::Painted;
+        m_export->runLong(
+            [&](LongRun& run) {
+                const auto progress = [&](qsizetype done, qsizetype total) {
+                    run.progress(int(100 * done / qMax<qsizetype>(1, total)));
+                };
+                const auto cancelled = [&] { return run.cancelled(); };
+                if (!photos.isEmpty()) {
+                    const PrintSheet sheet(choice.paper);
+                    if (toPdf)
+                        sheet.writePdf(path, photos);
+                    else
+                        sheet.paint(*printer, photos);
+                } else if (toPdf) {
+                    end = writeClassPdf(s, choice, path, progress, cancelled);
+                } else {
+                    SheetPainter painter(choice.paper, *printer);
+                    // Nothing reaches the printer unless every photo is on it.
+                    auto discard = qScopeGuard([&] { printer->abort(); });
+                    end = paintClassSheets(s, choice, painter, progress, cancelled);
+                    if (end == SheetEnd::Painted) {
+                        discard.dismiss();
+                        painter.finish();
+                    }
+                }
+            },
+            true);
+        switch (end) {
+        case SheetEnd::Painted:
+            if (toPdf)
+                showNotice(kSheetSaved);
+            break;
+        case SheetEnd::Cancelled:
+            showNotice(kSheetCancelled);
+            break;
+        case SheetEnd::NoPhotos:
+            showError(kNoSheetPhotos);
+            break;
+        case SheetEnd::TooLarge:
+            showError(kPhotoTooLarge);
+            break;
+        }
     });
 }
 

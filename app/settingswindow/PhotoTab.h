@@ -42,6 +42,8 @@ public:
     void recutOriginals();
     // "打印相片排版": the chosen photos laid out on sheets, printed or saved as PDF.
     void printSheets();
+    // Both run on the export group's worker with its bar and its "取消",
+    // which stops them after the current photo.
 
     // Ends of the tab's keyboard focus ring.
     QWidget* firstControl() const;

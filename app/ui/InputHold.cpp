@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWidget>
+#include <QWindow>
 
 namespace kelvora {
 
-InputHold::InputHold()
+InputHold::InputHold(QWidget* open) : m_open(open), m_modalBefore(QApplication::activeModalWidget())
 {
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -17,8 +19,30 @@ InputHold::~InputHold()
     qApp->removeEventFilter(this);
 }
 
+bool InputHold::takesInput(QObject* watched) const
+{
+    // A question the running action asks the operator.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == m_modalBefore)
+        modal = nullptr;
+    if (auto* window = qobject_cast<QWindow*>(watched)) {
+        // The window passes input on to its widgets, which are held or not
+        // one by one.
+        return (modal && modal->windowHandle() == window) ||
+               (m_open && m_open->window()->windowHandle() == window);
+    }
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (!widget)
+        return false;
+    if (m_open && (widget == m_open || m_open->isAncestorOf(widget)))
+        return true;
+    return modal && widget->window() == modal;
+}
+
 bool InputHold::eventFilter(QObject* watched, QEvent* event)
 {
+    if (takesInput(watched))
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

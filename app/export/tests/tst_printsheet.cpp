@@ -237,6 +237,76 @@ private slots:
             names << p.name;
         QCOMPARE(names, (QStringList{QStringLiteral("赵六"), QStringLiteral("张三")}));
     }
+
+    // A class's PDF is painted photo by photo and written only when every
+    // photo is on it: a class without photos, a photo larger than the paper
+    // after others were painted, and the operator's "取消" leave no file.
+    void classPdfWholeOrNothing_data()
+    {
+        QTest::addColumn<QString>("classValue");
+        QTest::addColumn<bool>("tooLarge");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("recordsLookedAt");
+        QTest::newRow("painted") << "一班" << false << false << int(SheetEnd::Painted) << 3;
+        QTest::newRow("no photos") << "三班" << false << false << int(SheetEnd::NoPhotos) << 3;
+        QTest::newRow("too large") << "一班" << true << false << int(SheetEnd::TooLarge) << 1;
+        QTest::newRow("cancelled") << "一班" << false << true << int(SheetEnd::Cancelled) << 1;
+    }
+    void classPdfWholeOrNothing()
+    {
+        QFETCH(QString, classValue);
+        QFETCH(bool, tooLarge);
+        QFETCH(bool, cancel);
+        QFETCH(int, end);
+        QFETCH(int, recordsLookedAt);
+        test::TempStation station;
+        QString reason;
+        std::optional<test::TestSource> roster = test::freshSource(Engine::SqliteNative, &reason);
+        QVERIFY2(roster, qPrintable(reason));
+        roster->run({QStringLiteral("CREATE TABLE pupils (xh TEXT, xm TEXT, bj TEXT)"),
+                     QStringLiteral("INSERT INTO pupils VALUES ('S19', '赵六', '一班'), "
+                                    "('S17', '张三', '一班'), ('S18', '李四', '二班')")});
+        AppSettings s;
+        s.rDataBaseConnStr = roster->connStr;
+        s.rDataBaseTableName = QStringLiteral("pupils");
+        s.DataFieldTable = {{QStringLiteral("xh"), QStringLiteral("学号")},
+                            {QStringLiteral("xm"), QStringLiteral("姓名")},
+                            {QStringLiteral("bj"), QStringLiteral("班级")},
+                            {}};
+        s.PhotoSaveFlag = QStringLiteral("F");
+        s.SaveCatalogue() = station.file(QStringLiteral("photos"));
+        s.PhotoSaveFileLastName = QStringLiteral(".bmp");
+        QVERIFY(QDir().mkpath(s.SaveCatalogue()));
+        QVERIFY(oneInchPhoto().save(station.file(QStringLiteral("photos/S19.bmp"))));
+        QImage second = oneInchPhoto();
+        if (tooLarge)
+            second = second.scaled(3000, 3000);
+        QVERIFY(second.save(station.file(QStringLiteral("photos/S17.bmp"))));
+
+        SheetChoice choice;
+        choice.onePerson = false;
+        choice.classField = QStringLiteral("bj");
+        choice.classValue = classValue;
+        const QString pdf = station.file(QStringLiteral("sheets/class.pdf"));
+        QVERIFY(QDir().mkpath(QFileInfo(pdf).absolutePath()));
+        qsizetype lookedAt = 0;
+        const SheetEnd ended = writeClassPdf(
+            s, choice, pdf, [&](qsizetype done, qsizetype) { lookedAt = done; },
+            [&] { return cancel; });
+        QCOMPARE(int(ended), end);
+        QCOMPARE(lookedAt, qsizetype(recordsLookedAt));
+        if (ended == SheetEnd::Painted) {
+            const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            QVERIFY(text.contains(QStringLiteral("赵六")) && text.contains(QStringLiteral("张三")));
+            QVERIFY(!text.contains(QStringLiteral("李四")));
+        }
+        // Nothing else in the folder: no part of a file either.
+        QCOMPARE(QDir(QFileInfo(pdf).absolutePath())
+                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 ended == SheetEnd::Painted ? QStringList{QStringLiteral("class.pdf")}
+                                            : QStringList());
+    }
 };
 
 QTEST_MAIN(TestPrintSheet)

@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -246,6 +248,130 @@ private slots:
         QCOMPARE(db::loadBinaryFile(QDir(photos()).filePath(QStringLiteral("S20.bmp"))),
                  QByteArray("a newer photo"));
         QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList());
+    }
+
+    // A long "重新裁切" runs on a worker: the overwrite question of the first
+    // photo is put up on the interface thread, the tab's buttons start
+    // nothing meanwhile, and "取消" stops the run after that photo. The
+    // others keep their old photos and the summary says how many.
+    void recutCancelledAfterTheCurrentPhoto()
+    {
+        const QImage frame = test::markedPicture({640, 480});
+        QImage old(20, 20, QImage::Format_RGB32);
+        old.fill(Qt::green);
+        QVERIFY(QDir().mkpath(photos()));
+        for (const char* stem : {"S1", "S2", "S3"}) {
+            KeptOriginal k;
+            k.hole = QRect(175, 36, 295, 413);
+            k.dpiX = k.dpiY = 300;
+            k.format = QStringLiteral("bmp");
+            k.target.folder = photos();
+            k.target.stem = QLatin1String(stem);
+            keepOriginal(frame, k);
+            writeBitmap(old, QDir(photos()).filePath(k.target.stem + QStringLiteral(".bmp")));
+        }
+        settings().ProofreadFrameWidth = 295;
+        settings().ProofreadFrameHeight = 413;
+        f->window->selectTab(3);
+
+        bool onInterfaceThread = false;
+        bool held = false;
+        qsizetype boxesMeanwhile = -1;
+        f->fake->answer(MsgAnswer::Yes); // cut again
+        f->fake->meanwhile([] {});
+        f->fake->answer(MsgAnswer::Yes); // replace the first photo
+        f->fake->meanwhile([&] {
+            onInterfaceThread = QThread::currentThread() == qApp->thread();
+            held = !f->find<QPushButton>("exportButton")->isEnabled() &&
+                   !f->find<QPushButton>("recutButton")->isEnabled() &&
+                   !f->find<QPushButton>("printSheetButton")->isEnabled();
+            if (!held)
+                return; // a click would open the sheet dialog and wait forever
+            const qsizetype before = f->fake->boxes.size();
+            for (const char* button : {"exportButton", "recutButton", "printSheetButton"})
+                QTest::mouseClick(f->find<QPushButton>(button), Qt::LeftButton);
+            boxesMeanwhile = f->fake->boxes.size() - before;
+            QVERIFY(!f->window->grab().isNull());
+            f->click("longRunCancel");
+        });
+        f->click("recutButton");
+        QVERIFY(onInterfaceThread);
+        QVERIFY(held);
+        QCOMPARE(boxesMeanwhile, 0);
+        QCOMPARE(f->fake->boxes.size(), 3);
+        QCOMPARE(f->fake->boxes.last().text,
+                 QStringLiteral("重新裁切完成：成功储存1张，未储存0张，无法读取0张。"
+                                "已取消，其余2张原始照片未重新裁切。"));
+        int cut = 0;
+        for (const char* stem : {"S1", "S2", "S3"}) {
+            const QImage photo =
+                readPicture(QDir(photos()).filePath(QLatin1String(stem) + QStringLiteral(".bmp")));
+            cut += photo.size() == QSize(295, 413) ? 1 : 0;
+        }
+        QCOMPARE(cut, 1);
+        QVERIFY(f->find<QPushButton>("recutButton")->isEnabled());
+        QVERIFY(!f->find<QPushButton>("longRunCancel")->isEnabled());
+        QCOMPARE(f->find<QProgressBar>("exportProgress")->value(), 0);
+    }
+
+    // A class's sheets are painted on a worker while the window answers;
+    // "取消" stops them, and neither a PDF nor a part of one is left.
+    void classSheetCancelled()
+    {
+        QString reason;
+        std::optional<test::TestSource> roster =
+            test::freshSource(test::Engine::SqliteNative, &reason);
+        QVERIFY2(roster, qPrintable(reason));
+        constexpr int kPupils = 300;
+        roster->run({QStringLiteral("CREATE TABLE pupils (xh TEXT, xm TEXT)"),
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < %1) INSERT INTO pupils "
+                                    "SELECT 'S' || i, '张' || i FROM n")
+                         .arg(kPupils)});
+        QImage one(295, 413, QImage::Format_RGB32);
+        one.fill(Qt::red);
+        one.setDotsPerMeterX(dotsPerMetre(300));
+        one.setDotsPerMeterY(dotsPerMetre(300));
+        QVERIFY(QDir().mkpath(photos()));
+        for (int i = 1; i <= kPupils; ++i)
+            QVERIFY(one.save(QDir(photos()).filePath(QStringLiteral("S%1.jpg").arg(i))));
+        AppSettings& s = settings();
+        s.PhotoSaveFile[1] = QStringLiteral("JPEG 文件交换格式(*.jpg)");
+        s.PhotoSaveFileLastName = QStringLiteral(".jpg");
+        s.rDataBaseConnStr = roster->connStr;
+        s.rDataBaseTableName = QStringLiteral("pupils");
+        s.DataFieldTable = {{QStringLiteral("xh"), QStringLiteral("学号")},
+                            {QStringLiteral("xm"), QStringLiteral("姓名")},
+                            {}};
+        f->window->selectTab(3);
+
+        const QString pdf = f->station->file("class.pdf");
+        f->fake->chooseFile(pdf);
+        whenSheetDialogShows([](PrintSheetDialog& d) {
+            QTest::mouseClick(in<QRadioButton>(d, "sheetClass"), Qt::LeftButton);
+            QTest::mouseClick(in<QPushButton>(d, "sheetPdfButton"), Qt::LeftButton);
+        });
+        bool answered = false;
+        QTimer meanwhile;
+        connect(&meanwhile, &QTimer::timeout, this, [&] {
+            auto* cancel = f->find<QPushButton>("longRunCancel");
+            if (answered || !cancel->isEnabled())
+                return;
+            answered = true;
+            QVERIFY(!f->window->grab().isNull());
+            const qsizetype before = f->fake->boxes.size();
+            f->click("exportButton");
+            QCOMPARE(f->fake->boxes.size(), before);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        meanwhile.start(0);
+        f->click("printSheetButton");
+        QVERIFY(answered);
+        QCOMPARE(f->fake->texts(), QStringList{QStringLiteral("相片排版已取消，未保存也未打印。")});
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(QDir(QFileInfo(pdf).absolutePath())
+                     .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden),
+                 QStringList());
     }
 
     // "打印相片排版": one pupil repeated on 6-inch paper saved as PDF, and

@@ -3,7 +3,9 @@
 
 #include "ui/InputHold.h"
 
+#include <QDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -36,6 +38,39 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks, 1);
         QVERIFY(window.close());
+    }
+
+    // The control left open (a "取消") still takes clicks; the rest is held.
+    void leavesOneControlOpen()
+    {
+        QWidget window;
+        auto* start = new QPushButton(QStringLiteral("导出"), &window);
+        auto* cancel = new QPushButton(QStringLiteral("取消"), &window);
+        cancel->move(0, 40);
+        int starts = 0;
+        int cancels = 0;
+        connect(start, &QPushButton::clicked, this, [&] { ++starts; });
+        connect(cancel, &QPushButton::clicked, this, [&] { ++cancels; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const InputHold hold(cancel);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(starts, 0);
+        QCOMPARE(cancels, 1);
+        QVERIFY(!window.close());
+
+        // A question the held action puts up can be answered.
+        QDialog question(&window);
+        auto* yes = new QPushButton(QStringLiteral("是"), &question);
+        connect(yes, &QPushButton::clicked, &question, &QDialog::accept);
+        QTimer::singleShot(0, &question, [&] {
+            QTest::mouseClick(start, Qt::LeftButton);
+            QTest::mouseClick(yes, Qt::LeftButton);
+        });
+        QCOMPARE(question.exec(), int(QDialog::Accepted));
+        QCOMPARE(starts, 0);
     }
 };
 
