@@ -77,6 +77,18 @@ private:
     SqliteRoute m_previous;
 };
 
+// What the engine keeps for every row of a table, found again by it: SQLite's
+// rowid, PostgreSQL's ctid, an ODBC driver's best row identifier. Each part
+// is selected as `selects` says and matched by the condition of the same
+// place, which takes one bound value. A ctid holds only while the
+// transaction that read it lasts.
+struct RowIdentity
+{
+    QStringList selects;
+    QStringList matches;
+    bool isEmpty() const { return selects.isEmpty(); }
+};
+
 // A session with one source, chosen from the connection string:
 //  - "DRIVER={SQLite3};Database=<file>": an SQLite file (never created here);
 //  - "DRIVER={Microsoft Access Driver (*.mdb)};DBQ=<file>;…" with no such ODBC
@@ -122,8 +134,15 @@ public:
     QStringList columns(const QString& table);
     // The table's primary key columns; empty when it has none.
     QStringList primaryKey(const QString& table);
+    // The row identity of a table; empty when the engine keeps none.
+    RowIdentity rowIdentity(const QString& table);
 
     SqlDialect dialect() const;
+    // Reads and writes until commit() belong to one transaction; rollback()
+    // ends it undoing what it wrote.
+    void begin();
+    void commit();
+    void rollback();
     // True for the Access and dBASE readers: every write fails.
     bool isReadOnly() const;
 
