@@ -79,13 +79,14 @@ private:
 
 // What the engine keeps for every row of a table, found again by it: SQLite's
 // rowid, PostgreSQL's ctid, an ODBC driver's best row identifier. Each part
-// is selected as `selects` says and matched by the condition of the same
-// place, which takes one bound value. A ctid holds only while the
+// is selected as `selects` says and compared as `columns` says, its value
+// cast to `valueType` first when that is set. A ctid holds only while the
 // transaction that read it lasts.
 struct RowIdentity
 {
     QStringList selects;
-    QStringList matches;
+    QStringList columns;
+    QString valueType;
     bool isEmpty() const { return selects.isEmpty(); }
 };
 

@@ -378,7 +378,7 @@ RowIdentity OdbcEngine::rowIdentity(const QString& table)
                                      {found.cells.front()});
         if (own.rows != 0)
             return {};
-        return {{QStringLiteral("rowid")}, {QStringLiteral("rowid = ?")}};
+        return {{QStringLiteral("rowid")}, {QStringLiteral("rowid")}, {}};
     }
     if (m_postgres) {
         // Only a plain table's ctid finds one row; a view has none, and a
@@ -388,7 +388,9 @@ RowIdentity OdbcEngine::rowIdentity(const QString& table)
                                       {table});
         if (kind.rows != 1 || kind.cells.front().toString() != QLatin1String("r"))
             return {};
-        return {{QStringLiteral("CAST(ctid AS TEXT)")}, {QStringLiteral("ctid = CAST(? AS tid)")}};
+        return {{QStringLiteral("CAST(ctid AS TEXT)")},
+                {QStringLiteral("ctid")},
+                QStringLiteral("tid")};
     }
     Statement st(connectionHandle());
     std::vector<SQLWCHAR> w = wide(table);
@@ -399,7 +401,7 @@ RowIdentity OdbcEngine::rowIdentity(const QString& table)
     while (SQL_SUCCEEDED(SQLFetch(st.handle))) {
         const QString column = m_dialect.quote(st.text(2));
         identity.selects << column;
-        identity.matches << column + QStringLiteral(" = ?");
+        identity.columns << column;
     }
     return identity;
 }

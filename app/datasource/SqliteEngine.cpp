@@ -384,7 +384,7 @@ RowIdentity SqliteEngine::rowIdentity(const QString& table)
 {
     if (!hasRowIds(table))
         return {};
-    return {{QStringLiteral("rowid")}, {QStringLiteral("rowid = ?")}};
+    return {{QStringLiteral("rowid")}, {QStringLiteral("rowid")}, {}};
 }
 
 std::optional<ResultData> SqliteEngine::queryById(const QString& sql, const QVariantList& values)

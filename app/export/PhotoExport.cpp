@@ -196,10 +196,11 @@ bool PhotoExport::listFiles(const AppSettings& s)
     return namesFitRules(kFilesTooShort);
 }
 
-db::SqlStatement PhotoExport::rowsQuery(bool withPhoto) const
+db::SqlStatement PhotoExport::rowsQuery(bool withPhoto, bool withIdentity) const
 {
     db::SqlStatement sql(QStringLiteral("SELECT "));
-    const QStringList& identity = m_rowsBy == RowsBy::Identity ? m_identity.selects : QStringList();
+    const QStringList& identity =
+        withIdentity && m_rowsBy == RowsBy::Identity ? m_identity.selects : QStringList();
     for (const QString& part : identity)
         sql.text(part).text(QStringLiteral(", "));
     QStringList fields = m_rowsBy == RowsBy::Key ? m_primaryKey : QStringList();
@@ -237,7 +238,7 @@ bool PhotoExport::readRecords(const AppSettings& s, const QString& mainNameChoic
     m_rowsBy = !m_primaryKey.isEmpty() ? RowsBy::Key
                : !m_identity.isEmpty() ? RowsBy::Identity
                                        : RowsBy::Walk;
-    const db::SqlStatement sql = rowsQuery(false);
+    const db::SqlStatement sql = rowsQuery(false, true);
     const std::unique_ptr<db::RecordSet> rows = RunSql(sql, s.rDataBaseConnFlag, m_connStr);
     if (!rows) {
         showError(kDatabaseExportFailed);
@@ -298,7 +299,7 @@ public:
         } catch (const db::DatabaseError&) {
             // A source without transactions: the names still guard the rows.
         }
-        m_rows = m_connection.openRecordSet(e.rowsQuery(e.m_rowsBy == RowsBy::Walk));
+        m_rows = m_connection.openRecordSet(e.rowsQuery(e.m_rowsBy == RowsBy::Walk, true));
         m_rows->moveFirst();
     }
     ~PhotoReader()
@@ -325,19 +326,25 @@ public:
         if (e.m_rowsBy == RowsBy::Walk) {
             photo = m_rows->value(e.m_parts.photoField);
         } else {
-            db::SqlStatement sql(QStringLiteral("SELECT "));
-            sql.name(e.m_parts.photoField).text(QStringLiteral(" FROM ")).name(e.m_table);
-            for (qsizetype k = 0; k < e.m_identity.matches.size(); ++k)
-                sql.text(k == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-                    .text(e.m_identity.matches[k].section(QLatin1Char('?'), 0, 0))
-                    .value(m_rows->value(int(k)))
-                    .text(e.m_identity.matches[k].section(QLatin1Char('?'), 1));
+            const db::RowIdentity& id = e.m_identity;
+            db::SqlStatement sql = e.rowsQuery(true, false);
+            for (qsizetype k = 0; k < id.columns.size(); ++k) {
+                sql.text(QStringLiteral(" AND ")).text(id.columns[k]).text(QStringLiteral(" = "));
+                if (id.valueType.isEmpty())
+                    sql.value(m_rows->value(int(k)));
+                else
+                    sql.text(QStringLiteral("CAST("))
+                        .value(m_rows->value(int(k)))
+                        .text(QStringLiteral(" AS ") + id.valueType + QLatin1Char(')'));
+            }
+            // The row found must still be the one named: an identity the
+            // engine gave to another row since cannot cross photos.
             const std::unique_ptr<db::RecordSet> one = m_connection.openRecordSet(sql);
-            if (one->recordCount() != 1)
-                throw db::DatabaseError(QStringLiteral("The record was removed since it was read."),
-                                        QStringLiteral("Kelvora"));
             one->moveFirst();
-            photo = one->value(0);
+            if (one->recordCount() != 1 || rowName(*one, e.m_parts) != e.m_names[i])
+                throw db::DatabaseError(QStringLiteral("The roster changed while it was exported."),
+                                        QStringLiteral("Kelvora"));
+            photo = one->value(e.m_parts.photoField);
         }
         m_rows->moveNext();
         return photo;

@@ -124,7 +124,9 @@ private:
     PhotoExport() = default;
     bool listFiles(const AppSettings& s);
     bool readRecords(const AppSettings& s, const QString& mainNameChoice);
-    db::SqlStatement rowsQuery(bool withPhoto) const;
+    // The rows with an extension: their main-name fields, led by the primary
+    // key or (withIdentity) the row identity, with the photo when asked.
+    db::SqlStatement rowsQuery(bool withPhoto, bool withIdentity) const;
     bool namesFitRules(const QString& refusal) const;
     QString targetFolder(const QString& name, FolderMaker& made) const;
 

@@ -515,6 +515,32 @@ private slots:
         QCOMPARE(contents(m_out + QStringLiteral("/S3王五.gif")), last);
     }
 
+    // A row changed by someone else while the export runs is not exported
+    // under the name read before: the export stops there.
+    void keylessRowChangedHalfway()
+    {
+        QString skipped;
+        const auto source = test::freshSource(test::Engine::Postgres, &skipped);
+        if (!source)
+            QSKIP(qPrintable(skipped));
+        bindRoster(*source, false,
+                   {{"S1", "张三", jpeg(1), "jpg"},
+                    {"S2", "李四", jpeg(2), "jpg"},
+                    {"S3", "王五", jpeg(3), "jpg"}});
+        ExportRequest q = request();
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("学号 * 姓名");
+
+        exportPhotos(settings(), q, [&](qsizetype done) {
+            if (done == 1)
+                source->run({QStringLiteral("UPDATE 名单 SET 姓名 = '赵六' WHERE 学号 = 'S2'")});
+        });
+
+        QCOMPARE(m_fake->texts(),
+                 QStringList{kDatabaseExportFailed + failedLine(1, QStringLiteral("S2李四.jpg"))});
+        QCOMPARE(tree(m_out), QStringList{"S1张三.jpg"});
+    }
+
     // An Access roster has no primary key as the station reads it; its
     // photos export by the rows' identity, each under its own name.
     void keylessAccessRoster()
