@@ -81,12 +81,13 @@ private:
 // rowid, PostgreSQL's ctid, an ODBC driver's best row identifier. Each part
 // is selected as `selects` says and compared as `columns` says, its value
 // cast to `valueType` first when that is set. A ctid holds only while the
-// transaction that read it lasts.
+// transaction that read it lasts (`transactional`).
 struct RowIdentity
 {
     QStringList selects;
     QStringList columns;
     QString valueType;
+    bool transactional = false;
     bool isEmpty() const { return selects.isEmpty(); }
 };
 

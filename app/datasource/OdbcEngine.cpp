@@ -390,7 +390,8 @@ RowIdentity OdbcEngine::rowIdentity(const QString& table)
             return {};
         return {{QStringLiteral("CAST(ctid AS TEXT)")},
                 {QStringLiteral("ctid")},
-                QStringLiteral("tid")};
+                QStringLiteral("tid"),
+                true};
     }
     Statement st(connectionHandle());
     std::vector<SQLWCHAR> w = wide(table);

@@ -283,8 +283,9 @@ QString PhotoExport::targetFolder(const QString& name, FolderMaker& made) const
     return GradedTargetFolder(m_folder, name, m_rules, &made).chopped(1);
 }
 
-// Reads the photos of a database export in one transaction: by primary key,
-// or by the row identities read in it, or straight from its rows.
+// Reads the photos of a database export: by primary key, or by the row
+// identities of one query, or straight from its rows. Each row found must
+// still carry the name read before.
 class PhotoExport::PhotoReader
 {
 public:
@@ -293,11 +294,11 @@ public:
         m_connection.open(e.m_connStr);
         if (e.m_rowsBy == RowsBy::Key)
             return;
-        try {
+        // Only where the identity needs it: on SQLite a reading transaction
+        // would hold off the capture's writes for the whole export.
+        if (e.m_identity.transactional) {
             m_connection.begin();
             m_transaction = true;
-        } catch (const db::DatabaseError&) {
-            // A source without transactions: the names still guard the rows.
         }
         m_rows = m_connection.openRecordSet(e.rowsQuery(e.m_rowsBy == RowsBy::Walk, true));
         m_rows->moveFirst();

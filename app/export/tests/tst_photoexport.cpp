@@ -82,6 +82,19 @@ QStringList tree(const QString& folder)
     return entries;
 }
 
+// A row for each engine, and one more with the bool column `variant` set.
+void addEngineRows(const char* variant, const char* rowName)
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<bool>(variant);
+    for (const auto& [name, engine] : {std::pair{"sqlite", test::Engine::SqliteNative},
+                                       std::pair{"sqlite-odbc", test::Engine::SqliteOdbc},
+                                       std::pair{"postgres", test::Engine::Postgres}}) {
+        QTest::addRow("%s", name) << int(engine) << false;
+        QTest::addRow("%s, %s", name, rowName) << int(engine) << true;
+    }
+}
+
 GradingRules rules(const QList<int>& keyLengths)
 {
     GradingRules r(int(keyLengths.size()));
@@ -420,23 +433,13 @@ private slots:
     // Each row with an extension becomes a file named by the main-name
     // fields and the extension, holding exactly the row's photo field; a
     // null main-name value adds nothing. With and without a primary key.
-    void fromDatabase_data()
-    {
-        QTest::addColumn<int>("engine");
-        QTest::addColumn<bool>("primaryKey");
-        for (const auto& [name, engine] : {std::pair{"sqlite", test::Engine::SqliteNative},
-                                           std::pair{"sqlite-odbc", test::Engine::SqliteOdbc},
-                                           std::pair{"postgres", test::Engine::Postgres}}) {
-            QTest::addRow("%s", name) << int(engine) << true;
-            QTest::addRow("%s, no primary key", name) << int(engine) << false;
-        }
-    }
+    void fromDatabase_data() { addEngineRows("keyless", "no primary key"); }
     void fromDatabase()
     {
-        QFETCH(bool, primaryKey);
+        QFETCH(bool, keyless);
         KV_FETCH_SOURCE(source);
         const QByteArray one = jpeg(1, 200), two = jpeg(2), three = jpeg(3);
-        bindRoster(source, primaryKey,
+        bindRoster(source, !keyless,
                    {{"S1", "张三", one, "jpg"},
                     {"S2", QVariant(), two, "gif"},
                     {"S3", "王五", three, "jpg"},
@@ -476,17 +479,7 @@ private slots:
     // A roster without a primary key, holding two identical rows, exports
     // each row's own photo: by the row identity of the engine, or, for a
     // view, which has none, from the rows of one query.
-    void keylessRosterWithTwins_data()
-    {
-        QTest::addColumn<int>("engine");
-        QTest::addColumn<bool>("view");
-        for (const auto& [name, engine] : {std::pair{"sqlite", test::Engine::SqliteNative},
-                                           std::pair{"sqlite-odbc", test::Engine::SqliteOdbc},
-                                           std::pair{"postgres", test::Engine::Postgres}}) {
-            QTest::addRow("%s", name) << int(engine) << false;
-            QTest::addRow("%s, a view", name) << int(engine) << true;
-        }
-    }
+    void keylessRosterWithTwins_data() { addEngineRows("view", "a view"); }
     void keylessRosterWithTwins()
     {
         QFETCH(bool, view);
