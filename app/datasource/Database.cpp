@@ -249,14 +249,6 @@ void Connection::begin()
     });
 }
 
-void Connection::commit()
-{
-    guarded([&] {
-        requireOpen();
-        m_engine->commit();
-    });
-}
-
 void Connection::rollback()
 {
     if (m_engine)

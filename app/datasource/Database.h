@@ -140,10 +140,8 @@ public:
     RowIdentity rowIdentity(const QString& table);
 
     SqlDialect dialect() const;
-    // Reads and writes until commit() belong to one transaction; rollback()
-    // ends it undoing what it wrote.
+    // Reads until rollback() belong to one transaction, which then ends.
     void begin();
-    void commit();
     void rollback();
     // True for the Access and dBASE readers: every write fails.
     bool isReadOnly() const;
