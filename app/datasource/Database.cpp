@@ -233,6 +233,28 @@ QStringList Connection::primaryKey(const QString& table)
     });
 }
 
+RowIdentity Connection::rowIdentity(const QString& table)
+{
+    return guarded([&] {
+        requireOpen();
+        return m_engine->rowIdentity(table);
+    });
+}
+
+void Connection::begin()
+{
+    guarded([&] {
+        requireOpen();
+        m_engine->begin();
+    });
+}
+
+void Connection::rollback()
+{
+    if (m_engine)
+        m_engine->rollback();
+}
+
 SqlDialect Connection::dialect() const
 {
     return m_engine ? m_engine->dialect() : SqlDialect{};

@@ -77,6 +77,20 @@ private:
     SqliteRoute m_previous;
 };
 
+// What the engine keeps for every row of a table, found again by it: SQLite's
+// rowid, PostgreSQL's ctid, an ODBC driver's best row identifier. Each part
+// is selected as `selects` says and compared as `columns` says, its value
+// cast to `valueType` first when that is set. A ctid holds only while the
+// transaction that read it lasts (`transactional`).
+struct RowIdentity
+{
+    QStringList selects;
+    QStringList columns;
+    QString valueType;
+    bool transactional = false;
+    bool isEmpty() const { return selects.isEmpty(); }
+};
+
 // A session with one source, chosen from the connection string:
 //  - "DRIVER={SQLite3};Database=<file>": an SQLite file (never created here);
 //  - "DRIVER={Microsoft Access Driver (*.mdb)};DBQ=<file>;…" with no such ODBC
@@ -122,8 +136,13 @@ public:
     QStringList columns(const QString& table);
     // The table's primary key columns; empty when it has none.
     QStringList primaryKey(const QString& table);
+    // The row identity of a table; empty when the engine keeps none.
+    RowIdentity rowIdentity(const QString& table);
 
     SqlDialect dialect() const;
+    // Reads until rollback() belong to one transaction, which then ends.
+    void begin();
+    void rollback();
     // True for the Access and dBASE readers: every write fails.
     bool isReadOnly() const;
 

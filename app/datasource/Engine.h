@@ -60,6 +60,13 @@ public:
     // Empty when the catalog has no such table.
     virtual QStringList columns(const QString& table) = 0;
     virtual QStringList primaryKey(const QString& table) = 0;
+    // What finds a row of a table without a primary key again (see
+    // Connection::rowIdentity); empty when the engine keeps nothing.
+    virtual RowIdentity rowIdentity(const QString& table)
+    {
+        Q_UNUSED(table);
+        return {};
+    }
 
     virtual void begin() = 0;
     virtual void commit() = 0;

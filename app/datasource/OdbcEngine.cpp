@@ -216,6 +216,7 @@ OdbcEngine::OdbcEngine(const QString& connectionString)
     if (quote.size() == 1)
         m_dialect = {quote.front(), quote.front()};
     m_sqlite = info(SQL_DRIVER_NAME).contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    m_postgres = info(SQL_DBMS_NAME).contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive);
 }
 
 OdbcEngine::~OdbcEngine()
@@ -361,6 +362,49 @@ QStringList OdbcEngine::primaryKey(const QString& table)
     for (int i = 0; i < index.count(); ++i)
         names.append(columnName(index.fieldName(i)));
     return names;
+}
+
+RowIdentity OdbcEngine::rowIdentity(const QString& table)
+{
+    if (m_sqlite) {
+        // Views, and tables with a column of that name, have none to offer.
+        const ResultData found = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                      "'table' AND name = ? COLLATE NOCASE"),
+                                       {table});
+        if (found.rows != 1)
+            return {};
+        const ResultData own = query(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE "
+                                                    "lower(name) IN ('rowid', '_rowid_', 'oid')"),
+                                     {found.cells.front()});
+        if (own.rows != 0)
+            return {};
+        return {{QStringLiteral("rowid")}, {QStringLiteral("rowid")}, {}};
+    }
+    if (m_postgres) {
+        // Only a plain table's ctid finds one row; a view has none, and a
+        // partitioned table's repeat across its partitions.
+        const ResultData kind = query(QStringLiteral("SELECT relkind FROM pg_class WHERE oid = "
+                                                     "to_regclass(quote_ident(?))"),
+                                      {table});
+        if (kind.rows != 1 || kind.cells.front().toString() != QLatin1String("r"))
+            return {};
+        return {{QStringLiteral("CAST(ctid AS TEXT)")},
+                {QStringLiteral("ctid")},
+                QStringLiteral("tid"),
+                true};
+    }
+    Statement st(connectionHandle());
+    std::vector<SQLWCHAR> w = wide(table);
+    if (!SQL_SUCCEEDED(SQLSpecialColumnsW(st.handle, SQL_BEST_ROWID, nullptr, 0, nullptr, 0,
+                                          w.data(), SQL_NTS, SQL_SCOPE_TRANSACTION, SQL_NULLABLE)))
+        return {};
+    RowIdentity identity;
+    while (SQL_SUCCEEDED(SQLFetch(st.handle))) {
+        const QString column = m_dialect.quote(st.text(2));
+        identity.selects << column;
+        identity.columns << column;
+    }
+    return identity;
 }
 
 void OdbcEngine::begin()

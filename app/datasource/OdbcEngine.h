@@ -24,6 +24,7 @@ public:
     QList<CatalogTable> tables() override;
     QStringList columns(const QString& table) override;
     QStringList primaryKey(const QString& table) override;
+    RowIdentity rowIdentity(const QString& table) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -41,6 +42,7 @@ private:
     SqlDialect m_dialect;
     QString m_source;
     bool m_sqlite = false;
+    bool m_postgres = false;
 };
 
 } // namespace kelvora::db::detail

@@ -380,6 +380,13 @@ bool SqliteEngine::hasRowIds(const QString& table)
     return own.rows == 0;
 }
 
+RowIdentity SqliteEngine::rowIdentity(const QString& table)
+{
+    if (!hasRowIds(table))
+        return {};
+    return {{QStringLiteral("rowid")}, {QStringLiteral("rowid")}, {}};
+}
+
 std::optional<ResultData> SqliteEngine::queryById(const QString& sql, const QVariantList& values)
 {
     const std::optional<PlainSelect> plain = plainSelect(sql);

@@ -37,6 +37,7 @@ public:
     QList<CatalogTable> tables() override;
     QStringList columns(const QString& table) override;
     QStringList primaryKey(const QString& table) override;
+    RowIdentity rowIdentity(const QString& table) override;
     void begin() override { execute(QStringLiteral("BEGIN"), {}); }
     void commit() override { execute(QStringLiteral("COMMIT"), {}); }
     void rollback() override;

@@ -20,27 +20,66 @@ namespace kelvora {
 namespace {
 
 const QString kFileNameLabel = QStringLiteral("文件主名");
+// Hidden files count as photos, as for the report of collected records.
+constexpr QDir::Filters kPhotoFiles = QDir::Files | QDir::Hidden;
 // The characters of a dot and a three-letter extension.
 constexpr int kExtensionCharacters = 4;
 
-// The fields that find a record again: the table's primary key, or where
-// it has none every field but the photo. Nothing when the catalog cannot be
-// read; the query that follows then reports what is wrong.
-QStringList keyFields(const AppSettings& s, const QString& photoField)
+// The main name of the current row: the main-name fields, a dot and the
+// extension.
+QString rowName(const db::RecordSet& rows, const PhotoQueryParts& parts)
 {
-    try {
-        db::Connection connection;
-        connection.open(s.rDataBaseConnStr);
-        const QStringList key = connection.primaryKey(s.rDataBaseTableName);
-        if (!key.isEmpty())
-            return key;
-        QStringList fields = connection.columns(s.rDataBaseTableName);
-        fields.removeIf(
-            [&](const QString& f) { return f.compare(photoField, Qt::CaseInsensitive) == 0; });
-        return fields;
-    } catch (const db::DatabaseError&) {
-        return {};
+    QString name;
+    for (const QString& field : parts.mainNameFields)
+        name += db::fieldText(rows, field);
+    return name + QLatin1Char('.') + db::fieldText(rows, parts.extensionField);
+}
+
+// Only rows with an extension name a file.
+void whereExtension(db::SqlStatement& sql, const QString& extensionField)
+{
+    sql.text(QStringLiteral(" WHERE "))
+        .name(extensionField)
+        .text(QStringLiteral(" <> '' AND "))
+        .name(extensionField)
+        .text(QStringLiteral(" IS NOT NULL"));
+}
+
+// The rows holding a photo but no extension: the export passes them over.
+qsizetype countWithoutExtension(const QString& connStr, const QString& table,
+                                const PhotoQueryParts& parts)
+{
+    db::SqlStatement sql(QStringLiteral("SELECT COUNT(*) FROM "));
+    sql.name(table)
+        .text(QStringLiteral(" WHERE "))
+        .name(parts.photoField)
+        .text(QStringLiteral(" IS NOT NULL AND ("))
+        .name(parts.extensionField)
+        .text(QStringLiteral(" IS NULL OR "))
+        .name(parts.extensionField)
+        .text(QStringLiteral(" = '')"));
+    db::Connection connection;
+    connection.open(connStr);
+    const std::unique_ptr<db::RecordSet> count = connection.openRecordSet(sql);
+    count->moveFirst();
+    return count->value(0).toLongLong();
+}
+
+// The photos of the storage folder in another format than the one exported:
+// files whose last three characters name one of the station's formats, in
+// any case, but not exactly the exported suffix.
+qsizetype countOtherFormats(const QString& folder, const QString& suffix)
+{
+    static const QStringList formats = {QStringLiteral("jpg"), QStringLiteral("gif"),
+                                        QStringLiteral("bmp")};
+    qsizetype count = 0;
+    QDirIterator it(folder, kPhotoFiles);
+    while (it.hasNext()) {
+        const QString last = it.nextFileInfo().fileName().right(3);
+        if (last != suffix && formats.contains(last, Qt::CaseInsensitive))
+            ++count;
     }
+    return count;
 }
 
 void appendMissing(QStringList& fields, const QStringList& more)
@@ -56,7 +95,7 @@ void appendMissing(QStringList& fields, const QStringList& more)
 QStringList ListFilesByExtension(const QString& folder, const QString& suffix)
 {
     QStringList names;
-    QDirIterator it(folder, QDir::Files);
+    QDirIterator it(folder, kPhotoFiles);
     while (it.hasNext()) {
         const QString name = it.nextFileInfo().fileName();
         if (name.right(3) == suffix)
@@ -146,7 +185,10 @@ std::optional<PhotoExport> PhotoExport::prepare(const AppSettings& s, const Expo
 bool PhotoExport::listFiles(const AppSettings& s)
 {
     m_storageFolder = StationFolder::absolute(s.SaveCatalogue().trimmed());
-    m_names = ListFilesByExtension(m_storageFolder, s.PhotoSaveFileLastName.trimmed().right(3));
+    const QString suffix = s.PhotoSaveFileLastName.trimmed().right(3);
+    m_names = ListFilesByExtension(m_storageFolder, suffix);
+    m_leftOut = countOtherFormats(m_storageFolder, suffix);
+    m_exportedFormat = suffix;
     if (m_names.isEmpty()) {
         showError(kNoStoredPhotos);
         return false;
@@ -154,26 +196,49 @@ bool PhotoExport::listFiles(const AppSettings& s)
     return namesFitRules(kFilesTooShort);
 }
 
+db::SqlStatement PhotoExport::rowsQuery(bool withPhoto, bool withIdentity) const
+{
+    db::SqlStatement sql(QStringLiteral("SELECT "));
+    const QStringList& identity =
+        withIdentity && m_rowsBy == RowsBy::Identity ? m_identity.selects : QStringList();
+    for (const QString& part : identity)
+        sql.text(part).text(QStringLiteral(", "));
+    QStringList fields = m_rowsBy == RowsBy::Key ? m_primaryKey : QStringList();
+    if (withPhoto)
+        fields << m_parts.photoField;
+    appendMissing(fields, m_parts.mainNameFields);
+    appendMissing(fields, {m_parts.extensionField});
+    sql.names(fields).text(QStringLiteral(" FROM ")).name(m_table);
+    whereExtension(sql, m_parts.extensionField);
+    // The same rows in the same order for the list and for the run.
+    for (qsizetype i = 0; i < identity.size(); ++i)
+        sql.text(i == 0 ? QStringLiteral(" ORDER BY ") : QStringLiteral(", "))
+            .text(QString::number(i + 1));
+    return sql;
+}
+
 bool PhotoExport::readRecords(const AppSettings& s, const QString& mainNameChoice)
 {
-    const PhotoQueryParts parts = BuildPhotoQueryParts(s, mainNameChoice);
+    m_parts = BuildPhotoQueryParts(s, mainNameChoice);
     m_connStr = s.rDataBaseConnStr;
     m_table = s.rDataBaseTableName;
-    m_photoField = parts.photoField;
 
-    // The photos themselves are read one at a time while they are written.
-    QStringList fields = keyFields(s, parts.photoField);
-    appendMissing(fields, parts.mainNameFields);
-    appendMissing(fields, {parts.extensionField});
-    db::SqlStatement sql(QStringLiteral("SELECT "));
-    sql.names(fields)
-        .text(QStringLiteral(" FROM "))
-        .name(m_table)
-        .text(QStringLiteral(" WHERE "))
-        .name(parts.extensionField)
-        .text(QStringLiteral(" <> '' AND "))
-        .name(parts.extensionField)
-        .text(QStringLiteral(" IS NOT NULL"));
+    // The photos themselves are read one at a time while they are written:
+    // by primary key, else by the row identity the engine keeps, else from
+    // the rows of one query as it walks them.
+    try {
+        db::Connection connection;
+        connection.open(m_connStr);
+        m_primaryKey = connection.primaryKey(m_table);
+        if (m_primaryKey.isEmpty())
+            m_identity = connection.rowIdentity(m_table);
+    } catch (const db::DatabaseError&) {
+        // The query that follows reports what is wrong.
+    }
+    m_rowsBy = !m_primaryKey.isEmpty() ? RowsBy::Key
+               : !m_identity.isEmpty() ? RowsBy::Identity
+                                       : RowsBy::Walk;
+    const db::SqlStatement sql = rowsQuery(false, true);
     const std::unique_ptr<db::RecordSet> rows = RunSql(sql, s.rDataBaseConnFlag, m_connStr);
     if (!rows) {
         showError(kDatabaseExportFailed);
@@ -185,15 +250,14 @@ bool PhotoExport::readRecords(const AppSettings& s, const QString& mainNameChoic
     }
     try {
         for (rows->moveFirst(); !rows->eof(); rows->moveNext()) {
-            QString name;
-            for (const QString& field : parts.mainNameFields)
-                name += db::fieldText(*rows, field);
-            name += QLatin1Char('.') + db::fieldText(*rows, parts.extensionField);
+            const QString name = rowName(*rows, m_parts);
             if (!CheckFileNameChars(name, kFileNameLabel))
                 return false;
             m_names << name;
-            m_keys << rows->currentKey();
+            if (m_rowsBy == RowsBy::Key)
+                m_keys << rows->currentKey();
         }
+        m_leftOut = countWithoutExtension(m_connStr, m_table, m_parts);
     } catch (const db::DatabaseError& e) {
         ShowDbErrors(e.errors());
         showError(kDatabaseExportFailed);
@@ -219,11 +283,86 @@ QString PhotoExport::targetFolder(const QString& name, FolderMaker& made) const
     return GradedTargetFolder(m_folder, name, m_rules, &made).chopped(1);
 }
 
+// Reads the photos of a database export: by primary key, or by the row
+// identities of one query, or straight from its rows. Each row found must
+// still carry the name read before.
+class PhotoExport::PhotoReader
+{
+public:
+    explicit PhotoReader(const PhotoExport& e) : m_export(e)
+    {
+        m_connection.open(e.m_connStr);
+        if (e.m_rowsBy == RowsBy::Key)
+            return;
+        // Only where the identity needs it: on SQLite a reading transaction
+        // would hold off the capture's writes for the whole export.
+        if (e.m_identity.transactional) {
+            m_connection.begin();
+            m_transaction = true;
+        }
+        m_rows = m_connection.openRecordSet(e.rowsQuery(e.m_rowsBy == RowsBy::Walk, true));
+        m_rows->moveFirst();
+    }
+    ~PhotoReader()
+    {
+        // Nothing was written.
+        if (m_transaction)
+            m_connection.rollback();
+    }
+    PhotoReader(const PhotoReader&) = delete;
+    PhotoReader& operator=(const PhotoReader&) = delete;
+
+    // The photo of the i-th name; throws when the roster has changed since
+    // the names were read.
+    QVariant photo(qsizetype i)
+    {
+        const PhotoExport& e = m_export;
+        if (e.m_rowsBy == RowsBy::Key)
+            return db::openRecordByKey(m_connection, e.m_table, {e.m_parts.photoField}, e.m_keys[i])
+                ->value(0);
+        if (m_rows->eof() || rowName(*m_rows, e.m_parts) != e.m_names[i])
+            throw db::DatabaseError(QStringLiteral("The roster changed while it was exported."),
+                                    QStringLiteral("Kelvora"));
+        QVariant photo;
+        if (e.m_rowsBy == RowsBy::Walk) {
+            photo = m_rows->value(e.m_parts.photoField);
+        } else {
+            const db::RowIdentity& id = e.m_identity;
+            db::SqlStatement sql = e.rowsQuery(true, false);
+            for (qsizetype k = 0; k < id.columns.size(); ++k) {
+                sql.text(QStringLiteral(" AND ")).text(id.columns[k]).text(QStringLiteral(" = "));
+                if (id.valueType.isEmpty())
+                    sql.value(m_rows->value(int(k)));
+                else
+                    sql.text(QStringLiteral("CAST("))
+                        .value(m_rows->value(int(k)))
+                        .text(QStringLiteral(" AS ") + id.valueType + QLatin1Char(')'));
+            }
+            // The row found must still be the one named: an identity the
+            // engine gave to another row since cannot cross photos.
+            const std::unique_ptr<db::RecordSet> one = m_connection.openRecordSet(sql);
+            one->moveFirst();
+            if (one->recordCount() != 1 || rowName(*one, e.m_parts) != e.m_names[i])
+                throw db::DatabaseError(QStringLiteral("The roster changed while it was exported."),
+                                        QStringLiteral("Kelvora"));
+            photo = one->value(e.m_parts.photoField);
+        }
+        m_rows->moveNext();
+        return photo;
+    }
+
+private:
+    const PhotoExport& m_export;
+    db::Connection m_connection;
+    bool m_transaction = false;
+    std::unique_ptr<db::RecordSet> m_rows;
+};
+
 PhotoExportResult PhotoExport::run(const std::function<void(qsizetype done)>& progress) const
 {
     PhotoExportResult result;
     FolderMaker made;
-    std::optional<db::Connection> connection;
+    std::optional<PhotoReader> reader;
     for (qsizetype i = 0; i < m_names.size(); ++i) {
         const QString& name = m_names[i];
         try {
@@ -235,13 +374,9 @@ PhotoExportResult PhotoExport::run(const std::function<void(qsizetype done)>& pr
                 copyInto(m_storageFolder + QLatin1Char('/') + name, folder, name,
                          Existing::Replace);
             } else {
-                if (!connection) {
-                    connection.emplace();
-                    connection->open(m_connStr);
-                }
-                const std::unique_ptr<db::RecordSet> record =
-                    db::openRecordByKey(*connection, m_table, {m_photoField}, m_keys[i]);
-                const QVariant photo = record->value(0);
+                if (!reader)
+                    reader.emplace(*this);
+                const QVariant photo = reader->photo(i);
                 if (photo.isNull())
                     throw Failure(QStringLiteral("The record holds no photo"),
                                   ErrorNumber::CannotReadFile);
@@ -263,7 +398,13 @@ PhotoExportResult PhotoExport::run(const std::function<void(qsizetype done)>& pr
 void PhotoExport::report(const PhotoExportResult& result) const
 {
     if (!result.failed) {
-        showNotice(kPhotoExportDone);
+        QString text = kPhotoExportDone;
+        if (m_leftOut > 0)
+            text +=
+                QLatin1Char('\r') + (m_source == Source::Files
+                                         ? kOtherFormatsLeftOut.arg(m_leftOut).arg(m_exportedFormat)
+                                         : kNoExtensionLeftOut.arg(m_leftOut));
+        showNotice(text);
         return;
     }
     const QString& failed = m_source == Source::Files ? kFileExportFailed : kDatabaseExportFailed;

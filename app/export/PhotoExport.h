@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datasource/RecordSet.h"
+#include "datasource/SafeSql.h"
 #include "export/GradingRules.h"
 #include "settings/AppSettings.h"
 
@@ -30,6 +31,11 @@ inline const QString kFileExportFailed = QStringLiteral("导出未成功，文�
 inline const QString kDatabaseExportFailed =
     QStringLiteral("导出未成功，数据库读取或写入错误异或文件写入错误。");
 inline const QString kPhotoExportDone = QStringLiteral("已成功导出照片文件。");
+// The second line of kPhotoExportDone when photos were passed over.
+inline const QString kOtherFormatsLeftOut =
+    QStringLiteral("储存文件夹中另有%1张其他格式的照片未导出（只导出扩展名为%2的文件）。");
+inline const QString kNoExtensionLeftOut =
+    QStringLiteral("数据库中另有%1条照片记录未导出（扩展名字段为空）。");
 inline const QString kMainNameEmpty = QStringLiteral("由数据库导出照片文件主名为空，请正确选择。");
 inline const QString kMainNameDone = QStringLiteral("已成功对由数据库导出照片文件主名进行设置。");
 inline const QString kChooseExportFolder = QStringLiteral("请选择导出文件夹");
@@ -107,9 +113,20 @@ private:
         Files,
         Database
     };
+    // How a database export finds each photo's row again.
+    enum class RowsBy
+    {
+        Key,      // the primary key
+        Identity, // the row identity the engine keeps
+        Walk      // the rows of one query, walked in order
+    };
+    class PhotoReader;
     PhotoExport() = default;
     bool listFiles(const AppSettings& s);
     bool readRecords(const AppSettings& s, const QString& mainNameChoice);
+    // The rows with an extension: their main-name fields, led by the primary
+    // key or (withIdentity) the row identity, with the photo when asked.
+    db::SqlStatement rowsQuery(bool withPhoto, bool withIdentity) const;
     bool namesFitRules(const QString& refusal) const;
     QString targetFolder(const QString& name, FolderMaker& made) const;
 
@@ -118,13 +135,19 @@ private:
     bool m_graded = false;
     GradingRules m_rules;
     QStringList m_names;
-    // From files: where they are.
+    // Photos the export passes over: in another format, or without extension.
+    qsizetype m_leftOut = 0;
+    // From files: where they are, and the format taken.
     QString m_storageFolder;
+    QString m_exportedFormat;
     // From the database: each photo's record, read one at a time.
+    RowsBy m_rowsBy = RowsBy::Key;
+    QStringList m_primaryKey;
+    db::RowIdentity m_identity;
     QList<db::RecordKey> m_keys;
     QString m_connStr;
     QString m_table;
-    QString m_photoField;
+    PhotoQueryParts m_parts;
 };
 
 // prepare(), run() and report() in one go, on this thread.

@@ -226,8 +226,12 @@ std::optional<ReportDocument> ReportData::SelectReport(ReportKind kind)
         return std::nullopt;
     }
     report.layout.title = reportTitle(kind);
-    if (fromRoster)
+    if (fromRoster) {
         markColumnTitles(report.layout, m_settings.chosenDataFields());
+        // The first column numbers the roster rows.
+        if (!report.layout.columns.empty())
+            report.layout.columns.front().numbers = true;
+    }
     report.printTime = clock().now();
     fetch(kind, report);
     return report;

@@ -38,6 +38,7 @@ struct ReportColumn
     QString field; // "Field1" …
     QString title; // the column title, marked with a field's label when filled
     double widthCm = 0.0;
+    bool numbers = false; // whole numbers (the roster's numbering), kept as numbers in a workbook
 };
 
 // Everything a template holds. Lengths in centimetres.

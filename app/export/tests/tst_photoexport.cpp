@@ -9,6 +9,7 @@
 #include "datasource/tests/TestSources.h"
 #include "export/ExportFiles.h"
 #include "export/PhotoExport.h"
+#include "reports/ReportData.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TestFiles.h"
@@ -79,6 +80,19 @@ QStringList tree(const QString& folder)
     }
     entries.sort();
     return entries;
+}
+
+// A row for each engine, and one more with the bool column `variant` set.
+void addEngineRows(const char* variant, const char* rowName)
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<bool>(variant);
+    for (const auto& [name, engine] : {std::pair{"sqlite", test::Engine::SqliteNative},
+                                       std::pair{"sqlite-odbc", test::Engine::SqliteOdbc},
+                                       std::pair{"postgres", test::Engine::Postgres}}) {
+        QTest::addRow("%s", name) << int(engine) << false;
+        QTest::addRow("%s, %s", name, rowName) << int(engine) << true;
+    }
 }
 
 GradingRules rules(const QList<int>& keyLengths)
@@ -171,7 +185,9 @@ private slots:
 
         exportPhotos(settings(), request(rules(keys)));
 
-        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
+        // The upper-case JPG is named as not exported.
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone + QLatin1Char('\r') +
+                                              kOtherFormatsLeftOut.arg(1).arg("jpg")});
         QCOMPARE(tree(m_out), expected);
         for (const QString& path : expected) {
             if (!path.endsWith(QLatin1Char('/')))
@@ -346,28 +362,84 @@ private slots:
             QCOMPARE(contents(m_out + QLatin1Char('/') + name), stored[name]);
     }
 
+    // Photos of the storage folder in another format than the one in force
+    // (after a change of format, or a cut-again into another) are not
+    // exported, and the closing message says how many and why. Hidden
+    // photos are photos.
+    void saysWhatWasLeftOut_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("exported");
+        QTest::addColumn<int>("leftOut");
+        QTest::addRow("one format") << QStringList{"S1.jpg", "S2.jpg", "notes.txt"} << ".jpg"
+                                    << QStringList{"S1.jpg", "S2.jpg"} << 0;
+        QTest::addRow("after a change to BMP")
+            << QStringList{"S1.jpg", "S2.bmp", "S3.gif"} << ".bmp" << QStringList{"S2.bmp"} << 2;
+        QTest::addRow("upper case, and files that are no photos")
+            << QStringList{"S1.jpg", "S2.JPG", "S3.BMP", "Thumbs.db", "S4.txt"} << ".jpg"
+            << QStringList{"S1.jpg"} << 2;
+        QTest::addRow("hidden photos") << QStringList{".S1.jpg", "S2.jpg", ".S3.gif"} << ".jpg"
+                                       << QStringList{".S1.jpg", "S2.jpg"} << 1;
+    }
+    void saysWhatWasLeftOut()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, format);
+        QFETCH(QStringList, exported);
+        QFETCH(int, leftOut);
+        for (int i = 0; i < stored.size(); ++i)
+            store(stored[i], i + 1);
+        settings().PhotoSaveFileLastName = format;
+
+        exportPhotos(settings(), request());
+
+        const QString second =
+            leftOut ? QLatin1Char('\r') + kOtherFormatsLeftOut.arg(leftOut).arg(format.mid(1))
+                    : QString();
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone + second});
+        QCOMPARE(tree(m_out), exported);
+    }
+
+    // What the report of collected records counts as stored is what the
+    // export writes, also when the names make the photos hidden files.
+    void exportsWhatTheReportCounts()
+    {
+        QString skipped;
+        const auto source = test::freshSource(test::Engine::SqliteNative, &skipped);
+        QVERIFY2(source, qPrintable(skipped));
+        source->run({QStringLiteral("CREATE TABLE 名单 (学号 VARCHAR(20), 姓名 VARCHAR(40))"),
+                     QStringLiteral("INSERT INTO 名单 VALUES ('S1', '张三'), ('S2', '李四'), "
+                                    "('S3', '王五')")});
+        AppSettings& s = settings();
+        s.rDataBaseConnStr = source->connStr;
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.rDataBaseTableName = QStringLiteral("名单");
+        s.DataFieldTable = {{"学号", "学号"}, {"姓名", "姓名"}, {}};
+        s.SavePrefix() = QStringLiteral(".");
+        store(QStringLiteral(".S1.jpg"), 1);
+        store(QStringLiteral(".S2张三.jpg"), 2);
+        store(QStringLiteral(".S3李四.jpg"), 3);
+
+        const std::optional<QSet<QString>> missing = reports::uncollectedRecords(s);
+        exportPhotos(s, request());
+
+        QCOMPARE(missing, (QSet<QString>{QStringLiteral("S2"), QStringLiteral("S3")}));
+        QCOMPARE(tree(m_out), (QStringList{".S1.jpg", ".S2张三.jpg", ".S3李四.jpg"}));
+    }
+
     // ---- photos in the roster ----
 
     // Each row with an extension becomes a file named by the main-name
     // fields and the extension, holding exactly the row's photo field; a
     // null main-name value adds nothing. With and without a primary key.
-    void fromDatabase_data()
-    {
-        QTest::addColumn<int>("engine");
-        QTest::addColumn<bool>("primaryKey");
-        for (const auto& [name, engine] : {std::pair{"sqlite", test::Engine::SqliteNative},
-                                           std::pair{"sqlite-odbc", test::Engine::SqliteOdbc},
-                                           std::pair{"postgres", test::Engine::Postgres}}) {
-            QTest::addRow("%s", name) << int(engine) << true;
-            QTest::addRow("%s, no primary key", name) << int(engine) << false;
-        }
-    }
+    void fromDatabase_data() { addEngineRows("keyless", "no primary key"); }
     void fromDatabase()
     {
-        QFETCH(bool, primaryKey);
+        QFETCH(bool, keyless);
         KV_FETCH_SOURCE(source);
         const QByteArray one = jpeg(1, 200), two = jpeg(2), three = jpeg(3);
-        bindRoster(source, primaryKey,
+        bindRoster(source, !keyless,
                    {{"S1", "张三", one, "jpg"},
                     {"S2", QVariant(), two, "gif"},
                     {"S3", "王五", three, "jpg"},
@@ -379,7 +451,9 @@ private slots:
         q.mainNameChoice = QStringLiteral("学号 * 姓名");
         exportPhotos(settings(), q);
 
-        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
+        // The two photos without an extension are named as not exported.
+        QCOMPARE(m_fake->texts(),
+                 QStringList{kPhotoExportDone + QLatin1Char('\r') + kNoExtensionLeftOut.arg(2)});
         QCOMPARE(tree(m_out), (QStringList{"S1张三.jpg", "S2.gif", "S3王五.jpg"}));
         QCOMPARE(contents(m_out + QStringLiteral("/S1张三.jpg")), one);
         QCOMPARE(contents(m_out + QStringLiteral("/S2.gif")), two);
@@ -400,6 +474,107 @@ private slots:
                  QStringList{kDatabaseExportFailed + failedLine(0, QStringLiteral("S1.jpg"))});
         QCOMPARE(contents(m_out + QStringLiteral("/S1/S1.jpg")), one);
         QCOMPARE(contents(m_out + QStringLiteral("/S2/S2.gif")), QByteArray("kept"));
+    }
+
+    // A roster without a primary key, holding two identical rows, exports
+    // each row's own photo: by the row identity of the engine, or, for a
+    // view, which has none, from the rows of one query.
+    void keylessRosterWithTwins_data() { addEngineRows("view", "a view"); }
+    void keylessRosterWithTwins()
+    {
+        QFETCH(bool, view);
+        KV_FETCH_SOURCE(source);
+        const QByteArray twin = jpeg(1, 200), other = jpeg(2), last = jpeg(3);
+        bindRoster(source, false,
+                   {{"S1", "张三", twin, "jpg"},
+                    {"S2", "李四", other, "jpg"},
+                    {"S1", "张三", twin, "jpg"},
+                    {"S3", "王五", last, "gif"}});
+        if (view)
+            source.run({QStringLiteral("ALTER TABLE 名单 RENAME TO 名单表"),
+                        QStringLiteral("CREATE VIEW 名单 AS SELECT * FROM 名单表")});
+
+        ExportRequest q = request();
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("学号 * 姓名");
+        int written = 0;
+        exportPhotos(settings(), q, [&](qsizetype) { ++written; });
+
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
+        QCOMPARE(written, 4);
+        QCOMPARE(tree(m_out), (QStringList{"S1张三.jpg", "S2李四.jpg", "S3王五.gif"}));
+        QCOMPARE(contents(m_out + QStringLiteral("/S1张三.jpg")), twin);
+        QCOMPARE(contents(m_out + QStringLiteral("/S2李四.jpg")), other);
+        QCOMPARE(contents(m_out + QStringLiteral("/S3王五.gif")), last);
+    }
+
+    // A row changed by someone else while the export runs is not exported
+    // under the name read before: the export stops there.
+    void keylessRowChangedHalfway()
+    {
+        QString skipped;
+        const auto source = test::freshSource(test::Engine::Postgres, &skipped);
+        if (!source)
+            QSKIP(qPrintable(skipped));
+        bindRoster(*source, false,
+                   {{"S1", "张三", jpeg(1), "jpg"},
+                    {"S2", "李四", jpeg(2), "jpg"},
+                    {"S3", "王五", jpeg(3), "jpg"}});
+        ExportRequest q = request();
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("学号 * 姓名");
+
+        exportPhotos(settings(), q, [&](qsizetype done) {
+            if (done == 1)
+                source->run({QStringLiteral("UPDATE 名单 SET 姓名 = '赵六' WHERE 学号 = 'S2'")});
+        });
+
+        QCOMPARE(m_fake->texts(),
+                 QStringList{kDatabaseExportFailed + failedLine(1, QStringLiteral("S2李四.jpg"))});
+        QCOMPARE(tree(m_out), QStringList{"S1张三.jpg"});
+    }
+
+    // An Access roster has no primary key as the station reads it; its
+    // photos export by the rows' identity, each under its own name.
+    void keylessAccessRoster()
+    {
+        const QString file = QStringLiteral(KELVORA_SHARED_FIXTURES "/access/nwind.mdb");
+        if (!QFileInfo::exists(file))
+            QSKIP("the Access sample is not beside the source tree (../shared/fixtures/access)");
+        const QString connStr = QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};DBQ=") +
+                                file + QStringLiteral(";User Id = ;Password = ");
+        QHash<QString, QByteArray> expected;
+        {
+            db::Connection c;
+            c.open(connStr);
+            QVERIFY(c.primaryKey(QStringLiteral("Employees")).isEmpty());
+            const auto rows = c.openRecordSet(QStringLiteral(
+                "SELECT FirstName, LastName, Photo FROM Employees WHERE Photo IS NOT NULL"));
+            for (rows->moveFirst(); !rows->eof(); rows->moveNext())
+                expected[rows->value(0).toString() + QLatin1Char('.') + rows->value(1).toString()] =
+                    rows->value(2).toByteArray();
+        }
+        QVERIFY(expected.size() > 1);
+        AppSettings& s = settings();
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("Photo"), QStringLiteral("LastName"),
+                           QStringLiteral("JPEG 文件交换格式(*.jpg)")};
+        s.rDataBaseConnStr = connStr;
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.rDataBaseTableName = QStringLiteral("Employees");
+        s.DataFieldTable = {{"FirstName", "名"}, {}};
+        ExportRequest q = request();
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("名");
+
+        exportPhotos(s, q);
+
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
+        QStringList names = expected.keys();
+        names.sort();
+        QCOMPARE(tree(m_out), names);
+        for (const QString& name : names)
+            QCOMPARE(contents(m_out + QLatin1Char('/') + name), expected[name]);
     }
 
     // Graded, on a file system without hard links: each photo lands whole

@@ -81,6 +81,16 @@ ExportTable tableOf(const ReportDocument& document, const ExportOptions& options
     return table;
 }
 
+// A cell text a spreadsheet would take for a formula is written with a
+// leading apostrophe, which shows it as the text it is.
+QString asText(const QString& cell)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!cell.isEmpty() && formulaStarts.contains(cell.front()))
+        return QLatin1Char('\'') + cell;
+    return cell;
+}
+
 QString oneLine(QString text)
 {
     return text.replace(QRegularExpression(QStringLiteral("[\t\r\n]+")), QStringLiteral(" "));
@@ -93,7 +103,7 @@ QByteArray textFile(const ExportTable& table)
     for (const QStringList& row : table.rows) {
         QStringList cells;
         for (const QString& cell : row)
-            cells << oneLine(cell);
+            cells << oneLine(asText(cell));
         lines << cells.join(QLatin1Char('\t'));
     }
     lines << table.after;
@@ -110,11 +120,11 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString csvLine(const QStringList& cells)
+QString csvLine(const QStringList& cells, QString (*shown)(const QString&))
 {
     QStringList fields;
     for (const QString& cell : cells)
-        fields << csvField(cell);
+        fields << csvField(shown(cell));
     return fields.join(QLatin1Char(','));
 }
 
@@ -123,9 +133,9 @@ QByteArray csvFile(const ExportTable& table)
     QStringList lines;
     for (const QString& line : table.before)
         lines << csvField(line);
-    lines << csvLine(table.titles);
+    lines << csvLine(table.titles, [](const QString& title) { return title; });
     for (const QStringList& row : table.rows)
-        lines << csvLine(row);
+        lines << csvLine(row, asText);
     for (const QString& line : table.after)
         lines << csvField(line);
     return kUtf8Bom + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
@@ -276,6 +286,19 @@ void writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, l
                            text.toUtf8().constData(), f);
 }
 
+// A cell of a column of numbers is a number when its text is a whole number
+// as the column writes them (no sign, no leading zero), otherwise text.
+void writeNumberCell(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* f)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^(0|[1-9][0-9]{0,14})$"));
+    if (!wholeNumber.match(text).hasMatch()) {
+        writeCell(sheet, row, column, text, f);
+        return;
+    }
+    worksheet_write_number(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                           text.toDouble(), f);
+}
+
 // A line above or below the grid, across all its columns.
 void writeLine(lxw_worksheet* sheet, int row, int columns, const QString& text, lxw_format* f)
 {
@@ -321,7 +344,8 @@ QByteArray excelFile(const ReportDocument& document, const ExportTable& table)
     ++row;
     for (std::size_t r = 0; r < table.rows.size(); ++r, ++row)
         for (int c = 0; c < columns; ++c)
-            writeCell(sheet, row, c, table.rows[r].value(c), rowFormats[r % 2]);
+            (l.columns[static_cast<std::size_t>(c)].numbers ? writeNumberCell : writeCell)(
+                sheet, row, c, table.rows[r].value(c), rowFormats[r % 2]);
     for (const QString& line : table.after)
         writeLine(sheet, row++, columns, line, page);
 

@@ -336,6 +336,9 @@ private slots:
         QCOMPARE(forecast->layout.title, QStringLiteral("采集顺序预报报表"));
         QCOMPARE(titles(*forecast), QStringList({"序号", "索引字段[学号]", "主题字段[姓名]",
                                                  "参考字段[班级]", "参考字段"}));
+        // Only the numbering column holds numbers; the index field is text.
+        QCOMPARE(forecast->layout.columns[0].numbers, true);
+        QCOMPARE(forecast->layout.columns[1].numbers, false);
         QCOMPARE(forecast->rows.size(), size_t(5));
         QCOMPARE(forecast->rows[0], QStringList({"1", "S01", "张一", "一班", ""}));
         // A null value leaves its cell empty; the row is still numbered.

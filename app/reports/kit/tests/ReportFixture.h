@@ -37,7 +37,7 @@ inline ReportLayout forecastLayout()
     l.printTimeLeftCm = 13.4;
     l.pageFooterHeightCm = 1;
     l.footerFormat = QStringLiteral("第%1页 -- 共%2页");
-    l.columns = {{QStringLiteral("Field1"), QStringLiteral("序号"), 2.19},
+    l.columns = {{QStringLiteral("Field1"), QStringLiteral("序号"), 2.19, true},
                  {QStringLiteral("Field2"), QStringLiteral("索引字段[学号]"), 4.5},
                  {QStringLiteral("Field3"), QStringLiteral("主题字段[姓名]"), 4.5},
                  {QStringLiteral("Field4"), QStringLiteral("参考字段[班级]"), 4.5},

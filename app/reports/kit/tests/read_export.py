@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Reads an export as an operator's program would and prints its rows as JSON."""
+"""Reads an export as an operator's program would and prints its rows as JSON
+(with --types, a workbook's cell types instead)."""
 import csv
 import html.parser
 import io
@@ -11,6 +12,13 @@ def xlsx(path):
     import openpyxl
     sheet = openpyxl.load_workbook(path).active
     return [["" if v is None else str(v) for v in row] for row in sheet.iter_rows(values_only=True)]
+
+
+def xlsx_types(path):
+    """Each cell's type as the workbook stores it: n number, s text."""
+    import openpyxl
+    sheet = openpyxl.load_workbook(path).active
+    return [["" if c.value is None else c.data_type for c in row] for row in sheet.iter_rows()]
 
 
 def delimited(path, delimiter):
@@ -63,8 +71,11 @@ def htm(path):
 
 path = sys.argv[1]
 kind = path.rsplit(".", 1)[-1]
-rows = {"xlsx": lambda p: xlsx(p), "csv": lambda p: delimited(p, ","),
-        "txt": lambda p: delimited(p, "\t"), "htm": htm}[kind](path)
+if sys.argv[2:] == ["--types"]:
+    rows = xlsx_types(path)
+else:
+    rows = {"xlsx": lambda p: xlsx(p), "csv": lambda p: delimited(p, ","),
+            "txt": lambda p: delimited(p, "\t"), "htm": htm}[kind](path)
 # Blank cells at a row's end are left out: a line across the grid reads as
 # one cell whatever the format does with the rest of its row.
 for row in rows:

@@ -21,11 +21,12 @@ using namespace kelvora::reports::fixture;
 namespace {
 
 // The rows a reader finds in an export, blank cells at a row's end left out.
-QList<QStringList> readRows(const QString& file)
+QList<QStringList> readRows(const QString& file, const QStringList& options = {})
 {
     const QJsonArray rows =
         QJsonDocument::fromJson(
-            run(READ_EXPORT_PYTHON, {QStringLiteral(READ_EXPORT), file}).toUtf8())
+            run(READ_EXPORT_PYTHON, QStringList{QStringLiteral(READ_EXPORT), file} + options)
+                .toUtf8())
             .array();
     QList<QStringList> result;
     for (const QJsonValue& row : rows) {
@@ -70,6 +71,9 @@ private slots:
     void optionDialogNamesTheFile();
     void tablesReadBack_data();
     void tablesReadBack();
+    void workbookKeepsNumbersAndIndexValues();
+    void formulasStayText_data();
+    void formulasStayText();
     void pdfTextCanBeFound();
     void tiffHasOnePagePerReportPage();
     void failedExportLeavesNoFile();
@@ -248,6 +252,74 @@ void TestReportExport::tablesReadBack()
     if (!onlyGrid)
         expected << QStringList{QStringLiteral("第1页 -- 共1页")};
     QCOMPARE(readRows(file), expected);
+}
+
+// In the workbook the numbering column holds numbers a reader can count
+// with; index values stay text with their leading zeros, also when they
+// look like numbers.
+void TestReportExport::workbookKeepsNumbersAndIndexValues()
+{
+    ReportDocument d = forecast(3);
+    d.rows[0][1] = QStringLiteral("00123");
+    d.rows[1][1] = QStringLiteral("20260002");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ExportDircet.xlsx"));
+    exportReport(d, ExportType::Excel, file, {});
+
+    const QList<QStringList> rows = readRows(file);
+    QCOMPARE(rows.value(1), QStringList({"1", "00123", rosterName(1), "一年级2班"}));
+    QCOMPARE(rows.value(2).value(1), QStringLiteral("20260002"));
+    QCOMPARE(readRows(file, {QStringLiteral("--types")}),
+             (QList<QStringList>{{"s", "s", "s", "s", "s"},
+                                 {"n", "s", "s", "s"},
+                                 {"n", "s", "s", "s"},
+                                 {"n", "s", "s", "s"}}));
+}
+
+// A roster value a spreadsheet would run as a formula is written with a
+// leading apostrophe in the text and CSV exports; others stay as they are.
+void TestReportExport::formulasStayText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("read");
+    const struct
+    {
+        const char* name;
+        QString value;
+        QString csv;
+        QString text;
+    } cases[] = {
+        {"equals", "=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
+        {"plus", "+1", "'+1", "'+1"},
+        {"minus", "-2+3", "'-2+3", "'-2+3"},
+        {"at", "@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)"},
+        {"tab", "\t=1", "'\t=1", "' =1"},
+        {"carriage return", "\r=1", "'\r=1", "' =1"},
+        {"inside only", "a=b-c", "a=b-c", "a=b-c"},
+        {"apostrophe already", "'=1", "'=1", "'=1"},
+    };
+    for (const auto& c : cases) {
+        QTest::addRow("csv, %s", c.name) << int(ExportType::Csv) << c.value << c.csv;
+        QTest::addRow("text, %s", c.name) << int(ExportType::Text) << c.value << c.text;
+    }
+}
+
+void TestReportExport::formulasStayText()
+{
+    QFETCH(int, type);
+    QFETCH(QString, value);
+    QFETCH(QString, read);
+    const auto t = static_cast<ExportType>(type);
+    ReportDocument d = forecast(1);
+    d.rows[0][2] = value;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ExportDircet.") + exportExtension(t));
+    exportReport(d, t, file, {});
+
+    const QList<QStringList> rows = readRows(file);
+    QCOMPARE(rows.value(1).value(2), read);
+    QCOMPARE(rows.value(1).value(0), QStringLiteral("1"));
 }
 
 void TestReportExport::pdfTextCanBeFound()
