@@ -2,27 +2,9 @@
 
 #include "base/Failure.h"
 
-#include <cstdlib>
 #include <mutex>
 
 namespace kelvora::gst {
-namespace {
-
-// GStreamer's streaming threads go back to GLib's pool when a pipeline
-// stops and linger there for a while before they end by themselves. At exit
-// they are ended and awaited, so that no thread is still ending while the
-// process goes (the leak checker stops every thread to look at them).
-void endPooledThreads()
-{
-    g_thread_pool_set_max_unused_threads(0);
-    g_thread_pool_stop_unused_threads();
-    for (int i = 0; i < 200 && g_thread_pool_get_num_unused_threads() > 0; ++i)
-        g_usleep(5000);
-    // The last one has left the pool; let it finish ending.
-    g_usleep(20000);
-}
-
-} // namespace
 
 void ensureInitialised()
 {
@@ -36,7 +18,13 @@ void ensureInitialised()
                       QString::fromUtf8(error ? error->message : "unknown reason");
             return;
         }
-        std::atexit(endPooledThreads);
+        // GStreamer's streaming threads go back to GLib's pool when a
+        // pipeline stops. They stay parked there rather than ending by
+        // themselves at some later moment, possibly while the process exits
+        // (the leak checker stops every thread to look at them and cannot
+        // stop one that is ending).
+        g_thread_pool_set_max_unused_threads(-1);
+        g_thread_pool_set_max_idle_time(0);
     });
     if (!failure.isEmpty())
         throw Failure(failure);

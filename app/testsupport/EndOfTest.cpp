@@ -14,6 +14,9 @@ void endPooledThreads()
 
 void endPooledThreadsWithTheApplication()
 {
+    // Idle pooled threads wait for work instead of ending on a timer, which
+    // could fall in the middle of the program's exit.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     qAddPostRoutine(endPooledThreads);
 }
 
