@@ -63,12 +63,19 @@ public:
     }
     bool takesFactoryFolder(const QString& refusal) override
     {
-        folderRefusals.append(refusal);
+        refusals.append(refusal);
+        return true;
+    }
+    bool goesWithout(const QString& refusal) override
+    {
+        refusals.append(refusal);
+        foldersOnly = false;
         return true;
     }
 
     QString reason;
-    QStringList folderRefusals;
+    QStringList refusals;
+    bool foldersOnly = true;
 
 private:
     ProfileImportHost& m_host;
@@ -103,6 +110,12 @@ QString lastSessionFoldersMessage(const QStringList& refusals)
 {
     return refusals.join(QLatin1Char('\r')) +
            QStringLiteral("\r上次退出时保存的其余设置已恢复，以上文件夹改用系统配置中的设置。");
+}
+
+QString lastSessionPartlyMessage(const QStringList& refusals)
+{
+    return refusals.join(QLatin1Char('\r')) +
+           QStringLiteral("\r上次退出时保存的其余设置已恢复，以上设置改用系统配置中的设置。");
 }
 
 QString lastSessionSetAsideMessage(const QString& reason, const QString& setAsideName)
@@ -159,9 +172,11 @@ LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
     }
     QuietImport quiet(host);
     if (ProfileImport(s, quiet).run(file)) {
-        if (quiet.folderRefusals.isEmpty())
+        if (quiet.refusals.isEmpty())
             return {LastSession::Restored, {}};
-        return {LastSession::Restored, lastSessionFoldersMessage(quiet.folderRefusals)};
+        return {LastSession::Restored, quiet.foldersOnly
+                                           ? lastSessionFoldersMessage(quiet.refusals)
+                                           : lastSessionPartlyMessage(quiet.refusals)};
     }
     const QString stamp = clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside =

@@ -25,6 +25,9 @@ QString lastSessionSetAsideMessage(const QString& reason, const QString& setAsid
 // Said once when folders of the last session failed their checks: each
 // refusal, then that the factory folders stand in for them.
 QString lastSessionFoldersMessage(const QStringList& refusals);
+// The same when the video size or the roster failed too: the settings that
+// did not come back are the system configuration's (no roster bound).
+QString lastSessionPartlyMessage(const QStringList& refusals);
 
 // At exit: the current settings written as a profile, readable by the
 // station's user alone. The roster's password stays out of it: it goes to
@@ -36,7 +39,7 @@ bool SaveLastSession(const AppSettings& s);
 enum class LastSession
 {
     None,     // nothing to restore, or restoring is off
-    Restored, // applied; folders that failed their checks keep the factory ones
+    Restored, // applied; settings that failed their checks keep the factory ones
     SetAside, // a check refused it: renamed with the date, the settings untouched
 };
 
@@ -50,7 +53,8 @@ struct LastSessionOutcome
 // At start-up, after the system configuration: the last session's profile
 // through the import's checks, without the progress window and without a
 // box: a refusal comes back as one notice. A storage (file mode), backup or
-// export folder that fails keeps the system configuration's, and the rest is
+// export folder or a video size that fails keeps the system configuration's,
+// an unreachable roster leaves the station unbound, and the rest is
 // restored. A password left out comes from the secret store, or is asked for
 // once. At most the three newest set-aside profiles are kept.
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host);

@@ -199,6 +199,8 @@ bool ProfileImport::run(const QString& sourceFile)
     m_succeeded = false;
     m_hasRoster = true;
     m_factoryFolders.clear();
+    m_keepsVideoSize = false;
+    m_rosterLeftOut = false;
     const AppSettings before = m_s;
     // The deciphered copy may hold a connection's password: it lives only
     // while the import reads it.
@@ -213,6 +215,18 @@ bool ProfileImport::run(const QString& sourceFile)
     ApplyProfile(m_s, work.path(), kProfileSection, m_hasRoster, m_saveFlag, m_host);
     if (m_hasRoster)
         m_s.rDataBaseConnStr = m_connStr;
+    if (m_keepsVideoSize) {
+        m_s.CapWidth = before.CapWidth;
+        m_s.CapHeight = before.CapHeight;
+    }
+    // Photos stored in the roster's fields go to the files the system
+    // configuration names, and the console leaves the roster mode.
+    if (m_rosterLeftOut) {
+        if (m_saveFlag == QLatin1String("D"))
+            m_s.PhotoSaveFlag = QStringLiteral("F");
+        if (m_s.rosterMode())
+            m_host.switchCaptureMode(m_s, false);
+    }
     for (const Folder which : m_factoryFolders) {
         switch (which) {
         case Folder::Storage:
@@ -348,20 +362,37 @@ bool ProfileImport::checkApplicability(const QString& work)
 
     const auto width = static_cast<qint16>(r.number(QStringLiteral("CapWidth")));
     const auto height = static_cast<qint16>(r.number(QStringLiteral("CapHeight")));
+    QString videoRefusal;
     switch (m_host.testVideo(width, height)) {
     case VideoTest::Fits:
         break;
     case VideoTest::WidthTooLarge:
-        return fail(profileVideoWidthMessage(width));
+        videoRefusal = profileVideoWidthMessage(width);
+        break;
     case VideoTest::HeightTooLarge:
-        return fail(profileVideoHeightMessage(height));
+        videoRefusal = profileVideoHeightMessage(height);
+        break;
     case VideoTest::NoDevice:
     case VideoTest::NotRun:
-        return fail(kProfileNoVideoDevice);
+        videoRefusal = kProfileNoVideoDevice;
+        break;
+    }
+    if (!videoRefusal.isEmpty()) {
+        if (!goWithout(videoRefusal))
+            return false;
+        m_keepsVideoSize = true;
     }
     m_host.progress(1, 20);
 
-    if (m_hasRoster) {
+    // An unreachable roster the host goes without leaves the station unbound.
+    auto unreachable = [&] {
+        if (!goWithout(kProfileRosterUnreachable))
+            return false;
+        m_hasRoster = false;
+        m_rosterLeftOut = true;
+        return true;
+    };
+    auto checkRoster = [&] {
         const QString table = r.text(QStringLiteral("rDataBaseTableName"));
         m_connStr = m_host.rosterConnection(
             r.text(QStringLiteral("rDataBaseConnStr")),
@@ -369,7 +400,7 @@ bool ProfileImport::checkApplicability(const QString& work)
         const QString& connStr = m_connStr;
         const QString connFlag = r.text(QStringLiteral("rDataBaseConnFlag"));
         if (TryOpenRoster(table, connStr, connFlag) != RosterOpen::Opened)
-            return fail(kProfileRosterUnreachable);
+            return unreachable();
         m_host.progress(1, 40);
         const QList<DataField> fields = dataFieldsFromText(r.text(kTableColsKey));
         if (!fields.isEmpty()) {
@@ -380,7 +411,7 @@ bool ProfileImport::checkApplicability(const QString& work)
             }
             switch (CheckColumnsExist(connStr, table, wanted)) {
             case ColumnsCheck::Failed:
-                return fail(kProfileRosterUnreachable);
+                return unreachable();
             case ColumnsCheck::Missing:
                 return fail(kProfileFieldsMismatch);
             case ColumnsCheck::AllPresent:
@@ -405,14 +436,17 @@ bool ProfileImport::checkApplicability(const QString& work)
                                           r.text(QStringLiteral("PhotoSaveData1"))};
             switch (CheckColumnsExist(connStr, table, photoFields)) {
             case ColumnsCheck::Failed:
-                return fail(kProfileRosterUnreachable);
+                return unreachable();
             case ColumnsCheck::Missing:
                 return fail(kProfilePhotoFieldsMismatch);
             case ColumnsCheck::AllPresent:
                 break;
             }
         }
-    }
+        return true;
+    };
+    if (m_hasRoster && !checkRoster())
+        return false;
     m_host.progress(1, 65);
 
     if (m_saveFlag == QLatin1String("F")) {
@@ -434,6 +468,14 @@ bool ProfileImport::checkApplicability(const QString& work)
         return false;
     m_host.progress(1, 80);
     return true;
+}
+
+bool ProfileImport::goWithout(const QString& refusal)
+{
+    if (m_host.goesWithout(refusal))
+        return true;
+    m_host.report(refusal);
+    return false;
 }
 
 bool ProfileImport::standInFolder(Folder which, const QString& refusal)

@@ -93,6 +93,11 @@ public:
     // import goes on with the folder the settings hold now (the host keeps
     // the refusal), false when it refuses the profile.
     virtual bool takesFactoryFolder(const QString& /*refusal*/) { return false; }
+    // The video size failed its test or the roster is out of reach: true
+    // when the import goes on without it (the video size the settings hold
+    // now, no roster bound; the host keeps the refusal), false when it
+    // refuses the profile.
+    virtual bool goesWithout(const QString& /*refusal*/) { return false; }
     // The console's capture-mode switch; without a console the buttons'
     // states change as the switch changes them.
     virtual void switchCaptureMode(AppSettings& s, bool roster);
@@ -126,11 +131,15 @@ private:
     };
     // True when the folder the settings hold now stands in for the refused one.
     bool standInFolder(Folder which, const QString& refusal);
+    // True when the import goes on without the refused setting.
+    bool goWithout(const QString& refusal);
 
     bool m_succeeded = false;
     bool m_hasRoster = true;
     QString m_connStr;
     QList<Folder> m_factoryFolders;
+    bool m_keepsVideoSize = false;
+    bool m_rosterLeftOut = false;
     qint16 m_frameWidth = 0;
     qint16 m_frameHeight = 0;
     QString m_saveFlag;

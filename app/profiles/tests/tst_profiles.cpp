@@ -636,7 +636,7 @@ private slots:
         QVERIFY(SaveLastSession(s));
         resetSettings();
         LoadSystemConfig(s);
-        host.video = VideoTest::NoDevice;
+        writeAll(lastSessionFile(), "[USERSETINFO]\r\nButtonsStat1");
         const LastSessionOutcome refused = RestoreLastSession(s, host);
         QCOMPARE(refused.result, LastSession::SetAside);
         QVERIFY(s == factory);
@@ -644,7 +644,7 @@ private slots:
         const QStringList aside =
             QDir(m_station->file("data")).entryList({"LastSession-*.ini"}, QDir::Files);
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(refused.notice, lastSessionSetAsideMessage(kProfileNoVideoDevice, aside[0]));
+        QCOMPARE(refused.notice, lastSessionSetAsideMessage(kProfileKeyMissing, aside[0]));
         QCOMPARE(fake.texts(), QStringList()); // the caller says it, once
         QCOMPARE(RestoreLastSession(s, host).result, LastSession::None);
 
@@ -773,7 +773,6 @@ private slots:
         const ScopedRandomSource sameNames(random);
         test::FakeDialogs fake;
         TestHost host;
-        host.video = VideoTest::NoDevice;
         AppSettings& s = settings();
         LoadSystemConfig(s);
         const QStringList older{"LastSession-20240101-080000.ini",
@@ -782,6 +781,7 @@ private slots:
         for (const QString& name : older)
             writeAll(m_station->file("data/" + name), "old");
         QVERIFY(SaveLastSession(s));
+        writeAll(lastSessionFile(), "[USERSETINFO]\r\nButtonsStat1");
         QCOMPARE(RestoreLastSession(s, host).result, LastSession::SetAside);
         const QStringList aside =
             QDir(m_station->file("data")).entryList({"LastSession-*.ini"}, QDir::Files, QDir::Name);
@@ -850,6 +850,109 @@ private slots:
         QCOMPARE(restored.result, LastSession::Restored);
         QVERIFY(s == expected);
         QCOMPARE(restored.notice, lastSessionFoldersMessage(refusals));
+        QVERIFY(fake.boxes.isEmpty());
+    }
+    // A camera that no longer takes the session's size keeps the system
+    // configuration's, and a roster out of reach leaves the station unbound;
+    // the rest comes back, and the one notice names what did not. The import
+    // of the same profile still refuses it whole.
+    void lastSessionRestoresAroundCameraAndRoster_data()
+    {
+        QTest::addColumn<int>("video");
+        QTest::addColumn<bool>("rosterGone");
+        QTest::addColumn<bool>("exportGone");
+        QTest::addColumn<QString>("storedIn"); // the session's PhotoSaveFlag
+        const int fits = int(VideoTest::Fits);
+        const int narrow = int(VideoTest::WidthTooLarge);
+        QTest::newRow("camera too narrow") << narrow << false << false << "F";
+        QTest::newRow("camera too low") << int(VideoTest::HeightTooLarge) << false << false << "F";
+        QTest::newRow("no camera") << int(VideoTest::NoDevice) << false << false << "F";
+        QTest::newRow("roster removed") << fits << true << false << "F";
+        QTest::newRow("roster removed, photos in it") << fits << true << false << "D";
+        QTest::newRow("camera, roster and export") << narrow << true << true << "F";
+    }
+    void lastSessionRestoresAroundCameraAndRoster()
+    {
+        QFETCH(int, video);
+        QFETCH(bool, rosterGone);
+        QFETCH(bool, exportGone);
+        QFETCH(QString, storedIn);
+        FixedRandom random;
+        const ScopedRandomSource sameNames(random);
+        test::FakeDialogs fake;
+        test::FakeSecretStore store;
+        TestHost host;
+        QTemporaryDir stick;
+        AppSettings& s = bindWithPassword(QStringLiteral("pw"));
+        const AppSettings factory = s;
+        s.CapWidth = 320;
+        s.CapHeight = 240;
+        QVERIFY(s.CapWidth != factory.CapWidth || s.CapHeight != factory.CapHeight);
+        s.OutputCatalogue = stick.path();
+        s.PhotoSaveFlag = storedIn;
+        if (storedIn == "D")
+            s.PhotoSaveData = {"照片", "照片格式", kStorageFormats[0]};
+        s.CheckStat = 1;
+        s.ButtonsStat[1] = true;
+        AppSettings expected = s;
+        QVERIFY(SaveLastSession(s));
+        const QString profile = m_station->file("profile.ini");
+        QVERIFY(ExportProfile(s, profile));
+        fake.boxes.clear();
+
+        QStringList refusals;
+        host.video = VideoTest(video);
+        if (host.video == VideoTest::WidthTooLarge)
+            refusals << profileVideoWidthMessage(320);
+        else if (host.video == VideoTest::HeightTooLarge)
+            refusals << profileVideoHeightMessage(240);
+        else if (host.video == VideoTest::NoDevice)
+            refusals << kProfileNoVideoDevice;
+        if (host.video != VideoTest::Fits) {
+            expected.CapWidth = factory.CapWidth;
+            expected.CapHeight = factory.CapHeight;
+        }
+        if (rosterGone) {
+            QVERIFY(QFile::remove(m_station->file("data/DemoRoster.db")));
+            refusals << kProfileRosterUnreachable;
+            // As a station that never bound one, taking photos as files.
+            expected.rDataBaseTableName.clear();
+            expected.rDataBaseConnStr.clear();
+            expected.rDataBaseConnFlag.clear();
+            expected.CheckStat = 3;
+            expected.DataFieldTable = {DataField{}};
+            expected.ButtonsStat[1] = false;
+            if (storedIn == "D") {
+                expected.PhotoSaveFlag = "F";
+                expected.PhotoSaveData = {};
+                expected.PhotoSaveFile = systemFileStorageSet();
+            }
+        }
+        if (exportGone) {
+            QVERIFY(stick.remove());
+            refusals << profileExportFolderMessage(stick.path());
+            expected.OutputCatalogue = factory.OutputCatalogue;
+        }
+        resetSettings();
+        LoadSystemConfig(s);
+        const AppSettings before = s;
+        QCOMPARE(ProfileImport(s, host).run(profile), false);
+        QCOMPARE(fake.texts(), QStringList{refusals.front()});
+        QVERIFY(s == before);
+        fake.boxes.clear();
+
+        const LastSessionOutcome restored = RestoreLastSession(s, host);
+        QCOMPARE(restored.result, LastSession::Restored);
+        QCOMPARE(s.CapWidth, expected.CapWidth);
+        QCOMPARE(s.CapHeight, expected.CapHeight);
+        QCOMPARE(s.rDataBaseConnStr, expected.rDataBaseConnStr);
+        QCOMPARE(s.PhotoSaveFlag, expected.PhotoSaveFlag);
+        QCOMPARE(s.rosterMode(), expected.rosterMode());
+        QVERIFY(s == expected);
+        QCOMPARE(
+            restored.notice,
+            QStringLiteral("%1\r上次退出时保存的其余设置已恢复，以上设置改用系统配置中的设置。")
+                .arg(refusals.join('\r')));
         QVERIFY(fake.boxes.isEmpty());
     }
 };
