@@ -267,8 +267,15 @@ private slots:
             k.format = QStringLiteral("bmp");
             k.target.folder = photos();
             k.target.stem = QLatin1String(stem);
+            // The photos stored with the originals, before them.
+            const QString stored = QDir(photos()).filePath(k.target.stem + QStringLiteral(".bmp"));
+            writeBitmap(old, stored);
+            QFile photo(stored);
+            QVERIFY(photo.open(QIODevice::ReadWrite));
+            QVERIFY(photo.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                      QFileDevice::FileModificationTime));
+            photo.close();
             keepOriginal(frame, k);
-            writeBitmap(old, QDir(photos()).filePath(k.target.stem + QStringLiteral(".bmp")));
         }
         settings().ProofreadFrameWidth = 295;
         settings().ProofreadFrameHeight = 413;
