@@ -6,6 +6,7 @@
 //   bench_print_sheets [--photos N]
 
 #include "BenchSources.h"
+#include "PeakMemory.h"
 #include "datasource/ConnectionString.h"
 #include "export/PrintSheet.h"
 
@@ -25,18 +26,6 @@ using namespace kelvora;
 namespace {
 
 constexpr long kGoalKiB = 300 * 1024;
-
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // A photo as a camera gives one: noise on a gradient, so that the JPEG and
 // the PDF's copy of it are as large as a real face's.
@@ -96,12 +85,12 @@ int main(int argc, char** argv)
     SheetChoice choice;
     choice.onePerson = false;
     const QString pdf = station.filePath(QStringLiteral("sheets.pdf"));
-    const long before = peakKiB();
+    const long before = peakKilobytes();
     QElapsedTimer timer;
     timer.start();
     const SheetEnd end = writeClassPdf(s, choice, pdf, {}, {});
     const qint64 ms = timer.elapsed();
-    const long peak = peakKiB();
+    const long peak = peakKilobytes();
     if (end != SheetEnd::Painted) {
         std::fprintf(stderr, "the sheets were not painted (%d)\n", int(end));
         return 1;

@@ -12,6 +12,7 @@
 //   bench_roster_photos [--rows N]
 
 #include "BenchSources.h"
+#include "PeakMemory.h"
 #include "base/StationFolder.h"
 #include "capture/RosterColumn.h"
 #include "capture/fChildCatch.h"
@@ -70,18 +71,6 @@ QString makePostgresRoster(const QString& table, int rows, bool photos)
                   .arg(rows)
                   .replace(QStringLiteral("%%"), QStringLiteral("%")));
     return cs;
-}
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // One measurement: prints "open_ms refresh_ms peak_kb".
