@@ -54,7 +54,7 @@ struct LastSessionOutcome
 // through the import's checks, without the progress window and without a
 // box: a refusal comes back as one notice. A storage (file mode), backup or
 // export folder or a video size that fails keeps the system configuration's,
-// an unreachable roster leaves the station unbound, and the rest is
+// a roster out of reach or no longer matching leaves the station unbound, and the rest is
 // restored. A password left out comes from the secret store, or is asked for
 // once. At most the three newest set-aside profiles are kept.
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host);

@@ -355,10 +355,6 @@ bool ProfileImport::checkCompleteness(const QString& work)
 bool ProfileImport::checkApplicability(const QString& work)
 {
     ProfileReader r(work);
-    auto fail = [this](const QString& message) {
-        m_host.report(message);
-        return false;
-    };
 
     const auto width = static_cast<qint16>(r.number(QStringLiteral("CapWidth")));
     const auto height = static_cast<qint16>(r.number(QStringLiteral("CapHeight")));
@@ -384,14 +380,16 @@ bool ProfileImport::checkApplicability(const QString& work)
     }
     m_host.progress(1, 20);
 
-    // An unreachable roster the host goes without leaves the station unbound.
-    auto unreachable = [&] {
-        if (!goWithout(kProfileRosterUnreachable))
+    // A roster the host goes without (out of reach, or no longer the table the
+    // profile chose fields from) leaves the station unbound.
+    auto withoutRoster = [&](const QString& refusal) {
+        if (!goWithout(refusal))
             return false;
         m_hasRoster = false;
         m_rosterLeftOut = true;
         return true;
     };
+    auto unreachable = [&] { return withoutRoster(kProfileRosterUnreachable); };
     auto checkRoster = [&] {
         const QString table = r.text(QStringLiteral("rDataBaseTableName"));
         m_connStr = m_host.rosterConnection(
@@ -413,7 +411,7 @@ bool ProfileImport::checkApplicability(const QString& work)
             case ColumnsCheck::Failed:
                 return unreachable();
             case ColumnsCheck::Missing:
-                return fail(kProfileFieldsMismatch);
+                return withoutRoster(kProfileFieldsMismatch);
             case ColumnsCheck::AllPresent:
                 break;
             }
@@ -421,11 +419,11 @@ bool ProfileImport::checkApplicability(const QString& work)
             const QString index = fields.front().field;
             switch (CheckIndexField(connStr, table, connFlag, index)) {
             case IndexCheck::Failed:
-                return fail(profileIndexTypeMessage(table, index));
+                return withoutRoster(profileIndexTypeMessage(table, index));
             case IndexCheck::Duplicates:
-                return fail(profileIndexDuplicatesMessage(table, index));
+                return withoutRoster(profileIndexDuplicatesMessage(table, index));
             case IndexCheck::EmptyValues:
-                return fail(profileIndexEmptyMessage(table, index));
+                return withoutRoster(profileIndexEmptyMessage(table, index));
             case IndexCheck::Clean:
                 break;
             }
@@ -438,7 +436,7 @@ bool ProfileImport::checkApplicability(const QString& work)
             case ColumnsCheck::Failed:
                 return unreachable();
             case ColumnsCheck::Missing:
-                return fail(kProfilePhotoFieldsMismatch);
+                return withoutRoster(kProfilePhotoFieldsMismatch);
             case ColumnsCheck::AllPresent:
                 break;
             }

@@ -93,7 +93,8 @@ public:
     // import goes on with the folder the settings hold now (the host keeps
     // the refusal), false when it refuses the profile.
     virtual bool takesFactoryFolder(const QString& /*refusal*/) { return false; }
-    // The video size failed its test or the roster is out of reach: true
+    // The video size failed its test, or the roster is out of reach or no
+    // longer holds the fields and index the profile chose: true
     // when the import goes on without it (the video size the settings hold
     // now, no roster bound; the host keeps the refusal), false when it
     // refuses the profile.

@@ -4,6 +4,7 @@
 #include "base/Failure.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
+#include "datasource/RunSql.h"
 #include "datasource/tests/TestSources.h"
 #include "profiles/LastSession.h"
 #include "profiles/ProfileExport.h"
@@ -859,22 +860,25 @@ private slots:
     void lastSessionRestoresAroundCameraAndRoster_data()
     {
         QTest::addColumn<int>("video");
-        QTest::addColumn<bool>("rosterGone");
+        QTest::addColumn<QString>("roster"); // what became of it since the last exit
         QTest::addColumn<bool>("exportGone");
         QTest::addColumn<QString>("storedIn"); // the session's PhotoSaveFlag
         const int fits = int(VideoTest::Fits);
         const int narrow = int(VideoTest::WidthTooLarge);
-        QTest::newRow("camera too narrow") << narrow << false << false << "F";
-        QTest::newRow("camera too low") << int(VideoTest::HeightTooLarge) << false << false << "F";
-        QTest::newRow("no camera") << int(VideoTest::NoDevice) << false << false << "F";
-        QTest::newRow("roster removed") << fits << true << false << "F";
-        QTest::newRow("roster removed, photos in it") << fits << true << false << "D";
-        QTest::newRow("camera, roster and export") << narrow << true << true << "F";
+        QTest::newRow("camera too narrow") << narrow << "" << false << "F";
+        QTest::newRow("camera too low") << int(VideoTest::HeightTooLarge) << "" << false << "F";
+        QTest::newRow("no camera") << int(VideoTest::NoDevice) << "" << false << "F";
+        QTest::newRow("roster removed") << fits << "removed" << false << "F";
+        QTest::newRow("roster removed, photos in it") << fits << "removed" << false << "D";
+        QTest::newRow("subject field dropped") << fits << "field dropped" << false << "F";
+        QTest::newRow("index left empty") << fits << "index empty" << false << "F";
+        QTest::newRow("photo column dropped") << fits << "photo column dropped" << false << "D";
+        QTest::newRow("camera, roster and export") << narrow << "removed" << true << "F";
     }
     void lastSessionRestoresAroundCameraAndRoster()
     {
         QFETCH(int, video);
-        QFETCH(bool, rosterGone);
+        QFETCH(QString, roster);
         QFETCH(bool, exportGone);
         QFETCH(QString, storedIn);
         FixedRandom random;
@@ -891,7 +895,7 @@ private slots:
         s.OutputCatalogue = stick.path();
         s.PhotoSaveFlag = storedIn;
         if (storedIn == "D")
-            s.PhotoSaveData = {"照片", "照片格式", kStorageFormats[0]};
+            s.PhotoSaveData = {"照片", "扩展名", kStorageFormats[0]};
         s.CheckStat = 1;
         s.ButtonsStat[1] = true;
         AppSettings expected = s;
@@ -912,9 +916,25 @@ private slots:
             expected.CapWidth = factory.CapWidth;
             expected.CapHeight = factory.CapHeight;
         }
-        if (rosterGone) {
+        auto change = [&](const QString& sql) {
+            RunSql(sql, s.rDataBaseConnFlag, s.rDataBaseConnStr).reset();
+            QVERIFY(fake.boxes.isEmpty());
+        };
+        if (roster == "removed") {
             QVERIFY(QFile::remove(m_station->file("data/DemoRoster.db")));
             refusals << kProfileRosterUnreachable;
+        } else if (roster == "field dropped") {
+            change(QStringLiteral("ALTER TABLE 学生名单 DROP COLUMN 姓名"));
+            refusals << kProfileFieldsMismatch;
+        } else if (roster == "index empty") {
+            change(QStringLiteral("UPDATE 学生名单 SET 学号 = '' WHERE 学号 = '20240102'"));
+            refusals << profileIndexEmptyMessage(QStringLiteral("学生名单"),
+                                                 QStringLiteral("学号"));
+        } else if (roster == "photo column dropped") {
+            change(QStringLiteral("ALTER TABLE 学生名单 DROP COLUMN 扩展名"));
+            refusals << kProfilePhotoFieldsMismatch;
+        }
+        if (!roster.isEmpty()) {
             // As a station that never bound one, taking photos as files.
             expected.rDataBaseTableName.clear();
             expected.rDataBaseConnStr.clear();
