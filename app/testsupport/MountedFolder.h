@@ -52,6 +52,15 @@ public:
         return true;
     }
     bool empty() const { return QFile::remove(filler()); }
+    // Fills it up and gives back `bytes`: a small file still fits, a large
+    // one does not.
+    bool leaveRoom(qint64 bytes) const
+    {
+        if (!fill())
+            return false;
+        QFile f(filler());
+        return f.size() >= bytes && f.resize(f.size() - bytes);
+    }
 
 private:
     QString filler() const { return m_folder + QStringLiteral("/filler"); }

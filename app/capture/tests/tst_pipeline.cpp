@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "base/Environment.h"
+#include "base/Failure.h"
 #include "base/StationFolder.h"
 #include "capture/CameraChoice.h"
 #include "capture/CaptureDevice.h"
@@ -19,6 +20,7 @@
 #include "datasource/tests/TestSources.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
+#include "testsupport/MountedFolder.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/TestPictures.h"
@@ -1049,6 +1051,53 @@ private slots:
         QCOMPARE(recutRect(hole, size, QSize(640, 480)).value_or(QRect()), expected);
     }
 
+    // Keeping again for the same target on a file system that runs out of
+    // room halfway: the frames kept are each beside their own sidecar, never
+    // a new rectangle beside the old frame.
+    void keptPairReplacedWhole_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("no room for the sidecar") << qint64(0);
+        QTest::newRow("room for the sidecar, not the frame") << qint64(8 * 1024);
+    }
+    void keptPairReplacedWhole()
+    {
+        QFETCH(qint64, room);
+        test::MountedFolder folder(originalsFolder(), QStringLiteral("2m"));
+        if (!folder.mounted())
+            QSKIP(test::kCannotMount);
+        KeptOriginal k;
+        k.target.folder = photos();
+        k.target.stem = QStringLiteral("AS17");
+        k.format = QStringLiteral("jpg");
+        k.time = QDateTime(QDate(2026, 9, 1), QTime(8, 0));
+        k.hole = QRect(10, 10, 100, 120);
+        const QImage first = markedPicture({320, 240});
+        keepOriginal(first, k);
+
+        KeptOriginal again = k;
+        again.hole = QRect(20, 20, 100, 120);
+        again.time = k.time.addSecs(60);
+        QImage noise(640, 480, QImage::Format_RGB32);
+        quint32 seed = 17;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+        QVERIFY(room ? folder.leaveRoom(room) : folder.fill());
+        QVERIFY_THROWS_EXCEPTION(Failure, keepOriginal(noise, again));
+        QVERIFY(folder.empty());
+
+        for (const KeptOriginal& kept : keptOriginals()) {
+            QCOMPARE(kept.hole, k.hole);
+            QCOMPARE(QImage(kept.framePath).convertToFormat(first.format()), first);
+        }
+        QCOMPARE(QDir(originalsFolder()).entryList({QStringLiteral("*.new")}), QStringList());
+        // With room again the new pair is kept whole.
+        keepOriginal(noise, again);
+        QCOMPARE(keptOriginals().size(), 1);
+        QCOMPARE(keptOriginals().value(0).hole, again.hole);
+    }
+
     // A sidecar that points out of the folder, or whose frame is gone, is
     // passed over and counted; nothing is stored for it.
     void cutAgainUnreadable()
@@ -1244,28 +1293,12 @@ private slots:
     void fullOrReadOnlyFolder()
     {
         QFETCH(bool, full);
-        QVERIFY(QDir().mkpath(photos()));
-        const auto mount = [&](const QStringList& options) {
-            return QProcess::execute(QStringLiteral("mount"), options + QStringList{photos()}) == 0;
-        };
-        if (!mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                    QStringLiteral("size=256k"), QStringLiteral("tmpfs")}))
-            QSKIP("this machine does not let the test mount a file system");
-        const auto unmount = qScopeGuard([&] {
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), photos()});
-        });
+        test::MountedFolder folder(photos());
+        if (!folder.mounted())
+            QSKIP(test::kCannotMount);
         const QString earlier = QDir(photos()).filePath(QStringLiteral("AS17.jpg"));
         db::saveBinaryFile(earlier, "earlier photo");
-        const QString filler = QDir(photos()).filePath(QStringLiteral("filler"));
-        if (full) {
-            QFile f(filler);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (f.write(block) == block.size() && f.flush()) {
-            }
-        } else {
-            QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,ro")}));
-        }
+        QVERIFY(full ? folder.fill() : folder.setReadOnly(true));
         const QStringList before = entries(photos());
         settings().OptionCover = false;
         runCapture(*host, settings());
@@ -1275,10 +1308,7 @@ private slots:
         QCOMPARE(entries(photos()), before);
         QCOMPARE(historyRows().size(), 0);
 
-        if (full)
-            QVERIFY(QFile::remove(filler));
-        else
-            QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,rw")}));
+        QVERIFY(full ? folder.empty() : folder.setReadOnly(false));
         runCapture(*host, settings());
         QCOMPARE(fake->boxes.size(), 1);
         QCOMPARE(db::loadBinaryFile(earlier), host->previews.last());
