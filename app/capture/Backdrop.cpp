@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -73,6 +74,91 @@ std::vector<cv::Point> borderSamples(cv::Size size, int band, int sideBottom)
     return points;
 }
 
+// The backdrop as a plane of colour through the border, refitted without
+// the samples the subject's hair or shoulders put there.
+struct BorderFit
+{
+    Plane plane;
+    std::vector<cv::Point> samples; // those the plane was fitted to
+    std::size_t sampled = 0;        // all the border gave
+    float noise = 0.0f;             // how far the backdrop itself strays from the plane
+};
+
+// How deep into the picture the border reaches.
+int borderBand(cv::Size size)
+{
+    return std::max(2, qRound(std::min(size.width, size.height) * 0.03));
+}
+
+BorderFit fitBorder(const cv::Mat& lab, const QRect& inside)
+{
+    const cv::Size size = lab.size();
+    const int band = borderBand(size);
+    BorderFit fit;
+    const std::vector<cv::Point> all =
+        borderSamples(size, band, std::clamp(inside.bottom(), band, size.height));
+    fit.sampled = all.size();
+    fit.samples = all;
+    fit.plane = fitPlane(fit.samples, lab);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<float> residuals;
+        residuals.reserve(fit.samples.size());
+        for (const cv::Point& p : fit.samples)
+            residuals.push_back(distance(lab.at<cv::Vec3f>(p), fit.plane.at(p.x, p.y)));
+        std::vector<float> sorted = residuals;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const float median = sorted[sorted.size() / 2];
+        const float keep = std::max(4.0f, 3.0f * median);
+        std::vector<cv::Point> kept;
+        for (std::size_t i = 0; i < fit.samples.size(); ++i)
+            if (residuals[i] <= keep)
+                kept.push_back(fit.samples[i]);
+        if (kept.size() < 12)
+            break;
+        fit.samples = std::move(kept);
+        fit.plane = fitPlane(fit.samples, lab);
+        fit.noise = std::max(4.0f, 2.5f * median);
+    }
+    return fit;
+}
+
+// How far the backdrop around the head strays from one plane of colour: the
+// largest mean distance of a block beside or above the head. Blocks are big
+// enough that creases and noise average out; a flag or a cupboard does not.
+float backdropSpread(const cv::Mat& lab, const Plane& plane, const QRect& face)
+{
+    const cv::Size size = lab.size();
+    const int block = std::max(8, face.width() / 3);
+    // Not the head with its hair, nor the shoulders, which widen from about a
+    // face's width beside the chin; below them nothing is backdrop.
+    const QPointF head = QRectF(face).center() - QPointF(0, 0.15 * face.height());
+    const double rx = 0.9 * face.width(), ry = 1.05 * face.height();
+    const double chin = face.bottom() - 0.1 * face.height();
+    const int below = std::min(size.height, face.bottom() + face.height() * 4 / 5);
+    const auto isBackdrop = [&](int x, int y) {
+        const double ex = (x - head.x()) / rx, ey = (y - head.y()) / ry;
+        if (ex * ex + ey * ey <= 1.0)
+            return false;
+        return y < chin || std::abs(x - head.x()) > 1.25 * face.width() + 0.5 * (y - chin);
+    };
+    float spread = 0.0f;
+    for (int by = 0; by + block / 2 < below; by += block)
+        for (int bx = 0; bx + block / 2 < size.width; bx += block) {
+            cv::Vec3f sum;
+            int count = 0;
+            for (int y = by; y < std::min(by + block, below); ++y)
+                for (int x = bx; x < std::min(bx + block, size.width); ++x) {
+                    if (!isBackdrop(x, y))
+                        continue;
+                    sum += lab.at<cv::Vec3f>(y, x) - plane.at(float(x), float(y));
+                    ++count;
+                }
+            if (count * 4 >= block * block)
+                spread = std::max(spread, distance(sum / float(count), cv::Vec3f()));
+        }
+    return spread;
+}
+
 cv::Mat ellipseMask(cv::Size size, const QRect& face, double rx, double ry)
 {
     cv::Mat mask(size, CV_8U, cv::Scalar(0));
@@ -104,35 +190,13 @@ BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb targ
     cv::cvtColor(rgbF, lab, cv::COLOR_RGB2Lab);
     rgb.convertTo(rgbF, CV_32FC3);
 
-    // The backdrop as a plane of colour through the border, refitted
-    // without the samples the subject's hair or shoulders put there.
-    const int band = std::max(2, qRound(std::min(size.width, size.height) * 0.03));
-    std::vector<cv::Point> samples =
-        borderSamples(size, band, std::clamp(inside.bottom(), band, size.height));
-    const std::size_t sampled = samples.size();
-    Plane labPlane = fitPlane(samples, lab);
-    float noise = 0.0f;
-    for (int round = 0; round < 2; ++round) {
-        std::vector<float> residuals;
-        residuals.reserve(samples.size());
-        for (const cv::Point& p : samples)
-            residuals.push_back(distance(lab.at<cv::Vec3f>(p), labPlane.at(p.x, p.y)));
-        std::vector<float> sorted = residuals;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        const float median = sorted[sorted.size() / 2];
-        const float keep = std::max(4.0f, 3.0f * median);
-        std::vector<cv::Point> kept;
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            if (residuals[i] <= keep)
-                kept.push_back(samples[i]);
-        if (kept.size() < 12)
-            break;
-        samples = std::move(kept);
-        labPlane = fitPlane(samples, lab);
-        noise = std::max(4.0f, 2.5f * median);
-    }
+    const BorderFit fit = fitBorder(lab, inside);
+    const int band = borderBand(size);
+    const std::vector<cv::Point>& samples = fit.samples;
+    const Plane& labPlane = fit.plane;
+    const float noise = fit.noise;
     const Plane rgbPlane = fitPlane(samples, rgbF);
-    const double backdropShare = double(samples.size()) / double(sampled);
+    const double backdropShare = double(samples.size()) / double(fit.sampled);
 
     // How far each pixel lies from the backdrop.
     cv::Mat dist(size, CV_32F);
@@ -232,6 +296,8 @@ BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb targ
     const double backdropSeen = double(cv::countNonZero(alpha < 0.5f)) / double(size.area());
     if (faceLost > 0.05 || faceLikeBackdrop > 0.25)
         result.reason = QStringLiteral("背景与面部难以分开");
+    else if (backdropSpread(lab, labPlane, inside) > kBackdropUnevenMax)
+        result.reason = QStringLiteral("背景不均匀");
     else if (backdropShare < 0.5 || backdropSeen < 0.08)
         result.reason = QStringLiteral("可见的背景太少");
     if (!result.reason.isEmpty() && !force) {

@@ -29,10 +29,15 @@ struct BackdropResult
     QString reason; // why the separation is doubtful
 };
 
+// How far (in Lab units) a block of the backdrop beside or above the head
+// may lie from the colour plane the border gives before the backdrop counts
+// as uneven: a flag or a cupboard there would keep its colour.
+inline constexpr double kBackdropUnevenMax = 10.0;
+
 // Replaces the backdrop of `photo` by `target`. `face` is the face in the
 // photo's coordinates (the detector's box); without one nothing is done.
-// A doubtful separation (the backdrop reaching into the face, or too little
-// backdrop to go by) gives Doubtful with the unchanged photo unless `force`
+// A doubtful separation (the backdrop reaching into the face, an uneven
+// backdrop, or too little backdrop to go by) gives Doubtful with the unchanged photo unless `force`
 // is set, when the replacement is given back all the same.
 BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb target,
                                bool force = false);

@@ -51,6 +51,7 @@ enum class Backdrop
     Gradient, // lighter at the top, darker at the bottom
     Creased,  // plain with dark and light folds running down
     Skin,     // about the colour of the face
+    Own,      // the portrait as taken, its flag and model beside the head (no outline)
 };
 
 struct BackdropScene
@@ -63,6 +64,12 @@ inline BackdropScene backdropScene(Backdrop kind, const QSize& size = QSize(295,
 {
     static const QImage portrait(kPortrait);
     BackdropScene scene;
+    if (kind == Backdrop::Own) {
+        scene.photo = portrait.copy(73, 0, 300, 420)
+                          .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_RGB32);
+        return scene;
+    }
     scene.photo = QImage(size, QImage::Format_RGB32);
     scene.photo.fill(kind == Backdrop::Skin ? QColor(205, 160, 130) : QColor(196, 204, 214));
     QPainter p(&scene.photo);

@@ -122,16 +122,26 @@ private slots:
         QVERIFY2(m.edgeBlended >= 0.25, qPrintable(QString::number(m.edgeBlended)));
     }
 
-    // A backdrop about the colour of the face cannot be told from it: the
-    // photo comes back unchanged with the reason, unless the operator insists.
+    // A backdrop about the colour of the face cannot be told from it, nor a
+    // cluttered one from what lies around the head: the photo comes back
+    // unchanged with the reason, unless the operator insists.
+    void doubtful_data()
+    {
+        QTest::addColumn<Backdrop>("backdrop");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("skin") << Backdrop::Skin << "背景与面部难以分开";
+        QTest::newRow("cluttered") << Backdrop::Own << "背景不均匀";
+    }
     void doubtful()
     {
-        const test::BackdropScene scene = test::backdropScene(Backdrop::Skin);
+        QFETCH(Backdrop, backdrop);
+        QFETCH(QString, reason);
+        const test::BackdropScene scene = test::backdropScene(backdrop);
         const FaceDetector detector;
         const QRgb blue = qRgb(67, 142, 219);
         const BackdropResult result = replaceBackdrop(scene.photo, detector, blue);
         QCOMPARE(result.verdict, BackdropVerdict::Doubtful);
-        QVERIFY(!result.reason.isEmpty());
+        QCOMPARE(result.reason, reason);
         QCOMPARE(result.photo, scene.photo);
 
         const BackdropResult forced = replaceBackdrop(scene.photo, detector, blue, true);
