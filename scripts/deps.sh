@@ -12,7 +12,7 @@ PACKAGES=(
   mdbtools mdbtools-dev libshp-dev libgif-dev libjpeg-dev
   libbenchmark-dev imagemagick
   libtiff-dev libxlsxwriter-dev poppler-utils libtiff-tools python3-openpyxl
-  libopencv-dev opencv-data python3-skimage
+  libopencv-dev opencv-data python3-skimage libdlib-dev libdlib-data
   libzxing-dev
   qtkeychain-qt6-dev libsecret-1-0
   dpkg-dev file dosfstools
