@@ -139,7 +139,7 @@ float backdropSpread(const cv::Mat& lab, const Plane& plane, const QRect& face)
         const double ex = (x - head.x()) / rx, ey = (y - head.y()) / ry;
         if (ex * ex + ey * ey <= 1.0)
             return false;
-        return y < chin || std::abs(x - head.x()) > 1.25 * face.width() + 0.5 * (y - chin);
+        return y < chin || std::abs(x - head.x()) > 1.1 * face.width() + 0.5 * (y - chin);
     };
     float spread = 0.0f;
     for (int by = 0; by + block / 2 < below; by += block)
@@ -170,7 +170,28 @@ cv::Mat ellipseMask(cv::Size size, const QRect& face, double rx, double ry)
     return mask;
 }
 
+// The photo in Lab, the lightness scaled as the colours are.
+cv::Mat labOf(const QImage& rgbImage)
+{
+    const cv::Mat rgb(rgbImage.height(), rgbImage.width(), CV_8UC3,
+                      const_cast<uchar*>(rgbImage.constBits()),
+                      static_cast<size_t>(rgbImage.bytesPerLine()));
+    cv::Mat rgbF, lab;
+    rgb.convertTo(rgbF, CV_32FC3, 1.0 / 255.0);
+    cv::cvtColor(rgbF, lab, cv::COLOR_RGB2Lab);
+    return lab;
+}
+
 } // namespace
+
+double backdropUnevenness(const QImage& photo, const QRect& face)
+{
+    const QRect inside = face.intersected(photo.rect());
+    if (photo.isNull() || inside.width() < 8 || inside.height() < 8)
+        return 0.0;
+    const cv::Mat lab = labOf(photo.convertToFormat(QImage::Format_RGB888));
+    return backdropSpread(lab, fitBorder(lab, inside).plane, inside);
+}
 
 BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb target, bool force)
 {
@@ -185,9 +206,8 @@ BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb targ
                       const_cast<uchar*>(rgbImage.constBits()),
                       static_cast<size_t>(rgbImage.bytesPerLine()));
     const cv::Size size = rgb.size();
-    cv::Mat rgbF, lab;
-    rgb.convertTo(rgbF, CV_32FC3, 1.0 / 255.0);
-    cv::cvtColor(rgbF, lab, cv::COLOR_RGB2Lab);
+    const cv::Mat lab = labOf(rgbImage);
+    cv::Mat rgbF;
     rgb.convertTo(rgbF, CV_32FC3);
 
     const BorderFit fit = fitBorder(lab, inside);

@@ -34,6 +34,11 @@ struct BackdropResult
 // as uneven: a flag or a cupboard there would keep its colour.
 inline constexpr double kBackdropUnevenMax = 10.0;
 
+// How far the backdrop beside and above the face (the detector's box, in
+// the photo's coordinates) strays from one plane of colour, in the units of
+// kBackdropUnevenMax; 0 without a face.
+double backdropUnevenness(const QImage& photo, const QRect& face);
+
 // Replaces the backdrop of `photo` by `target`. `face` is the face in the
 // photo's coordinates (the detector's box); without one nothing is done.
 // A doubtful separation (the backdrop reaching into the face, an uneven

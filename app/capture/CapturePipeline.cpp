@@ -305,9 +305,7 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
         const FaceDetector* detector =
             FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off ? checkDetector() : nullptr;
         if (detector) {
-            PhotoRules rules;
-            rules.face = faceRules(s.Face);
-            made.check = checkPhoto(grabbed, cut, *detector, rules);
+            made.check = checkPhoto(grabbed, cut, *detector, photoRules(s));
         }
         // Encoded once: the preview shows these bytes and they are what is
         // stored, whatever happens while a question is open.

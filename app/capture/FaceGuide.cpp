@@ -1,6 +1,7 @@
 #include "capture/FaceGuide.h"
 
 #include "base/Failure.h"
+#include "capture/Backdrop.h"
 
 #include <QFileInfo>
 
@@ -73,6 +74,15 @@ FaceRules faceRules(const FaceOptions& o)
     r.headMax = o.FaceHeightMax / 100.0;
     r.eyesMin = o.FaceEyesMin / 100.0;
     r.eyesMax = o.FaceEyesMax / 100.0;
+    return r;
+}
+
+PhotoRules photoRules(const AppSettings& s)
+{
+    PhotoRules r;
+    r.face = faceRules(s.Face);
+    r.lightDiffMax = s.Quality.FaceLightDiffMax;
+    r.backdropMax = s.Quality.FaceBackdropMax;
     return r;
 }
 
@@ -256,6 +266,20 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
     const QRect judged = faces.size() == 1 ? faces.front().intersected(cut) : cut;
     if (sharpness(g.mat(cvRect(judged))) < rules.sharpnessMin)
         check.reasons << QStringLiteral("照片模糊");
+    if (faces.size() == 1 && cut.contains(faces.front())) {
+        // Light from one side: the halves of the face, without the edges
+        // where hair or backdrop may show.
+        const QRect face = faces.front();
+        const int inset = face.width() / 8;
+        const QRect left(face.left() + inset, face.top(), face.width() / 2 - inset, face.height());
+        const QRect right(face.center().x(), face.top(), face.width() / 2 - inset, face.height());
+        if (std::abs(cv::mean(g.mat(cvRect(left)))[0] - cv::mean(g.mat(cvRect(right)))[0]) >
+            rules.lightDiffMax)
+            check.reasons << QStringLiteral("面部光照不均");
+        if (backdropUnevenness(picture.copy(cut), face.translated(-cut.topLeft())) >
+            rules.backdropMax)
+            check.reasons << QStringLiteral("背景不均匀");
+    }
     return check;
 }
 

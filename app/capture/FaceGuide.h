@@ -96,7 +96,12 @@ struct PhotoRules
     double clippedMax = 0.15;   // share of pixels at black or white (dark or white
                                 // clothes clip in good portraits too)
     double sharpnessMin = 40.0; // variance of the Laplacian on the face
+    double lightDiffMax = 35.0; // mean grey levels between the face's left and right halves
+    double backdropMax = 10.0;  // how far the backdrop strays from one colour plane
 };
+
+// The limits as the station's options set them.
+PhotoRules photoRules(const AppSettings& s);
 
 // The checks' outcome: each failed check gives a reason of its own.
 struct PhotoCheck

@@ -132,8 +132,8 @@ QList<ProfileLine> profileLines(const AppSettings& s)
         number("FaceEyesMin", f.FaceEyesMin);
         number("FaceEyesMax", f.FaceEyesMax);
     }
-    // The same for the card codes and the progress line, the kept originals
-    // and the backdrop colour.
+    // The same for the card codes and the progress line, the kept originals,
+    // the backdrop colour and the choice and checks of the frame.
     if (s.Scan != ScanOptions()) {
         boolean("ScanFind", s.Scan.ScanFind);
         boolean("ShowProgress", s.Scan.ShowProgress);
@@ -145,6 +145,15 @@ QList<ProfileLine> profileLines(const AppSettings& s)
         number("BackdropWhite", s.Backdrop.BackdropWhite);
         number("BackdropBlue", s.Backdrop.BackdropBlue);
         number("BackdropRed", s.Backdrop.BackdropRed);
+    }
+    const QualityOptions& q = s.Quality;
+    if (q != QualityOptions()) {
+        boolean("BestFrame", q.BestFrame);
+        number("FaceEyesClosed", q.FaceEyesClosed);
+        number("FaceRollMax", q.FaceRollMax);
+        number("FaceEyeDistanceMin", q.FaceEyeDistanceMin);
+        number("FaceLightDiffMax", q.FaceLightDiffMax);
+        number("FaceBackdropMax", q.FaceBackdropMax);
     }
     return lines;
 }

@@ -100,6 +100,20 @@ enum class BackdropChoice : qint16
     Red = 3,
 };
 
+// Choosing the best frame around the press, and the limits of the checks
+// of the eyes, the light on the face and the backdrop. Off and at these
+// values, the station is as it always was.
+struct QualityOptions
+{
+    bool BestFrame = false;
+    qint16 FaceEyesClosed = 20;     // eye aspect ratio, in hundredths, under which eyes count shut
+    qint16 FaceRollMax = 8;         // degrees the line through the eyes may lean
+    qint16 FaceEyeDistanceMin = 60; // pixels between the eye centres in the stored photo
+    qint16 FaceLightDiffMax = 35;   // grey levels between the face's left and right halves
+    qint16 FaceBackdropMax = 10;    // how far the backdrop may stray from one colour plane
+    bool operator==(const QualityOptions&) const = default;
+};
+
 // The standard backdrop colours, each settable (0x00BBGGRR).
 struct BackdropOptions
 {
@@ -172,6 +186,7 @@ public:
 
     // ---- face guidance ----
     FaceOptions Face;
+    QualityOptions Quality;
 
     // ---- card codes and progress ----
     ScanOptions Scan;

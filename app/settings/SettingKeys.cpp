@@ -81,6 +81,12 @@ constexpr SettingKey kKeys[] = {
     KV_ALIAS("FaceHeightMax", Face.FaceHeightMax),
     KV_ALIAS("FaceEyesMin", Face.FaceEyesMin),
     KV_ALIAS("FaceEyesMax", Face.FaceEyesMax),
+    KV_ALIAS("BestFrame", Quality.BestFrame),
+    KV_ALIAS("FaceEyesClosed", Quality.FaceEyesClosed),
+    KV_ALIAS("FaceRollMax", Quality.FaceRollMax),
+    KV_ALIAS("FaceEyeDistanceMin", Quality.FaceEyeDistanceMin),
+    KV_ALIAS("FaceLightDiffMax", Quality.FaceLightDiffMax),
+    KV_ALIAS("FaceBackdropMax", Quality.FaceBackdropMax),
     KV_ALIAS("ScanFind", Scan.ScanFind),
     KV_ALIAS("ShowProgress", Scan.ShowProgress),
     KV_ALIAS("KeepOriginals", Archive.KeepOriginals),
@@ -140,10 +146,11 @@ constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
 
 // Keys added later: a configuration without them keeps the defaults.
 constexpr const char* kLaterConfigKeys[] = {
-    "FaceGuide",     "FaceCheck",     "FaceHandsFree", "FaceSteadyTime",
-    "FaceKey",       "FaceHeightMin", "FaceHeightMax", "FaceEyesMin",
-    "FaceEyesMax",   "ScanFind",      "ShowProgress",  "KeepOriginals",
-    "PhotoBackdrop", "BackdropWhite", "BackdropBlue",  "BackdropRed"};
+    "FaceGuide",        "FaceCheck",      "FaceHandsFree",  "FaceSteadyTime", "FaceKey",
+    "FaceHeightMin",    "FaceHeightMax",  "FaceEyesMin",    "FaceEyesMax",    "ScanFind",
+    "ShowProgress",     "KeepOriginals",  "PhotoBackdrop",  "BackdropWhite",  "BackdropBlue",
+    "BackdropRed",      "BestFrame",      "FaceEyesClosed", "FaceRollMax",    "FaceEyeDistanceMin",
+    "FaceLightDiffMax", "FaceBackdropMax"};
 
 } // namespace
 

@@ -40,11 +40,12 @@ void pairUp(QSpinBox* low, QSpinBox* high)
 
 } // namespace
 
-FaceGuideDialog::FaceGuideDialog(const FaceOptions& shown, QWidget* parent)
+FaceGuideDialog::FaceGuideDialog(const FaceOptions& shown, const QualityOptions& quality,
+                                 QWidget* parent)
     : QDialog(parent), m_key(shown.FaceKey)
 {
     setWindowTitle(QStringLiteral("人脸引导设置"));
-    setFixedSize(420, 330);
+    setFixedSize(420, 520);
     m_guide =
         named(new QCheckBox(QStringLiteral("显示人脸框和位置提示（F10 将对校框移到人脸）"), this),
               "faceGuide", QRect(16, 14, 390, 22));
@@ -84,8 +85,28 @@ FaceGuideDialog::FaceGuideDialog(const FaceOptions& shown, QWidget* parent)
                          this, QRect(16, 222, 390, 44));
     note->setWordWrap(true);
 
+    // The frame chosen around the press, and the checks' limits.
+    m_bestFrame = named(new QCheckBox(QStringLiteral("自动选取最佳画面"), this), "bestFrame",
+                        QRect(16, 274, 300, 22));
+    m_bestFrame->setChecked(quality.BestFrame);
+    caption(QStringLiteral("眼睛开合度低于此值视为闭眼："), this, 16, 308, 220);
+    m_eyesClosed =
+        spin(this, "faceEyesClosed", 290, 306, 5, 50, quality.FaceEyesClosed, QStringLiteral(" %"));
+    caption(QStringLiteral("头部倾斜不超过："), this, 16, 342, 220);
+    m_rollMax =
+        spin(this, "faceRollMax", 290, 340, 1, 45, quality.FaceRollMax, QStringLiteral(" 度"));
+    caption(QStringLiteral("两眼间距不少于："), this, 16, 376, 220);
+    m_eyeDistanceMin = spin(this, "faceEyeDistanceMin", 290, 374, 10, 1000,
+                            quality.FaceEyeDistanceMin, QStringLiteral(" 像素"));
+    caption(QStringLiteral("面部左右亮度差不超过："), this, 16, 410, 220);
+    m_lightDiffMax =
+        spin(this, "faceLightDiffMax", 290, 408, 5, 255, quality.FaceLightDiffMax, QString());
+    caption(QStringLiteral("背景颜色变化不超过："), this, 16, 444, 220);
+    m_backdropMax =
+        spin(this, "faceBackdropMax", 290, 442, 1, 100, quality.FaceBackdropMax, QString());
+
     auto* buttons = new QDialogButtonBox(this);
-    buttons->setGeometry(16, 284, 390, 32);
+    buttons->setGeometry(16, 478, 390, 32);
     buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
         ->setObjectName(QStringLiteral("faceOk"));
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
@@ -106,6 +127,18 @@ FaceOptions FaceGuideDialog::options() const
     o.FaceEyesMin = static_cast<qint16>(m_eyesMin->value());
     o.FaceEyesMax = static_cast<qint16>(m_eyesMax->value());
     return o;
+}
+
+QualityOptions FaceGuideDialog::quality() const
+{
+    QualityOptions q;
+    q.BestFrame = m_bestFrame->isChecked();
+    q.FaceEyesClosed = static_cast<qint16>(m_eyesClosed->value());
+    q.FaceRollMax = static_cast<qint16>(m_rollMax->value());
+    q.FaceEyeDistanceMin = static_cast<qint16>(m_eyeDistanceMin->value());
+    q.FaceLightDiffMax = static_cast<qint16>(m_lightDiffMax->value());
+    q.FaceBackdropMax = static_cast<qint16>(m_backdropMax->value());
+    return q;
 }
 
 } // namespace kelvora

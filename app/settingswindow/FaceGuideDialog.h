@@ -16,10 +16,12 @@ class FaceGuideDialog : public QDialog
 {
     Q_OBJECT
 public:
-    FaceGuideDialog(const FaceOptions& shown, QWidget* parent = nullptr);
+    FaceGuideDialog(const FaceOptions& shown, const QualityOptions& quality,
+                    QWidget* parent = nullptr);
 
     // The options as the dialog shows them.
     FaceOptions options() const;
+    QualityOptions quality() const;
 
 private:
     QCheckBox* m_guide;
@@ -30,6 +32,12 @@ private:
     QSpinBox* m_headMax;
     QSpinBox* m_eyesMin;
     QSpinBox* m_eyesMax;
+    QCheckBox* m_bestFrame;
+    QSpinBox* m_eyesClosed;
+    QSpinBox* m_rollMax;
+    QSpinBox* m_eyeDistanceMin;
+    QSpinBox* m_lightDiffMax;
+    QSpinBox* m_backdropMax;
     qint32 m_key;
 };
 

@@ -81,9 +81,11 @@ void VideoTab::buildVideoGroup()
     auto* faces =
         pushButton(QStringLiteral("人脸引导设置"), group, "faceGuideButton", {252, 352, 110, 26});
     connect(faces, &QPushButton::clicked, this, [this] {
-        FaceGuideDialog dialog(settings().Face, this);
-        if (dialog.exec() == QDialog::Accepted)
+        FaceGuideDialog dialog(settings().Face, settings().Quality, this);
+        if (dialog.exec() == QDialog::Accepted) {
             settings().Face = dialog.options();
+            settings().Quality = dialog.quality();
+        }
     });
     // The capture window's card codes and progress line, in force at once.
     m_scanFind = named(new QCheckBox(QStringLiteral("扫描证件编号查找记录"), group), "scanFind",

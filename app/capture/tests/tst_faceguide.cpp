@@ -31,6 +31,22 @@ Placed inFrame(double xOffset, double box, double eyesFromBottom = 0.52)
     return {QPointF(QRectF(kFrame).center().x() + xOffset, eyeY - 0.4 * box + box / 2), box};
 }
 
+QRect faceAt(const Placed& p)
+{
+    return QRectF(p.centre - QPointF(p.box, p.box) / 2, QSizeF(p.box, p.box)).toRect();
+}
+
+// The portrait as it was taken, its flag and model beside the head.
+QImage asTaken()
+{
+    QImage picture(kCamera, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter(&picture).drawImage(QPoint(100, 20), QImage(kPortrait));
+    return picture;
+}
+// A frame round its head and shoulders.
+const QRect kAsTakenFrame(173, 20, 300, 420);
+
 QImage blurred(const QImage& picture)
 {
     return picture.scaled(picture.size() / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -134,6 +150,17 @@ private slots:
             << good << kFrame.translated(-kFrame.width() / 2 - 20, 0) << "人脸未完全在对校框内";
         QTest::newRow("dark") << scene({inFrame(0, 140)}, 0.3) << kFrame << "照片过暗";
         QTest::newRow("blurred") << blurred(good) << kFrame << "照片模糊";
+        QImage shaded = good;
+        {
+            // Light from the right: the face darkens towards its left side.
+            const QRect face = faceAt(inFrame(0, 140));
+            QLinearGradient shade(face.left(), 0, face.right(), 0);
+            shade.setColorAt(0, QColor(0, 0, 0, 230));
+            shade.setColorAt(1, QColor(0, 0, 0, 0));
+            QPainter(&shaded).fillRect(QRect(0, 0, face.right(), 480), shade);
+        }
+        QTest::newRow("half-shaded face") << shaded << kFrame << "面部光照不均";
+        QTest::newRow("cluttered backdrop") << asTaken() << kAsTakenFrame << "背景不均匀";
     }
     void checksBeforeStoring()
     {

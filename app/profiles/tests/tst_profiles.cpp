@@ -298,9 +298,9 @@ private slots:
         QCOMPARE(QDir(m_station->file("tmp")).entryList({"*.tmp"}, QDir::Files), QStringList());
     }
 
-    // The face guidance, the card codes, the kept originals and the backdrop
-    // travel after the other keys when they are set up; a profile without their keys switches them
-    // off.
+    // The face guidance, the card codes, the kept originals, the backdrop and
+    // the frame's choice and checks travel after the other keys when they are
+    // set up; a profile without their keys switches them off.
     void faceGuidanceTravelsAfterTheOtherKeys()
     {
         test::FakeDialogs fake;
@@ -312,16 +312,25 @@ private slots:
         model.Archive.KeepOriginals = true;
         model.Backdrop.PhotoBackdrop = qint16(BackdropChoice::Blue);
         model.Backdrop.BackdropBlue = 0x00E09040;
+        model.Quality.BestFrame = true;
+        model.Quality.FaceRollMax = 6;
         const QList<ProfileLine> lines = profileLines(model);
-        QCOMPARE(lines.at(lines.size() - 16).key, QStringLiteral("FaceGuide"));
-        QCOMPARE(lines.at(lines.size() - 8), (ProfileLine{"FaceEyesMax", " 60"}));
-        QCOMPARE(lines.mid(lines.size() - 7), (QList<ProfileLine>{{"ScanFind", "F"},
-                                                                  {"ShowProgress", "T"},
-                                                                  {"KeepOriginals", "T"},
-                                                                  {"PhotoBackdrop", " 2"},
-                                                                  {"BackdropWhite", " 16777215"},
-                                                                  {"BackdropBlue", " 14716992"},
-                                                                  {"BackdropRed", " 255"}}));
+        QCOMPARE(lines.at(lines.size() - 22).key, QStringLiteral("FaceGuide"));
+        QCOMPARE(lines.at(lines.size() - 14), (ProfileLine{"FaceEyesMax", " 60"}));
+        QCOMPARE(lines.mid(lines.size() - 6), (QList<ProfileLine>{{"BestFrame", "T"},
+                                                                  {"FaceEyesClosed", " 20"},
+                                                                  {"FaceRollMax", " 6"},
+                                                                  {"FaceEyeDistanceMin", " 60"},
+                                                                  {"FaceLightDiffMax", " 35"},
+                                                                  {"FaceBackdropMax", " 10"}}));
+        QCOMPARE(lines.mid(lines.size() - 13, 7),
+                 (QList<ProfileLine>{{"ScanFind", "F"},
+                                     {"ShowProgress", "T"},
+                                     {"KeepOriginals", "T"},
+                                     {"PhotoBackdrop", " 2"},
+                                     {"BackdropWhite", " 16777215"},
+                                     {"BackdropBlue", " 14716992"},
+                                     {"BackdropRed", " 255"}}));
         const QString path = m_station->file("face.ini");
         QVERIFY(ExportProfile(model, path));
 
@@ -337,6 +346,7 @@ private slots:
         QCOMPARE(s.Scan, ScanOptions());
         QCOMPARE(s.Archive, ArchiveOptions());
         QCOMPARE(s.Backdrop, BackdropOptions());
+        QCOMPARE(s.Quality, QualityOptions());
     }
 
     void importRefusesAndChangesNothing_data()

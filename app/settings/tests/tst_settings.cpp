@@ -277,6 +277,7 @@ private slots:
         QCOMPARE(s.Scan, ScanOptions());
         QCOMPARE(s.Archive, ArchiveOptions());
         QCOMPARE(s.Backdrop, BackdropOptions());
+        QCOMPARE(s.Quality, QualityOptions());
 
         writeConfig(station, QStringLiteral("[Variable Value]\nOptionEzToPicTime=1\n"
                                             "FaceGuide=T\nFaceCheck=2\nFaceHeightMin=55\n"

@@ -692,6 +692,8 @@ private slots:
                 d->findChild<QComboBox*>(QStringLiteral("faceCheck"))->setCurrentIndex(2);
                 d->findChild<QCheckBox*>(QStringLiteral("faceHandsFree"))->setChecked(true);
                 d->findChild<QSpinBox*>(QStringLiteral("faceHeightMin"))->setValue(80);
+                d->findChild<QCheckBox*>(QStringLiteral("bestFrame"))->setChecked(true);
+                d->findChild<QSpinBox*>(QStringLiteral("faceEyeDistanceMin"))->setValue(90);
                 if (ok)
                     d->accept();
                 else
@@ -701,6 +703,7 @@ private slots:
         answer(false);
         f->click("faceGuideButton");
         QCOMPARE(settings().Face, FaceOptions());
+        QCOMPARE(settings().Quality, QualityOptions());
 
         answer(true);
         f->click("faceGuideButton");
@@ -712,6 +715,10 @@ private slots:
         QCOMPARE(o.FaceHeightMax, qint16(80)); // pushed up with the lower end
         QCOMPARE(o.FaceEyesMin, qint16(45));
         QCOMPARE(o.FaceSteadyTime, 800);
+        QualityOptions quality;
+        quality.BestFrame = true;
+        quality.FaceEyeDistanceMin = 90;
+        QCOMPARE(settings().Quality, quality);
     }
 
     // The boxes of the card codes and the progress line show the options in
