@@ -79,20 +79,22 @@ public:
             else
                 bounded = false;
         }
-        // Kerning and shaping move these scripts' characters by far less.
-        constexpr double kSure = 0.9;
+        // Kerning and shaping widen short texts of these scripts by a tenth
+        // at most.
+        constexpr double kSure = 0.75;
         if (bounded && bound <= kSure * width)
             return true;
         return m_metrics.horizontalAdvance(text) <= width;
     }
 
 private:
-    // Latin and the CJK ideographs, kana and full-width forms: characters
-    // that shaping neither joins nor widens.
+    // Latin, the CJK ideographs and the full-width forms: characters that
+    // shaping neither joins nor moves into another font. Kana and CJK
+    // punctuation are left out: some take another font within a text.
     static bool plain(char16_t u)
     {
-        return (u >= 0x20 && u < 0x0300) || (u >= 0x3000 && u < 0xA000) ||
-               (u >= 0xFF01 && u < 0xFF61);
+        return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x2B0) || (u >= 0x3400 && u < 0x4DC0) ||
+               (u >= 0x4E00 && u < 0xA000) || (u >= 0xFF01 && u < 0xFF61);
     }
 
     double advance(char16_t u)

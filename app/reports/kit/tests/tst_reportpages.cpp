@@ -3,6 +3,7 @@
 #include "reports/kit/ReportPrinting.h"
 #include "reports/kit/tests/ReportFixture.h"
 
+#include <QFontMetricsF>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -21,6 +22,8 @@ private slots:
     void everyRowOnceInOrder_data();
     void everyRowOnceInOrder();
     void longTextGrowsItsRow();
+    void oneLineWhileTheTextFits_data();
+    void oneLineWhileTheTextFits();
     void rowTallerThanAPageStandsAlone();
     void printedPagesCarryHeadersAndTitles();
     void cancelledPrintWritesNothing();
@@ -84,6 +87,36 @@ void TestReportPages::longTextGrowsItsRow()
     const ReportPages largePages(large);
     QVERIFY(height(largePages, 0) > height(plain, 0));
     QCOMPARE(height(largePages, 1), height(largePages, 0));
+}
+
+void TestReportPages::oneLineWhileTheTextFits_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addRow("wide letters") << QStringLiteral("W");
+    QTest::addRow("narrow letters") << QStringLiteral("il");
+    QTest::addRow("digits") << QStringLiteral("0");
+    QTest::addRow("ideographs") << QStringLiteral("班");
+    QTest::addRow("kerned pair") << QStringLiteral("-J");
+    QTest::addRow("accents") << QStringLiteral("ŵi");
+    QTest::addRow("kana") << QStringLiteral("ヷ゚");
+}
+
+// A text as wide as its column stays on one line; a little more breaks it.
+void TestReportPages::oneLineWhileTheTextFits()
+{
+    QFETCH(QString, unit);
+    ReportDocument d = forecast(0);
+    d.layout.columns = {{QStringLiteral("Field1"), QStringLiteral("T"), 4.0}};
+    const QFontMetricsF metrics(reportFont(d.layout.cellStyle));
+    const double width = (4.0 - 2 * 0.05) / 2.54 * ReportPages::kUnitsPerInch;
+    QString fits;
+    while (metrics.horizontalAdvance(fits + unit) <= width)
+        fits += unit;
+    d.rows = {{QStringLiteral("x")}, {fits}, {fits + unit}};
+    const ReportPages pages(d);
+    const std::vector<ReportPages::PlacedRow> rows = pages.page(0).rows;
+    QCOMPARE(rows[1].height, rows[0].height);
+    QVERIFY(rows[2].height > rows[0].height);
 }
 
 void TestReportPages::rowTallerThanAPageStandsAlone()
