@@ -4,6 +4,8 @@
 #include "reports/kit/tests/ReportFixture.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -25,6 +27,7 @@ private slots:
     void oneLineWhileTheTextFits_data();
     void oneLineWhileTheTextFits();
     void rowTallerThanAPageStandsAlone();
+    void pageAgainAfterManyOthers();
     void printedPagesCarryHeadersAndTitles();
     void cancelledPrintWritesNothing();
     void printsOnThePaperChosen();
@@ -129,6 +132,30 @@ void TestReportPages::rowTallerThanAPageStandsAlone()
         QCOMPARE(pages.page(i).rows.size(), std::size_t(1));
         QCOMPARE(pages.page(i).rows[0].row, i);
     }
+}
+
+// Only the last pages painted are kept laid out: a page painted again after
+// many others is laid out anew, the same.
+void TestReportPages::pageAgainAfterManyOthers()
+{
+    ReportDocument d = forecast(600);
+    d.rows[3][2] = QStringLiteral("one\ntwo");
+    d.rows[5][3] = QString(30, QChar(0x73ED));
+    const ReportPages pages(d);
+    QVERIFY(pages.pageCount() > 12);
+    const auto painted = [&](int index) {
+        QImage image(420, 594, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(50 / 0.0254));
+        image.setDotsPerMeterY(qRound(50 / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        pages.paintPage(painter, index);
+        return image;
+    };
+    const QImage first = painted(0);
+    for (int i = 1; i < pages.pageCount(); ++i)
+        painted(i);
+    QVERIFY(painted(0) == first);
 }
 
 void TestReportPages::printedPagesCarryHeadersAndTitles()
