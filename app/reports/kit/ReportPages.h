@@ -102,11 +102,12 @@ private:
     std::vector<double> m_rowHeights;
     std::vector<int> m_pageStarts; // each page's first row
 
-    // The pages laid out last, the latest first; a page painted is taken
-    // from here while it is.
+    // The lines of the pages painted last, the latest first: a page painted
+    // again while it is here is not laid out again. The cells' fit learns
+    // character widths as it goes, under the same lock.
     static constexpr std::size_t kLaidPagesKept = 8;
     mutable std::mutex m_laidMutex;
-    mutable std::unique_ptr<LineFit> m_cellFit;
+    std::unique_ptr<LineFit> m_cellFit;
     mutable std::list<std::pair<int, std::shared_ptr<const PageLines>>> m_laidPages;
     QString m_printTime;
     QPageSize m_pageSize;
