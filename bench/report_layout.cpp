@@ -1,8 +1,11 @@
-// How long the viewer takes to show a 100,000-row roster report: the layout
-// of every page (the footer names the page count, so page 1 waits for the
-// last) and the painting of the first page. Three runs; the median is shown.
+// How long the viewer takes to show page 1 of a 100,000-row roster report,
+// timed from the rows being read to page 1 painted (the footer names the
+// page count, so every row's height is known before). Three runs; the median
+// is shown, then the process's peak memory.
 //
 //   bench_report_layout [--rows N]
+
+#include "PeakMemory.h"
 
 #include "base/StationFolder.h"
 #include "reports/ReportLayoutFile.h"
@@ -40,24 +43,21 @@ int main(int argc, char** argv)
                           QStringLiteral("学生%1").arg(i), QStringLiteral("三年级二班"),
                           QStringLiteral("男")});
 
-    double layouts[3], firsts[3];
+    double shown[3];
     int pages = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (double& ms : shown) {
+        QImage screen(800, 1130, QImage::Format_RGB32);
+        QPainter painter(&screen);
         QElapsedTimer t;
         t.start();
         const ReportPages laid(d);
-        layouts[run] = t.nsecsElapsed() / 1e6;
-        QImage screen(800, 1130, QImage::Format_RGB32);
-        QPainter painter(&screen);
-        t.restart();
         laid.paintPage(painter, 0);
-        firsts[run] = t.nsecsElapsed() / 1e6;
+        ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
         pages = laid.pageCount();
     }
-    std::sort(std::begin(layouts), std::end(layouts));
-    std::sort(std::begin(firsts), std::end(firsts));
+    std::sort(std::begin(shown), std::end(shown));
     std::printf("%d rows, %d pages\n", rows, pages);
-    std::printf("  layout of every page  %9.1f ms\n", layouts[1]);
-    std::printf("  first page painted    %9.1f ms\n", firsts[1]);
+    std::printf("page 1 shown after %.0f ms\n", shown[1]);
+    std::printf("peak memory %.1f MB\n", static_cast<double>(peakKilobytes()) / 1024.0);
     return 0;
 }

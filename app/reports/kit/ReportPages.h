@@ -1,8 +1,13 @@
 #pragma once
 
 // One layout of a report, shared by the screen, the printer, the preview and
-// the exports: laid out once on a paper size, then painted page by page onto
+// the exports: paged once on a paper size, then painted page by page onto
 // any painter, so every output has the same pages.
+//
+// Paging needs only each row's height, which a cell that fits on one line
+// takes from the font; only a cell wider than its column has its lines
+// broken then. The lines of a page's cells are laid out when the page is
+// first painted, and the last few pages laid out are kept.
 
 #include "reports/ReportDocument.h"
 
@@ -11,6 +16,9 @@
 #include <QPageSize>
 #include <QRectF>
 
+#include <list>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -35,8 +43,9 @@ public:
     explicit ReportPages(const ReportDocument& document,
                          const QPageSize& paper = QPageSize(QPageSize::A4),
                          QPageLayout::Orientation orientation = QPageLayout::Portrait);
+    ~ReportPages();
 
-    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    int pageCount() const { return static_cast<int>(m_pageStarts.size()); }
     // The paper with no margins: the layout keeps its own margins, so a
     // device takes the whole sheet.
     QPageLayout pageLayout() const;
@@ -65,13 +74,20 @@ public:
         double titleTop = 0.0;
         std::vector<PlacedRow> rows;
     };
-    const Page& page(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }
+    Page page(int index) const;
+    // The page holding row `row`; the last page for a row past the end.
+    int pageOfRow(int row) const;
 
 private:
+    class LineFit;
     using CellLines = std::vector<QStringList>; // per column, the wrapped lines
+    using PageLines = std::vector<CellLines>;   // per row of a page
 
-    CellLines wrap(const QStringList& texts, const QFont& font) const;
-    double heightOf(const CellLines& cells, const QFont& font, double least) const;
+    CellLines wrap(const QStringList& texts, LineFit& fit) const;
+    QStringList brokenLines(const QString& text, double width, const QFont& font) const;
+    double cellWidth(std::size_t column) const;
+    double heightOf(qsizetype lines, const QFont& font, double least) const;
+    std::shared_ptr<const PageLines> linesOfPage(int index) const;
     void paintRow(QPainter& painter, const CellLines& cells, double top, double height,
                   const QFont& font, const QColor& ink, const QColor& background) const;
 
@@ -82,8 +98,17 @@ private:
     QFont m_titleFont, m_cellFont;
     CellLines m_titleCells;
     double m_titleHeight = 0.0;
-    std::vector<CellLines> m_rowCells;
-    std::vector<Page> m_pages;
+    double m_firstTitleTop = 0.0; // under the heading on page 1
+    std::vector<double> m_rowHeights;
+    std::vector<int> m_pageStarts; // each page's first row
+
+    // The lines of the pages painted last, the latest first: a page painted
+    // again while it is here is not laid out again. The cells' fit learns
+    // character widths as it goes, under the same lock.
+    static constexpr std::size_t kLaidPagesKept = 8;
+    mutable std::mutex m_laidMutex;
+    std::unique_ptr<LineFit> m_cellFit;
+    mutable std::list<std::pair<int, std::shared_ptr<const PageLines>>> m_laidPages;
     QString m_printTime;
     QPageSize m_pageSize;
     QPageLayout::Orientation m_orientation;

@@ -116,7 +116,8 @@ private:
         if (m_viewer->m_foundRow < 0)
             return;
         const QRectF body = m_viewer->m_pages->body();
-        for (const ReportPages::PlacedRow& row : m_viewer->m_pages->page(index).rows) {
+        const ReportPages::Page page = m_viewer->m_pages->page(index);
+        for (const ReportPages::PlacedRow& row : page.rows) {
             if (row.row != m_viewer->m_foundRow)
                 continue;
             const double s = scale();
@@ -288,22 +289,12 @@ bool ReportViewer::findNext()
             continue;
         m_foundRow = row;
         m_findResult->clear();
-        showPage(pageOfRow(row));
+        showPage(m_pages->pageOfRow(row));
         m_view->viewport()->update();
         return true;
     }
     m_findResult->setText(QStringLiteral("未找到"));
     return false;
-}
-
-int ReportViewer::pageOfRow(int row) const
-{
-    for (int i = 0; i < pageCount(); ++i) {
-        const auto& placed = m_pages->page(i).rows;
-        if (!placed.empty() && placed.back().row >= row)
-            return i;
-    }
-    return std::max(0, pageCount() - 1);
 }
 
 bool ReportViewer::eventFilter(QObject* watched, QEvent* event)

@@ -62,7 +62,6 @@ private:
 
     void updateScroll();
     void showPlace();
-    int pageOfRow(int row) const;
 
     PageView* m_view;
     QLabel* m_place;

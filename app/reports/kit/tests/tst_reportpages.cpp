@@ -3,6 +3,9 @@
 #include "reports/kit/ReportPrinting.h"
 #include "reports/kit/tests/ReportFixture.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -21,7 +24,10 @@ private slots:
     void everyRowOnceInOrder_data();
     void everyRowOnceInOrder();
     void longTextGrowsItsRow();
+    void oneLineWhileTheTextFits_data();
+    void oneLineWhileTheTextFits();
     void rowTallerThanAPageStandsAlone();
+    void pageAgainAfterManyOthers();
     void printedPagesCarryHeadersAndTitles();
     void cancelledPrintWritesNothing();
     void printsOnThePaperChosen();
@@ -86,6 +92,36 @@ void TestReportPages::longTextGrowsItsRow()
     QCOMPARE(height(largePages, 1), height(largePages, 0));
 }
 
+void TestReportPages::oneLineWhileTheTextFits_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addRow("wide letters") << QStringLiteral("W");
+    QTest::addRow("narrow letters") << QStringLiteral("il");
+    QTest::addRow("digits") << QStringLiteral("0");
+    QTest::addRow("ideographs") << QStringLiteral("班");
+    QTest::addRow("kerned pair") << QStringLiteral("-J");
+    QTest::addRow("accents") << QStringLiteral("ŵi");
+    QTest::addRow("kana") << QStringLiteral("ヷ゚");
+}
+
+// A text as wide as its column stays on one line; a little more breaks it.
+void TestReportPages::oneLineWhileTheTextFits()
+{
+    QFETCH(QString, unit);
+    ReportDocument d = forecast(0);
+    d.layout.columns = {{QStringLiteral("Field1"), QStringLiteral("T"), 4.0}};
+    const QFontMetricsF metrics(reportFont(d.layout.cellStyle));
+    const double width = (4.0 - 2 * 0.05) / 2.54 * ReportPages::kUnitsPerInch;
+    QString fits;
+    while (metrics.horizontalAdvance(fits + unit) <= width)
+        fits += unit;
+    d.rows = {{QStringLiteral("x")}, {fits}, {fits + unit}};
+    const ReportPages pages(d);
+    const std::vector<ReportPages::PlacedRow> rows = pages.page(0).rows;
+    QCOMPARE(rows[1].height, rows[0].height);
+    QVERIFY(rows[2].height > rows[0].height);
+}
+
 void TestReportPages::rowTallerThanAPageStandsAlone()
 {
     ReportDocument d = forecast(3);
@@ -96,6 +132,30 @@ void TestReportPages::rowTallerThanAPageStandsAlone()
         QCOMPARE(pages.page(i).rows.size(), std::size_t(1));
         QCOMPARE(pages.page(i).rows[0].row, i);
     }
+}
+
+// Only the last pages painted are kept laid out: a page painted again after
+// many others is laid out anew, the same.
+void TestReportPages::pageAgainAfterManyOthers()
+{
+    ReportDocument d = forecast(600);
+    d.rows[3][2] = QStringLiteral("one\ntwo");
+    d.rows[5][3] = QString(30, QChar(0x73ED));
+    const ReportPages pages(d);
+    QVERIFY(pages.pageCount() > 12);
+    const auto painted = [&](int index) {
+        QImage image(420, 594, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(50 / 0.0254));
+        image.setDotsPerMeterY(qRound(50 / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        pages.paintPage(painter, index);
+        return image;
+    };
+    const QImage first = painted(0);
+    for (int i = 1; i < pages.pageCount(); ++i)
+        painted(i);
+    QVERIFY(painted(0) == first);
 }
 
 void TestReportPages::printedPagesCarryHeadersAndTitles()
