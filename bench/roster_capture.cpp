@@ -12,6 +12,7 @@
 
 #include "BenchSources.h"
 #include "CaptureBenchHost.h"
+#include "Median.h"
 #include "capture/CapturePipeline.h"
 #include "datasource/Database.h"
 #include "datasource/RecordSet.h"
@@ -35,12 +36,6 @@ namespace {
 constexpr double kGoal = 1.3;
 constexpr int kWarmUp = 5;
 const QString kTable = QStringLiteral("学生名单");
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 // One roster as the capture window holds it: bound in the settings, its
 // records read as the roster column reads them.

@@ -91,6 +91,17 @@ SqliteRoute sqliteRoute()
 
 namespace detail {
 
+QStringList Engine::knownPrimaryKey(const QString& table)
+{
+    const auto known = m_primaryKeys.constFind(table);
+    if (known != m_primaryKeys.constEnd())
+        return *known;
+    // A failed reading is not kept: the next asks the catalog again.
+    const QStringList key = primaryKey(table);
+    m_primaryKeys.insert(table, key);
+    return key;
+}
+
 std::shared_ptr<Engine> openEngine(const QString& connectionString)
 {
     const RoutePlan plan = planRoute(connectionString);
