@@ -96,9 +96,11 @@ QStringList Engine::knownPrimaryKey(const QString& table)
     const auto known = m_primaryKeys.constFind(table);
     if (known != m_primaryKeys.constEnd())
         return *known;
-    // A failed reading is not kept: the next asks the catalog again.
+    // None is not kept: a driver that could not read the catalog answers
+    // with none as well, and the next asks again.
     const QStringList key = primaryKey(table);
-    m_primaryKeys.insert(table, key);
+    if (!key.isEmpty())
+        m_primaryKeys.insert(table, key);
     return key;
 }
 
