@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datasource/Database.h"
 #include "settings/AppSettings.h"
 
 #include <QFile>
@@ -48,6 +49,27 @@ inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo
     }
     sqlite3_close(db);
     return made;
+}
+
+// The same roster as table `table` (made afresh) in the PostgreSQL server the
+// benchmarks measure; photo and extension are SQL expressions of the row
+// number i. Returns the server's connection string; throws Failure.
+inline QString makePostgresRoster(const QString& table, int rows, const QString& photo,
+                                  const QString& extension)
+{
+    const QString cs = benchPostgresConnectionString();
+    kelvora::db::Connection c;
+    c.open(cs);
+    c.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+    c.execute(QStringLiteral("CREATE TABLE %1 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
+                             "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BYTEA, 扩展名 VARCHAR(10))")
+                  .arg(table));
+    c.execute(QStringLiteral("INSERT INTO %1 SELECT 'S' || lpad(i::text, 6, '0'), '张三' || i, "
+                             "'班' || (i %% 50), '男', %2, %3 FROM generate_series(1, %4) i")
+                  .arg(table, photo, extension)
+                  .arg(rows)
+                  .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    return cs;
 }
 
 // Binds the roster makeSqliteRoster makes (or the same table elsewhere), its

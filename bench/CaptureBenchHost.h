@@ -53,6 +53,7 @@ public:
     void clearCustomStampText() override {}
     void playCaptureSound() override {}
     db::HistoryLog& history() override { return log; }
+    HeldRoster& roster() override { return heldRoster; }
     void showHint(const QString&) override {}
 
     VideoCaptureControl control;
@@ -60,6 +61,7 @@ public:
     db::RecordSet* record = nullptr;
     QImage preview;
     db::HistoryLog log;
+    HeldRoster heldRoster;
     int serial = 0;
 };
 

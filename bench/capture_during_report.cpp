@@ -11,6 +11,7 @@
 
 #include "BenchSources.h"
 #include "CaptureBenchHost.h"
+#include "Median.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/RecordSet.h"
@@ -66,12 +67,6 @@ int reportLoop(const QString& connStr)
             std::fflush(stdout);
         }
     }
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Times `count` captures into records spread over the roster.

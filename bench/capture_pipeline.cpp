@@ -17,6 +17,7 @@
 
 #include "CaptureBenchHost.h"
 #include "ImageMagick.h"
+#include "Median.h"
 #include "base/FileWriting.h"
 #include "capture/CameraChoice.h"
 #include "capture/CapturePipeline.h"
@@ -145,12 +146,6 @@ private:
     bool m_stamp;
     int m_serial = 0;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 struct Medians
 {

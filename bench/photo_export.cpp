@@ -6,6 +6,7 @@
 //
 //   bench_photo_export [--photos N] [--folder PATH]
 
+#include "Median.h"
 #include "base/Messages.h"
 #include "export/PhotoExport.h"
 #include "settings/AppSettings.h"
@@ -68,12 +69,6 @@ double timed(const std::function<bool()>& action)
         std::exit(1);
     }
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 bool copyWithCp(const QString& from, const QString& to)

@@ -51,26 +51,14 @@ const QString kTable = QStringLiteral("学生名单");
 
 QString makePostgresRoster(const QString& table, int rows, bool photos)
 {
-    const QString cs = benchPostgresConnectionString();
-    db::Connection c;
-    c.open(cs);
-    c.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
-    c.execute(QStringLiteral("CREATE TABLE %1 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
-                             "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BYTEA, 扩展名 VARCHAR(10))")
-                  .arg(table));
     // Random bytes, as a JPEG is: nothing to compress.
-    c.execute(QStringLiteral("INSERT INTO %1 SELECT 'S' || lpad(i::text, 6, '0'), '张三' || i, "
-                             "'班' || (i %% 50), '男', %2, %3 FROM generate_series(1, %4) i")
-                  .arg(table,
-                       photos ? QStringLiteral("(SELECT string_agg(decode(md5(random()::text || "
-                                               "i::text || g::text), 'hex'), '') FROM "
-                                               "generate_series(1, %1) g)")
-                                    .arg(kPhotoBytes / 16)
-                              : QStringLiteral("NULL"),
-                       photos ? QStringLiteral("'jpg'") : QStringLiteral("NULL"))
-                  .arg(rows)
-                  .replace(QStringLiteral("%%"), QStringLiteral("%")));
-    return cs;
+    return makePostgresRoster(
+        table, rows,
+        photos ? QStringLiteral("(SELECT string_agg(decode(md5(random()::text || i::text || "
+                                "g::text), 'hex'), '') FROM generate_series(1, %1) g)")
+                     .arg(kPhotoBytes / 16)
+               : QStringLiteral("NULL"),
+        photos ? QStringLiteral("'jpg'") : QStringLiteral("NULL"));
 }
 
 // One measurement: prints "open_ms refresh_ms peak_kb".

@@ -464,15 +464,23 @@ std::unique_ptr<db::RecordSet> openPinnedRecord(db::Connection& connection, cons
     return db::openRecordByKey(connection, s.rDataBaseTableName, names, key);
 }
 
-std::optional<HistoryRow> storeInDatabase(const AppSettings& s, const QByteArray& photo,
-                                          const CaptureRequest& request)
+std::optional<HistoryRow> storeInDatabase(HeldRoster& roster, const AppSettings& s,
+                                          const QByteArray& photo, const CaptureRequest& request)
 {
-    db::Connection connection;
+    db::HeldConnection& connection = roster.connection(s);
+    const auto letGo = qScopeGuard([&roster] { roster.letGo(); });
+    // A connection held since the last photo that fails here is opened
+    // again once: the server may have restarted meanwhile.
+    const auto readRecord = [&] {
+        return connection.use(
+            [&s] { return s.rDataBaseConnStr; },
+            [&](db::Connection& c) { return openPinnedRecord(c, s, *request.record); },
+            db::Reopen::Once);
+    };
     std::unique_ptr<db::RecordSet> record;
     bool occupied = false;
     try {
-        connection.open(s.rDataBaseConnStr);
-        record = openPinnedRecord(connection, s, *request.record);
+        record = readRecord();
         occupied = s.OptionCover && holdsPhoto(s, *record);
     } catch (const Failure&) {
         showError(kDatabaseStoreFailed);
@@ -499,11 +507,13 @@ std::optional<HistoryRow> storeInDatabase(const AppSettings& s, const QByteArray
             }
             if (record->updateUnlessChanged(photoField))
                 break;
-            record = openPinnedRecord(connection, s, *request.record);
+            record = readRecord();
             if (holdsPhoto(s, *record) && !mayReplace())
                 return std::nullopt;
         }
     } catch (const Failure&) {
+        // The next photo starts on a new connection.
+        connection.close();
         showError(kDatabaseStoreFailed);
         return std::nullopt;
     }
@@ -526,8 +536,8 @@ bool appendHistory(db::HistoryLog& history, const HistoryRow& row, const QString
 // true when the photo is stored. `beforeStore` runs once the history is
 // reserved, right before the photo is written.
 bool storeAndLog(const AppSettings& s, const QByteArray& photo, const CaptureRequest& request,
-                 db::HistoryLog& history, const QString& check, const ClearBoxes& clearBoxes,
-                 const std::function<void()>& beforeStore)
+                 db::HistoryLog& history, HeldRoster& roster, const QString& check,
+                 const ClearBoxes& clearBoxes, const std::function<void()>& beforeStore)
 {
     // The history's lock is taken before the photo is stored, so a stored
     // photo always gets its row; another program holding it past the wait
@@ -548,7 +558,7 @@ bool storeAndLog(const AppSettings& s, const QByteArray& photo, const CaptureReq
     // The history row follows only a stored photo.
     const std::optional<HistoryRow> row = fileStorage(s)
                                               ? storeAsFile(clearBoxes, s, photo, request.fileName)
-                                              : storeInDatabase(s, photo, request);
+                                              : storeInDatabase(roster, s, photo, request);
     if (!row)
         return false;
     const bool logged = appendHistory(history, *row, check);
@@ -705,6 +715,23 @@ PassOver passOver(const KeptOriginal& k, const AppSettings& s, const AppSettings
 
 } // namespace
 
+db::HeldConnection& HeldRoster::connection(const AppSettings& s)
+{
+    const QString binding = s.rDataBaseConnStr + QChar(0) + s.rDataBaseTableName.trimmed();
+    if (binding != m_binding) {
+        m_connection.close();
+        m_binding = binding;
+        m_file = db::planRoute(s.rDataBaseConnStr).route != db::Route::Odbc;
+    }
+    return m_connection;
+}
+
+void HeldRoster::letGo()
+{
+    if (m_file)
+        m_connection.close();
+}
+
 std::optional<CropPlan> planCrop(const CaptureGeometry& g, QSize grabbed)
 {
     // Everything in video-area pixels: where the control draws the grabbed
@@ -782,7 +809,7 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
         if (s.PhotoTextFlag == QLatin1String("T"))
             host.clearDirectText();
     };
-    if (!storeAndLog(s, photo->bytes, request, host.history(),
+    if (!storeAndLog(s, photo->bytes, request, host.history(), host.roster(),
                      photo->check ? photo->check->outcome() : QString(), clearBoxes,
                      [&] { host.playCaptureSound(); }))
         return false;
@@ -810,6 +837,7 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
     const QSize size(s.ProofreadFrameWidth, s.ProofreadFrameHeight);
     // One summary at the end, not a box for every photo that failed.
     HeldMessages held;
+    HeldRoster roster;
     int done = 0;
     for (const KeptOriginal& k : kept) {
         if (cancelled && cancelled())
@@ -910,7 +938,7 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
             ++outcome.failed;
             continue;
         }
-        if (!storeAndLog(at, photo, request, history, QString(), [] {}, {})) {
+        if (!storeAndLog(at, photo, request, history, roster, QString(), [] {}, {})) {
             ++outcome.failed;
             continue;
         }

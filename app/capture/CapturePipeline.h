@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include "capture/StampSetup.h"
+#include "datasource/HeldConnection.h"
 #include "datasource/HistoryLog.h"
 #include "datasource/RecordSet.h"
 #include "settings/AppSettings.h"
@@ -45,6 +46,25 @@ struct CaptureGeometry
     int gap = 0;     // ProofreadFrameGap
 };
 
+// The roster a capture window stores photos in: its connection held between
+// captures for the window's life, so that a photo costs no new connection and
+// the roster's key is read from the catalog once. A binding to another
+// source or table drops it. A roster file is opened afresh for every photo:
+// held, it would take photos into a file moved or removed meanwhile.
+class HeldRoster
+{
+public:
+    // The connection for the roster `s` binds.
+    db::HeldConnection& connection(const AppSettings& s);
+    // After a photo: gives a roster file back.
+    void letGo();
+
+private:
+    db::HeldConnection m_connection;
+    QString m_binding;
+    bool m_file = false;
+};
+
 // What the pipeline asks of the capture window.
 class CaptureHost
 {
@@ -67,6 +87,8 @@ public:
     virtual void playCaptureSound() = 0;
     // Where the captures are logged, open for the window's life.
     virtual db::HistoryLog& history() = 0;
+    // The roster photos in database storage go to, held for the window's life.
+    virtual HeldRoster& roster() = 0;
     // A line in the window's hint line: something the operator should know
     // that did not stop the capture.
     virtual void showHint(const QString& text) = 0;

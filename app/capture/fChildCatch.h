@@ -147,6 +147,7 @@ private:
     void clearCustomStampText() override;
     void playCaptureSound() override;
     db::HistoryLog& history() override { return m_history; }
+    HeldRoster& roster() override { return m_roster; }
     void showHint(const QString& text) override { setStatus(text); }
 
     QWidget* m_area = nullptr;
@@ -185,6 +186,7 @@ private:
     bool m_deviceLost = false; // the last closing found no camera
     bool m_capturing = false;
     db::HistoryLog m_history;
+    HeldRoster m_roster;
     std::unique_ptr<KeyHook> m_keyHook;
     std::unique_ptr<FaceGuidance> m_guidance;
     QLabel* m_faceHint = nullptr;

@@ -91,6 +91,19 @@ SqliteRoute sqliteRoute()
 
 namespace detail {
 
+QStringList Engine::knownPrimaryKey(const QString& table)
+{
+    const auto known = m_primaryKeys.constFind(table);
+    if (known != m_primaryKeys.constEnd())
+        return *known;
+    // None is not kept: a driver that could not read the catalog answers
+    // with none as well, and the next asks again.
+    const QStringList key = primaryKey(table);
+    if (!key.isEmpty())
+        m_primaryKeys.insert(table, key);
+    return key;
+}
+
 std::shared_ptr<Engine> openEngine(const QString& connectionString)
 {
     const RoutePlan plan = planRoute(connectionString);

@@ -4,6 +4,7 @@
 
 #include "datasource/Database.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QVariant>
 
@@ -60,6 +61,9 @@ public:
     // Empty when the catalog has no such table.
     virtual QStringList columns(const QString& table) = 0;
     virtual QStringList primaryKey(const QString& table) = 0;
+    // The same, read from the catalog once while the engine lives: a record
+    // set asks for it at every record it finds again or writes back.
+    QStringList knownPrimaryKey(const QString& table);
     // What finds a row of a table without a primary key again (see
     // Connection::rowIdentity); empty when the engine keeps nothing.
     virtual RowIdentity rowIdentity(const QString& table)
@@ -78,6 +82,9 @@ public:
     virtual bool readOnly() const { return false; }
     // The error a write on a read-only source reports.
     virtual DbError readOnlyError() const { return {}; }
+
+private:
+    QHash<QString, QStringList> m_primaryKeys;
 };
 
 // Opens the engine the connection string asks for. Throws DatabaseError.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datasource/Database.h"
+#include "datasource/HeldConnection.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,7 +21,11 @@ public:
 class HistoryLog
 {
 public:
+    HistoryLog();
     ~HistoryLog();
+    // The connection's preparation knows this one.
+    HistoryLog(const HistoryLog&) = delete;
+    HistoryLog& operator=(const HistoryLog&) = delete;
 
     // Takes the history's write lock before a photo is stored, so that the
     // photo's row can follow it: waits a bounded time while another program
@@ -40,9 +44,7 @@ public:
                 const QDateTime& time, const QString& check = QString());
 
 private:
-    void open();
-
-    Connection m_connection;
+    HeldConnection m_connection;
     bool m_checkColumn = false; // the open history has the checks' column
     bool m_reserved = false;    // the write lock is held for the next row
 };

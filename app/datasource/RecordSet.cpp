@@ -298,7 +298,7 @@ std::vector<int> RecordSet::keyColumns(const std::vector<QVariant>& record) cons
     QStringList key;
     if (m_baseTable) {
         try {
-            key = m_engine->primaryKey(detail::bareName(*m_baseTable));
+            key = m_engine->knownPrimaryKey(detail::bareName(*m_baseTable));
         } catch (const DatabaseError&) {
             key.clear();
         }

@@ -62,6 +62,7 @@ public:
             onSound();
     }
     db::HistoryLog& history() override { return log; }
+    HeldRoster& roster() override { return heldRoster; }
     void showHint(const QString& text) override { hints << text; }
 
     CaptureInput input;
@@ -76,6 +77,7 @@ public:
     QStringList cleared;
     QStringList hints; // what the hint line was told
     db::HistoryLog log;
+    HeldRoster heldRoster;
 };
 
 } // namespace kelvora::test

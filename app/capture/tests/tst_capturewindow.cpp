@@ -75,6 +75,7 @@ public:
     void clearCustomStampText() override { m_window.clearCustomStampText(); }
     void playCaptureSound() override { m_window.playCaptureSound(); }
     db::HistoryLog& history() override { return m_window.history(); }
+    HeldRoster& roster() override { return m_window.roster(); }
     void showHint(const QString& text) override { m_window.showHint(text); }
 
 private:

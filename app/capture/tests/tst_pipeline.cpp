@@ -179,6 +179,29 @@ class TestPipeline : public QObject
         host->record = records.get();
     }
 
+    // A PostgreSQL server of the test's own holding the table roster (S17,
+    // S18) and what `more` makes, the roster bound for photos in the
+    // database; nullptr, with the reason, when no server starts.
+    std::unique_ptr<test::PrivatePgServer> privateRoster(QString* reason,
+                                                         const QStringList& more = {})
+    {
+        auto server = test::PrivatePgServer::start(reason);
+        if (!server)
+            return nullptr;
+        server->source().run(QStringList{QStringLiteral("CREATE TABLE roster (xh TEXT PRIMARY "
+                                                        "KEY, photo BYTEA, ext TEXT)"),
+                                         QStringLiteral("INSERT INTO roster (xh) VALUES ('S17'), "
+                                                        "('S18')")} +
+                             more);
+        AppSettings& s = settings();
+        s.PhotoSaveFlag = QStringLiteral("D");
+        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kJpeg};
+        s.rDataBaseConnStr = server->source().connStr;
+        s.rDataBaseConnFlag = QStringLiteral("O");
+        s.rDataBaseTableName = QStringLiteral("roster");
+        return server;
+    }
+
 private slots:
     void init()
     {
@@ -1316,49 +1339,141 @@ private slots:
     }
 #endif
 
-    // The roster's server stops in the middle of the day: the capture says
-    // the database failed and logs nothing; once the server is back the next
-    // capture stores, with the same roster still open.
+    // The roster's server stops in the middle of the day, before the first
+    // photo or after one (the window holds its connection): the capture says
+    // the database failed, once, and logs nothing; once the server is back
+    // the next capture stores, with the same roster still open. A server
+    // restarted between two photos costs the second nothing.
+    void databaseServerStopped_data()
+    {
+        QTest::addColumn<bool>("photoBefore");
+        QTest::addColumn<bool>("downAtCapture");
+        QTest::newRow("stopped before the first photo") << false << true;
+        QTest::newRow("stopped after a photo") << true << true;
+        QTest::newRow("restarted between two photos") << true << false;
+    }
     void databaseServerStopped()
     {
+        QFETCH(bool, photoBefore);
+        QFETCH(bool, downAtCapture);
         QString reason;
-        const auto server = test::PrivatePgServer::start(&reason);
+        const auto server = privateRoster(&reason);
         if (!server)
             QSKIP(qPrintable(reason));
         const test::TestSource source = server->source();
-        source.run({QStringLiteral("CREATE TABLE roster (xh TEXT PRIMARY KEY, photo BYTEA, "
-                                   "ext TEXT)"),
-                    QStringLiteral("INSERT INTO roster (xh) VALUES ('S17'), ('S18')")});
-        AppSettings& s = settings();
-        s.PhotoSaveFlag = QStringLiteral("D");
-        s.PhotoSaveData = {QStringLiteral("photo"), QStringLiteral("ext"), kJpeg};
-        s.rDataBaseConnStr = source.connStr;
-        s.rDataBaseConnFlag = QStringLiteral("O");
-        s.rDataBaseTableName = QStringLiteral("roster");
         db::Connection c;
         c.open(source.connStr);
         records = c.openRecordSet(QStringLiteral("SELECT xh FROM roster ORDER BY xh"));
         host->record = records.get();
+        const int rowsBefore = photoBefore ? 1 : 0;
+        if (photoBefore) {
+            QVERIFY(runCapture(*host, settings()));
+            QCOMPARE(historyRows().size(), rowsBefore);
+        }
         records->move(1);
 
-        server->stop();
-        runCapture(*host, settings());
-        QCOMPARE(fake->texts(),
-                 QStringList{QStringLiteral("捕捉拍照未成功，数据库读取或写入错误。")});
-        QCOMPARE(historyRows().size(), 0);
-
+        if (downAtCapture) {
+            server->stop();
+            QVERIFY(!runCapture(*host, settings()));
+            QCOMPARE(fake->texts(),
+                     QStringList{QStringLiteral("捕捉拍照未成功，数据库读取或写入错误。")});
+            QCOMPARE(historyRows().size(), rowsBefore);
+        }
         server->restart();
-        runCapture(*host, settings());
-        QCOMPARE(fake->boxes.size(), 1);
-        QCOMPARE(historyRows().size(), 1);
+        QVERIFY(runCapture(*host, settings()));
+        QCOMPARE(fake->boxes.size(), downAtCapture ? 1 : 0);
+        QCOMPARE(historyRows().size(), rowsBefore + 1);
         db::Connection after;
         after.open(source.connStr);
-        const auto stored = after.openRecordSet(
-            QStringLiteral("SELECT xh, photo, ext FROM roster WHERE photo IS NOT NULL"));
-        QCOMPARE(stored->recordCount(), 1);
+        const auto stored = after.openRecordSet(QStringLiteral(
+            "SELECT xh, photo, ext FROM roster WHERE photo IS NOT NULL ORDER BY xh"));
+        QCOMPARE(stored->recordCount(), rowsBefore + 1);
+        stored->moveLast();
         QCOMPARE(stored->value(0).toString(), QStringLiteral("S18"));
         QCOMPARE(stored->value(1).toByteArray(), shown());
         QCOMPARE(stored->value(2).toString(), QStringLiteral("jpg"));
+    }
+
+    // The roster's connection stays open from one photo to the next; binding
+    // another table or source drops it (and the key read through it), and
+    // each photo lands in the record of the roster bound at its capture.
+    void rosterBindingChange()
+    {
+        QString reason;
+        const auto server = privateRoster(
+            &reason, {QStringLiteral("CREATE TABLE other (code TEXT PRIMARY KEY, xh TEXT, photo "
+                                     "BYTEA, ext TEXT)"),
+                      QStringLiteral("INSERT INTO other (code, xh) VALUES ('C1', 'S17'), ('C2', "
+                                     "'S17')")});
+        if (!server)
+            QSKIP(qPrintable(reason));
+        const test::TestSource source = server->source();
+        db::Connection watch;
+        watch.open(source.connStr);
+        const auto sessions = [&] {
+            QStringList pids;
+            for (auto rs = watch.openRecordSet(QStringLiteral(
+                     "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
+                     "pid <> pg_backend_pid() ORDER BY pid"));
+                 !rs->eof(); rs->moveNext())
+                pids << rs->value(0).toString();
+            return pids;
+        };
+        const auto openTable = [&](const QString& table, const QString& key) {
+            db::Connection c;
+            c.open(source.connStr);
+            return c.openRecordSet(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key, table));
+        };
+        const auto pgRoster = openTable(QStringLiteral("roster"), QStringLiteral("xh"));
+        const auto pgOther = openTable(QStringLiteral("other"), QStringLiteral("code"));
+        const QStringList rosterSessions = sessions();
+
+        AppSettings& s = settings();
+        const auto captureInto = [&](const QString& connStr, const QString& table,
+                                     db::RecordSet& record, qsizetype position) {
+            s.rDataBaseConnStr = connStr;
+            s.rDataBaseTableName = table;
+            host->record = &record;
+            record.move(position);
+            QVERIFY(runCapture(*host, s));
+        };
+        const auto held = [&] {
+            QStringList pids = sessions();
+            for (const QString& p : rosterSessions)
+                pids.removeOne(p);
+            return pids;
+        };
+
+        captureInto(source.connStr, QStringLiteral("roster"), *pgRoster, 1);
+        const QStringList first = held();
+        QCOMPARE(first.size(), 1);
+        captureInto(source.connStr, QStringLiteral("roster"), *pgRoster, 0);
+        QCOMPARE(held(), first);
+
+        captureInto(source.connStr, QStringLiteral("other"), *pgOther, 1);
+        QTRY_COMPARE(held().size(), 1);
+        QVERIFY(held() != first);
+
+        // The SQLite roster of the fixture: a file, opened for the photo alone.
+        captureInto(roster->connStr, QStringLiteral("roster"), *records, 0);
+        QTRY_COMPARE(held(), QStringList());
+
+        QCOMPARE(fake->texts(), QStringList());
+        const auto photosIn = [&](const QString& connStr, const QString& sql) {
+            db::Connection c;
+            c.open(connStr);
+            QStringList found;
+            for (auto rs = c.openRecordSet(sql); !rs->eof(); rs->moveNext())
+                found << rs->value(0).toString();
+            return found;
+        };
+        const QString where = QStringLiteral(" WHERE photo IS NOT NULL ORDER BY 1");
+        QCOMPARE(photosIn(source.connStr, QStringLiteral("SELECT xh FROM roster") + where),
+                 (QStringList{QStringLiteral("S17"), QStringLiteral("S18")}));
+        QCOMPARE(photosIn(source.connStr, QStringLiteral("SELECT code FROM other") + where),
+                 QStringList{QStringLiteral("C2")});
+        QCOMPARE(photosIn(roster->connStr, QStringLiteral("SELECT xh FROM roster") + where),
+                 QStringList{QStringLiteral("S17")});
     }
 
     // Another program holds the history's write lock. Let go within the
