@@ -1,8 +1,13 @@
 #include <QtTest>
 
 #include "base/StationFolder.h"
+#include "capture/CardCodeLibrary.h"
+#include "capture/VisionLibrary.h"
 #include "console/SingleInstance.h"
 #include "console/Startup.h"
+#include "console/fMain.h"
+#include "profiles/LastSession.h"
+#include "reports/kit/ReportFilesLibrary.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
@@ -130,6 +135,46 @@ private slots:
             QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                      QStringList());
     }
+
+#ifdef Q_OS_LINUX
+    // A start that restores a last session leaves the libraries of features
+    // not used yet (computer vision, card codes, TIFF and workbook files)
+    // unloaded; each comes from its module beside the program when asked.
+    void featureLibrariesWaitForTheirFeature()
+    {
+        const QStringList libraries{"libopencv_core", "libZXing", "libtiff", "libxlsxwriter"};
+        const auto loaded = [&] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (!maps.open(QIODevice::ReadOnly))
+                return QStringList{QStringLiteral("no maps")};
+            const QByteArray all = maps.readAll();
+            QStringList found;
+            for (const QString& library : libraries)
+                if (all.contains(library.toLatin1()))
+                    found << library;
+            return found;
+        };
+        qputenv("KELVORA_CAMERA", "synthetic");
+        const auto noCamera = qScopeGuard([] { qunsetenv("KELVORA_CAMERA"); });
+        const test::TempStation station;
+        const test::FakeDialogs fake;
+        for (const bool restoring : {false, true}) {
+            fMain console;
+            console.load();
+            QCOMPARE(console.restoring(), restoring);
+            console.show();
+            QTRY_VERIFY(!console.restoring());
+            console.close();
+            QVERIFY(lastSessionWaiting(settings()));
+            resetSettings();
+        }
+        QCOMPARE(loaded(), QStringList());
+        visionLibrary();
+        cardCodeLibrary();
+        reports::reportFilesLibrary();
+        QCOMPARE(loaded(), libraries);
+    }
+#endif
 
 #ifdef Q_OS_UNIX
     // Killed with SIGTERM, the station ends as when its console is closed:
