@@ -13,7 +13,10 @@ Xvfb $DISP -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 HOME_DIR=$(mktemp -d)
 trap 'kill $XVFB 2>/dev/null || true; rm -rf "$HOME_DIR"' EXIT
-sleep 1
+for _ in $(seq 100); do
+  [ -S "/tmp/.X11-unix/X${DISP#:}" ] && break
+  sleep 0.1
+done
 # The restore tests the camera; without one it would stop at a notice.
 export DISPLAY=$DISP KELVORA_HOME=$HOME_DIR KELVORA_STARTUP_PROBE=1
 export KELVORA_CAMERA=${KELVORA_CAMERA:-synthetic}
