@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -18,7 +19,8 @@ protected:
     {
         if (e->type() == QEvent::Paint && !m_shown) {
             m_shown = true;
-            std::printf("window shown\n");
+            std::printf("window shown, %lld ms of processor time\n",
+                        static_cast<long long>(std::clock() * 1000 / CLOCKS_PER_SEC));
             std::fflush(stdout);
             QTimer::singleShot(0, this, &QWidget::close);
         }

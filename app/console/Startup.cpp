@@ -19,6 +19,7 @@
 #include <shapekit/Shapekit.h>
 
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 namespace kelvora {
@@ -68,9 +69,12 @@ protected:
     }
 
 private:
+    // The processor time is the program's own, whatever else the machine runs.
     void report(const char* what) const
     {
-        std::printf("%s after %lld ms\n", what, static_cast<long long>(m_started.elapsed()));
+        std::printf("%s after %lld ms, %lld ms of processor time\n", what,
+                    static_cast<long long>(m_started.elapsed()),
+                    static_cast<long long>(std::clock() * 1000 / CLOCKS_PER_SEC));
         std::fflush(stdout);
     }
 
