@@ -12,6 +12,13 @@ if(KELVORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A module loaded at run time (base/FeatureModule.h): lib/kelvora beside
+# the program's folder, in the build as installed.
+function(kelvora_feature_module target)
+  set_target_properties(${target} PROPERTIES PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/kelvora)
+endfunction()
+
 # kelvora_add_test(NAME name SOURCES ... LIBS ...)
 # One QtTest executable, run offscreen by CTest.
 function(kelvora_add_test)

@@ -1,14 +1,12 @@
 #include "capture/CardCodes.h"
 
 #include "base/Environment.h"
+#include "base/FeatureModule.h"
+#include "capture/CardCodeLibrary.h"
 #include "datasource/RecordSet.h"
 #include "datasource/RunSql.h"
 #include "datasource/SafeSql.h"
 #include "datasource/ValueText.h"
-
-// The reader's texts as UTF-8.
-#define ZX_USE_UTF8 1
-#include <ReadBarcode.h>
 
 namespace kelvora {
 namespace {
@@ -29,17 +27,16 @@ QString shownCode(const QString& code)
 
 } // namespace
 
+CardCodeLibrary& cardCodeLibrary()
+{
+    return featureLibrary<CardCodeLibrary>("kelvora_cardcodes", kCardCodeEntry);
+}
+
 QString readCardCode(const QImage& picture)
 {
     if (picture.isNull())
         return {};
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
-                                ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view);
-    if (!result.isValid())
-        return {};
-    return QString::fromStdString(result.text()).trimmed();
+    return cardCodeLibrary().read(picture.convertToFormat(QImage::Format_Grayscale8)).trimmed();
 }
 
 CardCodeReader::CardCodeReader(std::function<void(const QString&)> found)

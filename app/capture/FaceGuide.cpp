@@ -1,13 +1,10 @@
 #include "capture/FaceGuide.h"
 
 #include "base/Failure.h"
-#include "capture/Backdrop.h"
+#include "base/FeatureModule.h"
+#include "capture/VisionLibrary.h"
 
 #include <QFileInfo>
-
-#include <opencv2/core/utility.hpp>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/objdetect.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -15,41 +12,6 @@
 namespace kelvora {
 
 namespace {
-
-// Detection runs on a picture no larger than this: faces on an ID-photo
-// station fill a good part of the picture, and a small picture keeps the
-// detector well within a frame's time. The model is the fast local-pattern
-// one: several times quicker than the wavelet models at the same finds.
-constexpr int kDetectionSide = 320;
-
-// A grey copy of the picture that the computer-vision calls can read.
-struct GreyPicture
-{
-    QImage image;
-    cv::Mat mat;
-};
-
-GreyPicture grey(const QImage& picture)
-{
-    GreyPicture g{picture.convertToFormat(QImage::Format_Grayscale8), {}};
-    g.mat = cv::Mat(g.image.height(), g.image.width(), CV_8UC1, g.image.bits(),
-                    static_cast<std::size_t>(g.image.bytesPerLine()));
-    return g;
-}
-
-cv::Rect cvRect(const QRect& r)
-{
-    return {r.x(), r.y(), r.width(), r.height()};
-}
-
-double sharpness(const cv::Mat& greyPart)
-{
-    cv::Mat laplace;
-    cv::Laplacian(greyPart, laplace, CV_64F);
-    cv::Scalar mean, deviation;
-    cv::meanStdDev(laplace, mean, deviation);
-    return deviation[0] * deviation[0];
-}
 
 QList<QRect> inFrame(const QList<QRect>& faces, const QRect& frame)
 {
@@ -93,9 +55,14 @@ FacePlace facePlace(const QRect& detected)
             detected.y() + 0.4 * h};
 }
 
+VisionLibrary& visionLibrary()
+{
+    return featureLibrary<VisionLibrary>("kelvora_vision", kVisionEntry);
+}
+
 struct FaceDetector::Model
 {
-    cv::CascadeClassifier cascade;
+    std::unique_ptr<VisionLibrary::FaceModel> faces;
 };
 
 QString FaceDetector::modelPath()
@@ -111,36 +78,17 @@ QString FaceDetector::modelPath()
 FaceDetector::FaceDetector() : m_model(std::make_unique<Model>())
 {
     const QString path = modelPath();
-    if (path.isEmpty() || !m_model->cascade.load(path.toStdString()))
+    if (!path.isEmpty())
+        m_model->faces = visionLibrary().faceModel(path);
+    if (!m_model->faces)
         throw Failure(QStringLiteral("人脸检测模型无法读取。"));
-    // One core: detection shares the machine with the live picture.
-    cv::setNumThreads(1);
 }
 
 FaceDetector::~FaceDetector() = default;
 
 QList<QRect> FaceDetector::faces(const QImage& picture) const
 {
-    if (picture.isNull())
-        return {};
-    const GreyPicture g = grey(picture);
-    const double factor =
-        std::min(1.0, double(kDetectionSide) / std::max(picture.width(), picture.height()));
-    cv::Mat small;
-    cv::resize(g.mat, small, cv::Size(), factor, factor, cv::INTER_AREA);
-    cv::equalizeHist(small, small);
-    std::vector<cv::Rect> found;
-    // A face on an ID-photo station is at least an eighth of the picture.
-    const int least = std::max(small.cols, small.rows) / 8;
-    m_model->cascade.detectMultiScale(small, found, 1.1, 4, 0, cv::Size(least, least));
-    QList<QRect> faces;
-    for (const cv::Rect& r : found)
-        faces << QRect(qRound(r.x / factor), qRound(r.y / factor), qRound(r.width / factor),
-                       qRound(r.height / factor));
-    std::sort(faces.begin(), faces.end(), [](const QRect& a, const QRect& b) {
-        return a.width() * a.height() > b.width() * b.height();
-    });
-    return faces;
+    return m_model->faces->faces(picture);
 }
 
 FaceAdvice adviseFace(const QList<QRect>& faces, const QRect& frame, const FaceRules& rules)
@@ -252,19 +200,18 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
         }
     }
 
-    const GreyPicture g = grey(picture);
-    const cv::Mat photo = g.mat(cvRect(cut));
-    const double brightness = cv::mean(photo)[0];
-    if (brightness < rules.brightnessMin)
+    VisionLibrary& vision = visionLibrary();
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const VisionLibrary::Exposure exposure = vision.exposure(grey, cut);
+    if (exposure.mean < rules.brightnessMin)
         check.reasons << QStringLiteral("照片过暗");
-    else if (brightness > rules.brightnessMax)
+    else if (exposure.mean > rules.brightnessMax)
         check.reasons << QStringLiteral("照片过亮");
-    const int clipped = cv::countNonZero(photo <= 5) + cv::countNonZero(photo >= 250);
-    if (clipped > rules.clippedMax * photo.total())
+    if (double(exposure.clipped) > rules.clippedMax * double(cut.width()) * cut.height())
         check.reasons << QStringLiteral("过暗或过亮的部分过多");
     // Sharpness where it matters: on the face when there is one.
     const QRect judged = faces.size() == 1 ? faces.front().intersected(cut) : cut;
-    if (sharpness(g.mat(cvRect(judged))) < rules.sharpnessMin)
+    if (vision.sharpness(grey, judged) < rules.sharpnessMin)
         check.reasons << QStringLiteral("照片模糊");
     if (faces.size() == 1 && cut.contains(faces.front())) {
         // Light from one side: the halves of the face, without the edges
@@ -273,7 +220,7 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
         const int inset = face.width() / 8;
         const QRect left(face.left() + inset, face.top(), face.width() / 2 - inset, face.height());
         const QRect right(face.center().x(), face.top(), face.width() / 2 - inset, face.height());
-        if (std::abs(cv::mean(g.mat(cvRect(left)))[0] - cv::mean(g.mat(cvRect(right)))[0]) >
+        if (std::abs(vision.exposure(grey, left).mean - vision.exposure(grey, right).mean) >
             rules.lightDiffMax)
             check.reasons << QStringLiteral("面部光照不均");
         if (backdropUnevenness(picture.copy(cut), face.translated(-cut.topLeft())) >

@@ -27,6 +27,9 @@ inline const QString kCloseSettingsFirst =
     QStringLiteral("为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(设置管理窗口)”。");
 inline const QString kSecondInstance =
     QStringLiteral("你正在试图打开本系统的副本，系统禁止本次操作。");
+// The console's hint line while the last session comes back.
+inline const QString kRestoringLastSession =
+    QStringLiteral("正在恢复上次退出时保存的设置，请稍候……");
 
 // The console's buttons in their order. OpenChildWindow records the button
 // whose window is open and ButtonsStat keeps their states by these values:

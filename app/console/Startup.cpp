@@ -19,6 +19,8 @@
 #include <shapekit/Shapekit.h>
 
 #include <cstdio>
+#include <ctime>
+#include <optional>
 
 namespace kelvora {
 namespace {
@@ -40,28 +42,45 @@ MsgIcon toIcon(shapekit::MessageIcon i)
     return MsgIcon::None;
 }
 
-// KELVORA_STARTUP_PROBE=1: report when the console is first painted, then quit.
+// KELVORA_STARTUP_PROBE=1: report when the console is first painted and when
+// its last session is back, then quit.
 class StartupProbe : public QObject
 {
 public:
-    explicit StartupProbe(QElapsedTimer started) : m_started(started) {}
+    StartupProbe(fMain& console, QElapsedTimer started) : m_console(console), m_started(started)
+    {
+        QObject::connect(&console, &fMain::ready, this, [this] {
+            report("last session restored");
+            if (m_shown)
+                QTimer::singleShot(0, &m_console, &QWidget::close);
+        });
+    }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            std::printf("console shown after %lld ms\n",
-                        static_cast<long long>(m_started.elapsed()));
-            std::fflush(stdout);
-            QTimer::singleShot(0, watched, [w = static_cast<QWidget*>(watched)] { w->close(); });
+        if (event->type() == QEvent::Paint && !m_shown) {
+            m_shown = true;
+            report("console shown");
+            if (!m_console.restoring())
+                QTimer::singleShot(0, &m_console, &QWidget::close);
         }
         return false;
     }
 
 private:
+    // The processor time is the program's own, whatever else the machine runs.
+    void report(const char* what) const
+    {
+        std::printf("%s after %lld ms, %lld ms of processor time\n", what,
+                    static_cast<long long>(m_started.elapsed()),
+                    static_cast<long long>(std::clock() * 1000 / CLOCKS_PER_SEC));
+        std::fflush(stdout);
+    }
+
+    fMain& m_console;
     QElapsedTimer m_started;
-    bool m_done = false;
+    bool m_shown = false;
 };
 
 } // namespace
@@ -116,9 +135,9 @@ int runStation(QApplication& app)
         showPlain(currentFailureDescription());
         return 1;
     }
-    StartupProbe probe(started);
+    std::optional<StartupProbe> probe;
     if (qEnvironmentVariableIsSet("KELVORA_STARTUP_PROBE"))
-        console.installEventFilter(&probe);
+        console.installEventFilter(&probe.emplace(console, started));
     console.show();
     const int code = app.exec();
     // Ended by a signal: shut down as when the console is closed.

@@ -17,7 +17,9 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -59,8 +61,12 @@ fMain::fMain()
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Tarnivel系统(主控台窗口)"));
 
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("consoleHint"));
+    m_hint->setGeometry(20, 10, 960, 20);
     auto* outer = new QGroupBox(this);
     outer->setObjectName(QStringLiteral("consoleGroup"));
+    m_controls = outer;
     auto* modeGroup = new QGroupBox(outer);
     modeGroup->setObjectName(QStringLiteral("modeGroup"));
     modeGroup->setGeometry(8, 16, 129, 57);
@@ -142,11 +148,6 @@ void fMain::load()
     m_helpFile = StationFolder::file(QStringLiteral("res/help/index.html"));
     UnpackWorkingFiles();
     LoadSystemConfig(settings());
-    StartupImport lastSession([this](bool roster) { switchCaptureMode(roster); });
-    const LastSessionOutcome restored = RestoreLastSession(settings(), lastSession);
-    // Said once the console is up, where a termination signal still ends it.
-    if (!restored.notice.isEmpty())
-        QTimer::singleShot(0, this, [notice = restored.notice] { showNotice(notice); });
 
     // The handler is the shortcut's guard: nothing may escape into the
     // event delivery.
@@ -154,6 +155,49 @@ void fMain::load()
         if (m_capture)
             runGuarded([&] { m_capture->ExecutionQuick(action, direction); });
     });
+
+    // Restoring tests the camera, which takes longer than the console's
+    // start: the operator sees the console first.
+    if (lastSessionWaiting(s))
+        holdForRestore(true);
+    else
+        restoreLastSession();
+}
+
+void fMain::holdForRestore(bool hold)
+{
+    m_restoring = hold;
+    m_controls->setEnabled(!hold);
+    m_hint->setText(hold ? kRestoringLastSession : QString());
+}
+
+void fMain::restoreLastSession()
+{
+    // Closed before it began: the last session stays as it was.
+    if (m_restoring && !isVisible())
+        return;
+    // A failure on the way is shown by the caller's guard; the console
+    // works all the same, with what came back.
+    const auto release = qScopeGuard([this] {
+        holdForRestore(false);
+        emit ready();
+    });
+    StartupImport lastSession([this](bool roster) { switchCaptureMode(roster); });
+    const LastSessionOutcome restored = RestoreLastSession(settings(), lastSession);
+    // Said once the console is up, where a termination signal still ends it.
+    if (!restored.notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice = restored.notice] {
+            if (isVisible())
+                showNotice(notice);
+        });
+}
+
+bool fMain::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::Paint && m_restoring && !std::exchange(m_restoreQueued, true))
+        QTimer::singleShot(0, this, [this] { runGuarded([this] { restoreLastSession(); }); });
+    return done;
 }
 
 void fMain::placeTopCentre()
@@ -249,7 +293,9 @@ void fMain::unload()
     delete m_capture.data();
     delete m_help.data();
     // Before the working files go: the profile starts from their template.
-    SaveLastSession(settings());
+    // A console closed before its last session came back keeps that one.
+    if (!m_restoring)
+        SaveLastSession(settings());
     ClearWorkingFiles();
 }
 

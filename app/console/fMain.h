@@ -10,6 +10,8 @@
 #include <array>
 #include <memory>
 
+class QGroupBox;
+class QLabel;
 class QPushButton;
 class QTextBrowser;
 class cSnapwell;
@@ -28,8 +30,12 @@ public:
     ~fMain() override;
 
     // The start-up sequence after the instance check. Throws on an
-    // unanticipated failure, which ends the program.
+    // unanticipated failure, which ends the program. A last session to
+    // restore comes back right after the console is first painted; until
+    // then the console's controls wait.
     void load();
+    // The last session is still to come back.
+    bool restoring() const { return m_restoring; }
 
     fChildCatch* captureWindow() const { return m_capture; }
     fChildWindows* settingsWindow() const { return m_settings; }
@@ -38,7 +44,12 @@ public:
     // The window-snapping object the child windows register with.
     cSnapwell* snapping() const { return m_snapping; }
 
+signals:
+    // The last session is back (or there was none): the console works.
+    void ready();
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -53,6 +64,9 @@ private:
     void refreshSettingsTabs() override;
 
     void unload();
+    void restoreLastSession();
+    // Holds the console's controls while the last session comes back.
+    void holdForRestore(bool hold);
     // The console's capture-mode switch, as its left button makes it.
     void switchCaptureMode(bool roster);
     void placeTopCentre();
@@ -60,6 +74,10 @@ private:
     ConsoleController m_controller;
     std::array<ModeOption*, 2> m_options{};
     std::array<QPushButton*, 7> m_buttons{};
+    QGroupBox* m_controls = nullptr;
+    QLabel* m_hint = nullptr;
+    bool m_restoring = false;
+    bool m_restoreQueued = false;
     QPointer<fChildCatch> m_capture;
     QPointer<fChildWindows> m_settings;
     QPointer<QTextBrowser> m_help;

@@ -155,6 +155,11 @@ bool SaveLastSession(const AppSettings& s)
     return written;
 }
 
+bool lastSessionWaiting(const AppSettings& s)
+{
+    return s.RestoreLastSession && QFileInfo(lastSessionFile()).isFile();
+}
+
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
 {
     const QString file = lastSessionFile();

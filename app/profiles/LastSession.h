@@ -59,4 +59,7 @@ struct LastSessionOutcome
 // once. At most the three newest set-aside profiles are kept.
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host);
 
+// Whether RestoreLastSession has a profile to read (and so may take a while).
+bool lastSessionWaiting(const AppSettings& s);
+
 } // namespace kelvora

@@ -122,6 +122,8 @@ std::optional<QColor> FakeDialogs::colour(const QColor&)
 std::optional<QString> FakeDialogs::password(const QString& prompt)
 {
     passwordPrompts << prompt;
+    if (!m_meanwhile.isEmpty())
+        m_meanwhile.dequeue()();
     return next<ScriptedPassword>("password").text;
 }
 

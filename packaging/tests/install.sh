@@ -46,7 +46,9 @@ run_installed() {
 }
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
-for f in bin/kelvora share/applications/org.kelvora.Kelvora.desktop \
+for f in bin/kelvora lib/kelvora/kelvora_vision.so lib/kelvora/kelvora_reportfiles.so \
+         lib/kelvora/kelvora_cardcodes.so \
+         share/applications/org.kelvora.Kelvora.desktop \
          share/metainfo/org.kelvora.Kelvora.metainfo.xml \
          share/icons/hicolor/scalable/apps/kelvora.svg share/kelvora/res; do
   [ -e "$WORK/prefix/$f" ] || fail "prefix: $f missing"
@@ -56,7 +58,7 @@ run_installed "$WORK/prefix" "$WORK/prefix/bin/kelvora" prefix
 (cd "$BUILD" && cpack -G DEB -B "$WORK/deb" >/dev/null) || fail "cpack"
 deb=$(ls "$WORK"/deb/kelvora_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libgstreamer1.0-0 opencv-data fonts-wqy-microhei; do
+for p in libqt6widgets6 libgstreamer1.0-0 libopencv-objdetect libxlsxwriter opencv-data fonts-wqy-microhei; do
   echo "$depends" | grep -q "$p" || fail "deb: $p not among the dependencies: $depends"
 done
 dpkg-deb -x "$deb" "$WORK/root"

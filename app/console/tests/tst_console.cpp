@@ -54,6 +54,22 @@ class TestConsole : public QObject
         return console->findChild<ModeOption*>(QStringLiteral("modeOption%1").arg(k));
     }
     QTabWidget* tabs() { return console->settingsWindow()->findChild<QTabWidget*>("settingsTabs"); }
+    QString hint() { return console->findChild<QLabel*>(QStringLiteral("consoleHint"))->text(); }
+    // A new console over the settings saved at exit, shown, its last session back.
+    void restart()
+    {
+        console.reset();
+        resetSettings();
+        console = std::make_unique<fMain>();
+        console->load();
+        console->show();
+        QTRY_VERIFY(!console->restoring());
+    }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private slots:
     void init()
@@ -272,12 +288,16 @@ private slots:
         const QString last = station->file("data/LastSession.ini");
         QVERIFY(QFileInfo(last).isFile());
 
-        auto restart = [&] {
-            console.reset();
-            resetSettings();
-            console = std::make_unique<fMain>();
-            console->load();
-        };
+        // Closed before its last session came back, a console keeps that one.
+        const QByteArray saved = fileBytes(last);
+        console.reset();
+        resetSettings();
+        console = std::make_unique<fMain>();
+        console->load();
+        QVERIFY(console->restoring());
+        console->close();
+        QCOMPARE(fileBytes(last), saved);
+
         restart();
         QCOMPARE(s.rDataBaseTableName, QStringLiteral("学生名单"));
         QCOMPARE(s.DataFieldTable, fields);
@@ -321,15 +341,40 @@ private slots:
         stick.reset();
 
         fake->enterPassword(QStringLiteral("pw"));
+        // The operator presses everything on the console while the restore
+        // runs: nothing starts, the hint line says why.
+        QStringList hintsMeanwhile;
+        fake->meanwhile([&] {
+            hintsMeanwhile << hint();
+            for (int i = 0; i < 7; ++i)
+                press(i);
+            QTest::mouseClick(option(1), Qt::LeftButton);
+        });
         console.reset();
         resetSettings();
         console = std::make_unique<fMain>();
         console->load();
+        QVERIFY(console->restoring() && !button(4)->isEnabled());
+        console->show();
+        QTRY_VERIFY(!console->restoring());
+        QCOMPARE(hintsMeanwhile, QStringList{kRestoringLastSession});
+        QVERIFY(hint().isEmpty());
+        QVERIFY(!console->captureWindow() && !console->settingsWindow() && !console->helpWindow());
+        QCOMPARE(s.OpenChildWindow, qint16(kNoChildWindow));
+        QVERIFY(s.rosterMode() && option(0)->isChecked());
+
         QCOMPARE(s.rDataBaseConnStr, connection);
         QCOMPARE(s.OutputCatalogue, factoryExport);
         QCOMPARE(fake->passwordPrompts, QStringList{kRosterPasswordPrompt});
-        QTRY_COMPARE(fake->texts(), QStringList{lastSessionFoldersMessage(
-                                        {profileExportFolderMessage(exportFolder)})});
+        const QStringList notice{
+            lastSessionFoldersMessage({profileExportFolderMessage(exportFolder)})};
+        QTRY_COMPARE(fake->texts(), notice);
+        // Afterwards the console works, and the notice is not said again.
+        press(4);
+        QVERIFY(console->captureWindow());
+        QVERIFY(console->captureWindow()->close());
+        QTest::qWait(50);
+        QCOMPARE(fake->texts(), notice);
     }
 
     // The desktop's own store, where a Secret Service answers.

@@ -1,8 +1,13 @@
 #include <QtTest>
 
 #include "base/StationFolder.h"
+#include "capture/CardCodeLibrary.h"
+#include "capture/VisionLibrary.h"
 #include "console/SingleInstance.h"
 #include "console/Startup.h"
+#include "console/fMain.h"
+#include "profiles/LastSession.h"
+#include "reports/kit/ReportFilesLibrary.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
@@ -130,6 +135,48 @@ private slots:
             QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                      QStringList());
     }
+
+#ifdef Q_OS_LINUX
+    // Starting, with a last session to restore or without, loads none of the
+    // libraries of features not used yet (computer vision, card codes, TIFF
+    // and workbook files); each comes from its module beside the program
+    // when asked. (The restore's camera test may bring in Qt's own image
+    // plugins, TIFF among them: that is Qt's, not a feature's.)
+    void featureLibrariesWaitForTheirFeature()
+    {
+        const QStringList libraries{"libopencv_core", "libZXing", "libtiff", "libxlsxwriter"};
+        const auto loaded = [&] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (!maps.open(QIODevice::ReadOnly))
+                return QStringList{QStringLiteral("no maps")};
+            const QByteArray all = maps.readAll();
+            QStringList found;
+            for (const QString& library : libraries)
+                if (all.contains(library.toLatin1()))
+                    found << library;
+            return found;
+        };
+        qputenv("KELVORA_CAMERA", "synthetic");
+        const auto noCamera = qScopeGuard([] { qunsetenv("KELVORA_CAMERA"); });
+        const test::TempStation station;
+        const test::FakeDialogs fake;
+        for (const bool restoring : {false, true}) {
+            fMain console;
+            console.load();
+            QCOMPARE(console.restoring(), restoring);
+            QVERIFY2(loaded().isEmpty(), qPrintable(loaded().join(QLatin1Char(' '))));
+            console.show();
+            QTRY_VERIFY(!console.restoring());
+            console.close();
+            QVERIFY(lastSessionWaiting(settings()));
+            resetSettings();
+        }
+        visionLibrary();
+        cardCodeLibrary();
+        reports::reportFilesLibrary();
+        QCOMPARE(loaded(), libraries);
+    }
+#endif
 
 #ifdef Q_OS_UNIX
     // Killed with SIGTERM, the station ends as when its console is closed:

@@ -1,9 +1,11 @@
 #include "reports/kit/ReportExport.h"
 
 #include "base/Failure.h"
+#include "base/FeatureModule.h"
 #include "base/FileWriting.h"
 #include "base/StationFolder.h"
 #include "export/ExportFiles.h"
+#include "reports/kit/ReportFilesLibrary.h"
 #include "reports/kit/ReportPages.h"
 #include "ui/OperatorDialogs.h"
 
@@ -16,12 +18,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <tiffio.h>
-#include <xlsxwriter.h>
-
 #include <memory>
 
 namespace kelvora::reports {
+
+ReportFilesLibrary& reportFilesLibrary()
+{
+    return featureLibrary<ReportFilesLibrary>("kelvora_reportfiles", kReportFilesEntry);
+}
+
 namespace {
 
 struct Entry
@@ -44,15 +49,6 @@ const Entry kEntries[] = {
 constexpr int kImageDpi = 150;
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-// The report as lines and a grid, for the formats that are not pages.
-struct ExportTable
-{
-    QStringList before; // page header and heading, unless only the grid
-    QStringList titles;
-    std::vector<QStringList> rows;
-    QStringList after; // page footer
-};
 
 bool blank(const QStringList& row)
 {
@@ -221,139 +217,32 @@ QByteArray tiffFile(const ReportDocument& document)
     const ReportPages pages(document);
     const QTemporaryDir dir;
     const QString path = scratchFile(dir, "pages.tif");
-    std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(QFile::encodeName(path).constData(), "w"),
-                                                TIFFClose);
-    if (!tiff)
-        throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
     const QSizeF inches = pages.paperSize() / ReportPages::kUnitsPerInch;
     const int width = qRound(inches.width() * kImageDpi);
     const int height = qRound(inches.height() * kImageDpi);
-    const auto count = static_cast<uint16_t>(pages.pageCount());
-    for (int i = 0; i < pages.pageCount(); ++i) {
-        QImage image(width, height, QImage::Format_RGB888);
-        image.setDotsPerMeterX(qRound(kImageDpi / 0.0254));
-        image.setDotsPerMeterY(qRound(kImageDpi / 0.0254));
-        image.fill(Qt::white);
-        {
+    const bool written =
+        reportFilesLibrary().writeTiff(path, pages.pageCount(), kImageDpi, [&](int i) {
+            QImage image(width, height, QImage::Format_RGB888);
+            image.setDotsPerMeterX(qRound(kImageDpi / 0.0254));
+            image.setDotsPerMeterY(qRound(kImageDpi / 0.0254));
+            image.fill(Qt::white);
             QPainter painter(&image);
             pages.paintPage(painter, i);
-        }
-        TIFF* t = tiff.get();
-        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(i), count);
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(kImageDpi));
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(kImageDpi));
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-        for (int y = 0; y < height; ++y) {
-            if (TIFFWriteScanline(t, image.scanLine(y), static_cast<uint32_t>(y), 0) < 0)
-                throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
-        }
-        if (!TIFFWriteDirectory(t))
-            throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
-    }
-    TIFFClose(tiff.release());
+            painter.end();
+            return image;
+        });
+    if (!written)
+        throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
     return readBack(path);
-}
-
-lxw_format* cellFormat(lxw_workbook* book, const TextStyle& style, const QColor& background)
-{
-    lxw_format* f = workbook_add_format(book);
-    format_set_font_name(f, style.family.toUtf8().constData());
-    format_set_font_size(f, style.points);
-    if (style.bold)
-        format_set_bold(f);
-    format_set_align(f, LXW_ALIGN_CENTER);
-    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-    format_set_text_wrap(f);
-    format_set_border(f, LXW_BORDER_THIN);
-    format_set_font_color(f, static_cast<lxw_color_t>(style.colour.rgb() & 0xFFFFFF));
-    if (background.isValid())
-        format_set_bg_color(f, static_cast<lxw_color_t>(background.rgb() & 0xFFFFFF));
-    return f;
-}
-
-void writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* f)
-{
-    worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                           text.toUtf8().constData(), f);
-}
-
-// A cell of a column of numbers is a number when its text is a whole number
-// as the column writes them (no sign, no leading zero), otherwise text.
-void writeNumberCell(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* f)
-{
-    static const QRegularExpression wholeNumber(QStringLiteral("^(0|[1-9][0-9]{0,14})$"));
-    if (!wholeNumber.match(text).hasMatch()) {
-        writeCell(sheet, row, column, text, f);
-        return;
-    }
-    worksheet_write_number(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                           text.toDouble(), f);
-}
-
-// A line above or below the grid, across all its columns.
-void writeLine(lxw_worksheet* sheet, int row, int columns, const QString& text, lxw_format* f)
-{
-    if (columns > 1)
-        worksheet_merge_range(sheet, static_cast<lxw_row_t>(row), 0, static_cast<lxw_row_t>(row),
-                              static_cast<lxw_col_t>(columns - 1), text.toUtf8().constData(), f);
-    else
-        writeCell(sheet, row, 0, text, f);
 }
 
 QByteArray excelFile(const ReportDocument& document, const ExportTable& table)
 {
-    const ReportLayout& l = document.layout;
     const QTemporaryDir dir;
     const QString path = scratchFile(dir, "report.xlsx");
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        throw Failure(QStringLiteral("无法写入 Excel 文件"), ErrorNumber::CannotWriteFile);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    const int columns = static_cast<int>(l.columns.size());
-    for (int c = 0; c < columns; ++c) {
-        // Excel measures columns in characters of about seven pixels at 96 dpi.
-        const double pixels = l.columns[static_cast<std::size_t>(c)].widthCm / 2.54 * 96.0;
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             pixels / 7.0, nullptr);
-    }
-    lxw_format* title = cellFormat(book, l.titleStyle, l.titleBackground);
-    lxw_format* rowFormats[2] = {cellFormat(book, l.cellStyle, l.rowBackgrounds[0]),
-                                 cellFormat(book, l.cellStyle, l.rowBackgrounds[1])};
-    lxw_format* page = workbook_add_format(book);
-    format_set_font_color(page, static_cast<lxw_color_t>(l.pageStyle.colour.rgb() & 0xFFFFFF));
-    format_set_align(page, LXW_ALIGN_CENTER);
-    lxw_format* heading = workbook_add_format(book);
-    format_set_bold(heading);
-    format_set_font_size(heading, l.headingStyle.points);
-    format_set_align(heading, LXW_ALIGN_CENTER);
-
-    int row = 0;
-    for (qsizetype i = 0; i < table.before.size(); ++i)
-        writeLine(sheet, row++, columns, table.before[i], i == 1 ? heading : page);
-    for (int c = 0; c < columns; ++c)
-        writeCell(sheet, row, c, table.titles.value(c), title);
-    ++row;
-    for (std::size_t r = 0; r < table.rows.size(); ++r, ++row)
-        for (int c = 0; c < columns; ++c)
-            (l.columns[static_cast<std::size_t>(c)].numbers ? writeNumberCell : writeCell)(
-                sheet, row, c, table.rows[r].value(c), rowFormats[r % 2]);
-    for (const QString& line : table.after)
-        writeLine(sheet, row++, columns, line, page);
-
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR)
-        throw Failure(QStringLiteral("无法写入 Excel 文件: ") +
-                          QString::fromUtf8(lxw_strerror(error)),
-                      ErrorNumber::CannotWriteFile);
+    const QString error = reportFilesLibrary().writeWorkbook(path, document.layout, table);
+    if (!error.isNull())
+        throw Failure(error, ErrorNumber::CannotWriteFile);
     return readBack(path);
 }
 

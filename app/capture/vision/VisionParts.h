@@ -1,0 +1,14 @@
+#pragma once
+
+// The pieces of the computer-vision module, behind its entry point.
+
+#include "capture/Backdrop.h"
+
+namespace kelvora::vision {
+
+// replaceBackdrop with the face given.
+BackdropResult cutOutBackdrop(const QImage& photo, const QRect& face, QRgb target, bool force);
+// backdropUnevenness.
+double measureUnevenness(const QImage& photo, const QRect& face);
+
+} // namespace kelvora::vision
