@@ -7,6 +7,19 @@ target_compile_options(kelvora_warnings INTERFACE
   -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
   $<$<BOOL:${KELVORA_WERROR}>:-Werror>)
 
+# Linking the many test programs is a large share of a build: mold where the
+# system has it (scripts/deps.sh installs it), else lld, else the default.
+if(NOT MSVC)
+  include(CheckLinkerFlag)
+  foreach(linker mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} KELVORA_LINKER_${linker})
+    if(KELVORA_LINKER_${linker})
+      add_link_options(-fuse-ld=${linker})
+      break()
+    endif()
+  endforeach()
+endif()
+
 if(KELVORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -28,3 +41,4 @@ function(kelvora_add_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/cmake/offscreen.json;QT_LOGGING_RULES=qt.qpa.*=false;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp;${T_ENV}")
 endfunction()
+
