@@ -2,7 +2,7 @@
 # Installs what the station and its tests need on Debian 12 (run as root).
 set -euo pipefail
 PACKAGES=(
-  cmake ninja-build g++ clang clang-format pkg-config git
+  cmake ninja-build g++ clang clang-format pkg-config git mold
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc libqt6svg6
   qt6-image-formats-plugins fonts-wqy-microhei
   xvfb xauth libxcb1-dev
