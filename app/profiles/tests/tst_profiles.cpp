@@ -147,6 +147,25 @@ class ProfilesTest : public QObject
         return s;
     }
 
+    // From the system configuration, the import of `profile` refuses it whole
+    // with `refusal` and changes nothing; the restore of the same settings as
+    // the last session then comes back.
+    void refusedThenRestored(AppSettings& s, ProfileImportHost& host, test::FakeDialogs& fake,
+                             const QString& profile, const QString& refusal,
+                             LastSessionOutcome& restored)
+    {
+        resetSettings();
+        LoadSystemConfig(s);
+        const AppSettings before = s;
+        QCOMPARE(ProfileImport(s, host).run(profile), false);
+        QCOMPARE(fake.texts(), QStringList{refusal});
+        QVERIFY(s == before);
+        fake.boxes.clear();
+
+        restored = RestoreLastSession(s, host);
+        QCOMPARE(restored.result, LastSession::Restored);
+    }
+
     // The last session's file as plain text.
     QString lastSessionText() { return cardex::fromAnsi(enciphered(readAll(lastSessionFile()))); }
 
@@ -849,16 +868,10 @@ private slots:
                 expected.OutputCatalogue = factory.OutputCatalogue;
             }
         }
-        resetSettings();
-        LoadSystemConfig(s);
-        const AppSettings before = s;
-        QCOMPARE(ProfileImport(s, host).run(profile), false);
-        QCOMPARE(fake.texts(), QStringList{refusals.front()});
-        QVERIFY(s == before);
-        fake.boxes.clear();
-
-        const LastSessionOutcome restored = RestoreLastSession(s, host);
-        QCOMPARE(restored.result, LastSession::Restored);
+        LastSessionOutcome restored;
+        refusedThenRestored(s, host, fake, profile, refusals.front(), restored);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(s == expected);
         QCOMPARE(restored.notice, lastSessionFoldersMessage(refusals));
         QVERIFY(fake.boxes.isEmpty());
@@ -963,16 +976,10 @@ private slots:
             refusals << profileExportFolderMessage(stick.path());
             expected.OutputCatalogue = factory.OutputCatalogue;
         }
-        resetSettings();
-        LoadSystemConfig(s);
-        const AppSettings before = s;
-        QCOMPARE(ProfileImport(s, host).run(profile), false);
-        QCOMPARE(fake.texts(), QStringList{refusals.front()});
-        QVERIFY(s == before);
-        fake.boxes.clear();
-
-        const LastSessionOutcome restored = RestoreLastSession(s, host);
-        QCOMPARE(restored.result, LastSession::Restored);
+        LastSessionOutcome restored;
+        refusedThenRestored(s, host, fake, profile, refusals.front(), restored);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(s.CapWidth, expected.CapWidth);
         QCOMPARE(s.CapHeight, expected.CapHeight);
         QCOMPARE(s.rDataBaseConnStr, expected.rDataBaseConnStr);
