@@ -29,6 +29,7 @@
 #include <QThread>
 
 #include <exception>
+#include <utility>
 
 namespace kelvora {
 namespace {
@@ -43,6 +44,8 @@ const QString kBackupFailed =
     QStringLiteral("照片已储存，但备份照片未成功储存，文件读取或写入错误。");
 const QString kOriginalNotKept = QStringLiteral("· 提示信息：照片已储存，但原始照片未能保留。");
 const QString kBackdropNoFace = QStringLiteral("· 提示信息：照片中找不到人脸，背景未替换。");
+const QString kSimplerEyes =
+    QStringLiteral("· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。");
 const QString kBackdropKept = QStringLiteral("· 提示信息：背景未替换。");
 
 bool fileStorage(const AppSettings& s)
@@ -305,7 +308,11 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
         const FaceDetector* detector =
             FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off ? checkDetector() : nullptr;
         if (detector) {
-            made.check = checkPhoto(grabbed, cut, *detector, photoRules(s));
+            const EyeFinder* eyes = sharedEyes();
+            made.check = checkPhoto(grabbed, cut, *detector, eyes, photoRules(s));
+            static bool simplerTold = false;
+            if (eyes && eyes->simpler() && !std::exchange(simplerTold, true))
+                host.showHint(kSimplerEyes);
         }
         // Encoded once: the preview shows these bytes and they are what is
         // stored, whatever happens while a question is open.
