@@ -70,14 +70,25 @@ struct FaceDetector::Model
     std::unique_ptr<VisionLibrary::FaceModel> faces;
 };
 
-QString FaceDetector::modelPath()
+namespace {
+
+// The computer-vision data package's model file of that name, wherever the
+// package version puts it; empty when it is not installed.
+QString openCvData(const char* name)
 {
-    for (const char* path : {"/usr/share/opencv4/lbpcascades/lbpcascade_frontalface.xml",
-                             "/usr/share/opencv/lbpcascades/lbpcascade_frontalface.xml"}) {
-        if (QFileInfo::exists(QLatin1String(path)))
-            return QLatin1String(path);
+    for (const char* folder : {"/usr/share/opencv4/", "/usr/share/opencv/"}) {
+        const QString path = QLatin1String(folder) + QLatin1String(name);
+        if (QFileInfo::exists(path))
+            return path;
     }
     return {};
+}
+
+} // namespace
+
+QString FaceDetector::modelPath()
+{
+    return openCvData("lbpcascades/lbpcascade_frontalface.xml");
 }
 
 FaceDetector::FaceDetector() : m_model(std::make_unique<Model>())
@@ -104,12 +115,7 @@ QString EyeFinder::landmarkModelPath()
 
 QString EyeFinder::eyeModelPath()
 {
-    for (const char* path : {"/usr/share/opencv4/haarcascades/haarcascade_eye.xml",
-                             "/usr/share/opencv/haarcascades/haarcascade_eye.xml"}) {
-        if (QFileInfo::exists(QLatin1String(path)))
-            return QLatin1String(path);
-    }
-    return {};
+    return openCvData("haarcascades/haarcascade_eye.xml");
 }
 
 EyeFinder::EyeFinder()
