@@ -198,8 +198,13 @@ void noteRosterValues(CaptureHost& host, const AppSettings& s, CaptureRequest& r
             return QString();
         return db::fieldText(*record, fields[i].field).trimmed();
     };
-    request.rosterIndex = value(0);
-    request.rosterSubject = value(1);
+    // A record that cannot be read costs the photo only its metadata here;
+    // storing it reports the failure.
+    try {
+        request.rosterIndex = value(0);
+        request.rosterSubject = value(1);
+    } catch (const Failure&) {
+    }
 }
 
 // ---- making the photo ----
