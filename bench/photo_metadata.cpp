@@ -44,16 +44,8 @@ int main(int argc, char** argv)
     test::TempStation station;
     QDir().mkpath(station.file(QStringLiteral("tmp")));
     test::FakeDialogs dialogs;
-    resetSettings();
+    configureBenchCapture(station, false);
     AppSettings& s = settings();
-    s.ButtonsStat[1] = false;
-    s.EndSaveFlag = true;
-    s.PhotoSaveFlag = QStringLiteral("F");
-    s.SaveCatalogue() = station.file(QStringLiteral("photos"));
-    s.SaveFormat() = QStringLiteral("JPEG 文件交换格式(*.jpg)");
-    s.PhotoWidthDPI = 300;
-    s.PhotoHeightDPI = 300;
-    s.PhotoTextFlag = QStringLiteral("F");
     BenchHost host;
     s.Tags.PhotoMetadata = false;
     runCapture(host, s); // the camera starts and the history database is made

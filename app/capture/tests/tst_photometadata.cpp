@@ -21,9 +21,9 @@ using namespace kelvora;
 
 namespace {
 
-const QString kJpeg = QStringLiteral("JPEG 文件交换格式(*.jpg)");
-const QString kGif = QStringLiteral("GIF  图形交换格式(*.gif)");
-const QString kBitmap = QStringLiteral("BMP  Windows 位图(*.bmp)");
+const QString& kJpeg = kStorageFormats[0];
+const QString& kGif = kStorageFormats[1];
+const QString& kBitmap = kStorageFormats[2];
 
 // Roster values are outside input: XML's own characters, text that looks
 // like a value's type or language prefix, and Chinese.
