@@ -9,6 +9,7 @@
 #include "Median.h"
 #include "base/PhotoMetadata.h"
 #include "capture/CapturePipeline.h"
+#include "capture/PhotoConverter.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
@@ -51,23 +52,41 @@ int main(int argc, char** argv)
     runCapture(host, s); // the camera starts and the history database is made
     const PhotoFacts facts{QStringLiteral("S17"), QStringLiteral("张三"),
                            QDateTime::currentDateTime(), stationName()};
+    // A photo as the capture encodes it: the camera's second picture, as
+    // the first may still be blank.
+    runCapture(host, s);
     QByteArray jpeg;
     {
-        // The photo as the capture encodes it, from the last stored file.
-        const QStringList stored = QDir(s.SaveCatalogue()).entryList(QDir::Files);
-        QFile f(QDir(s.SaveCatalogue()).filePath(stored.value(0)));
+        QFile f(QDir(s.SaveCatalogue()).filePath(QStringLiteral("S2.jpg")));
         if (f.open(QIODevice::ReadOnly))
             jpeg = f.readAll();
     }
+    // And a one-inch photo (295 × 413) full of fine detail, as large as a
+    // 300 dpi JPEG of a face gets.
+    QImage detail(295, 413, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    PhotoConverter converter;
+    converter.setPicture(detail);
+    converter.setTargetFormat(QStringLiteral("jpg"));
+    converter.setDpiX(300);
+    converter.setDpiY(300);
+    const QByteArray large = converter.EncodePhoto();
+
     Clock::time_point start = Clock::now();
     tagPhoto(jpeg, facts);
     const double firstTag = ms(Clock::now() - start);
-    std::vector<double> tags;
-    for (int i = 0; i < kPairs; ++i) {
-        start = Clock::now();
-        tagPhoto(jpeg, facts);
-        tags.push_back(ms(Clock::now() - start));
-    }
+    const auto writerAlone = [&](const QByteArray& photo) {
+        std::vector<double> times;
+        for (int i = 0; i < kPairs; ++i) {
+            const Clock::time_point begin = Clock::now();
+            tagPhoto(photo, facts);
+            times.push_back(ms(Clock::now() - begin));
+        }
+        return median(times);
+    };
+    const double smallTag = writerAlone(jpeg), largeTag = writerAlone(large);
 
     std::vector<double> on, off;
     for (int i = 0; i < kPairs; ++i) {
@@ -83,9 +102,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const double added = median(on) - median(off);
-    std::printf("photo %lld bytes; writer alone: %.3f ms (median of %d), first use with its "
-                "module loaded: %.1f ms\n",
-                static_cast<long long>(jpeg.size()), median(tags), kPairs, firstTag);
+    std::printf("writer alone (medians of %d): %.3f ms for the captured photo (%lld bytes), "
+                "%.3f ms for a one-inch photo (%lld bytes); first use with its module "
+                "loaded: %.1f ms\n",
+                kPairs, smallTag, static_cast<long long>(jpeg.size()), largeTag,
+                static_cast<long long>(large.size()), firstTag);
     std::printf("capture with metadata: %.2f ms, without: %.2f ms (medians of %d each)\n",
                 median(on), median(off), kPairs);
     std::printf("added: %.2f ms (goal: at most %.1f ms): %s\n", added, kGoalMs,
