@@ -87,10 +87,8 @@ qsizetype countOtherFormats(const QString& folder, const QString& suffix)
 // A JPEG leaves with its metadata completed by what the export knows for
 // sure; what the photo carries from its capture stays. One whose metadata
 // cannot be written is exported as it is.
-QByteArray withMetadata(const QByteArray& photo, const QString& name, const PhotoFacts& facts)
+QByteArray withMetadata(const QByteArray& photo, const PhotoFacts& facts)
 {
-    if (!isJpegExtension(QFileInfo(name).suffix()))
-        return photo;
     try {
         return tagPhoto(photo, facts);
     } catch (const Failure&) {
@@ -431,13 +429,13 @@ PhotoExportResult PhotoExport::run(const std::function<void(qsizetype done)>& pr
                               ErrorNumber::PathFileAccess);
             const QString folder = targetFolder(name, made);
             const QString source = m_storageFolder + QLatin1Char('/') + name;
-            if (m_source == Source::Files && !m_tags) {
+            const bool tagged = m_tags && isJpegExtension(QFileInfo(name).suffix());
+            if (m_source == Source::Files && !tagged) {
                 copyInto(source, folder, name, Existing::Replace);
             } else if (m_source == Source::Files) {
                 // A file does not say for sure whose it is: only what the
                 // photo carries goes with it.
-                writeInto(withMetadata(readWhole(source), name, {}), folder, name,
-                          Existing::Replace);
+                writeInto(withMetadata(readWhole(source), {}), folder, name, Existing::Replace);
             } else {
                 if (!reader)
                     reader.emplace(*this);
@@ -447,7 +445,7 @@ PhotoExportResult PhotoExport::run(const std::function<void(qsizetype done)>& pr
                     throw Failure(QStringLiteral("The record holds no photo"),
                                   ErrorNumber::CannotReadFile);
                 const QByteArray bytes =
-                    m_tags ? withMetadata(photo.toByteArray(), name, facts) : photo.toByteArray();
+                    tagged ? withMetadata(photo.toByteArray(), facts) : photo.toByteArray();
                 // A graded export never replaces a photo already there.
                 writeInto(bytes, folder, name, m_graded ? Existing::Refuse : Existing::Replace);
             }
