@@ -74,6 +74,10 @@ public:
         Exiv2::XmpParser::initialize();
         Exiv2::XmpProperties::registerNs(kStationNamespace, kStationPrefix);
     }
+    // The library keeps a registered namespace until it is given back.
+    ~Exiv2Metadata() override { Exiv2::XmpProperties::unregisterNs(kStationNamespace); }
+    Exiv2Metadata(const Exiv2Metadata&) = delete;
+    Exiv2Metadata& operator=(const Exiv2Metadata&) = delete;
 
     QByteArray tagJpeg(const QByteArray& jpeg, const PhotoFacts& facts, QString* error) override
     {
