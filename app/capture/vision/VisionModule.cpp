@@ -6,6 +6,7 @@
 #include <opencv2/objdetect.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvora::vision {
 namespace {
@@ -135,6 +136,16 @@ public:
         cv::Scalar mean, deviation;
         cv::meanStdDev(laplace, mean, deviation);
         return deviation[0] * deviation[0];
+    }
+
+    double movement(const QImage& greyA, const QImage& greyB, const QRect& part) override
+    {
+        cv::Mat a, b, window;
+        greyMat(greyA)(cvRect(part)).convertTo(a, CV_32F);
+        greyMat(greyB)(cvRect(part)).convertTo(b, CV_32F);
+        cv::createHanningWindow(window, a.size(), CV_32F);
+        const cv::Point2d shift = cv::phaseCorrelate(a, b, window);
+        return std::hypot(shift.x, shift.y);
     }
 
     BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb target,
