@@ -4,6 +4,7 @@
 #include "capture/CapturePipeline.h"
 #include "capture/VideoCaptureControl.h"
 #include "datasource/HistoryLog.h"
+#include "settings/AppSettings.h"
 
 #include <QImage>
 
@@ -12,6 +13,28 @@ namespace kelvora {
 inline QString stampText(int serial)
 {
     return QStringLiteral("S%1").arg(serial);
+}
+
+// Settings for captures stored as 300 dpi JPEG files in `photos`, without
+// questions, stamped or not.
+inline void configureCapture(const QString& photos, bool stamp)
+{
+    resetSettings();
+    AppSettings& s = settings();
+    s.ButtonsStat[1] = false;
+    s.EndSaveFlag = true;
+    s.PhotoSaveFlag = QStringLiteral("F");
+    s.SaveCatalogue() = photos;
+    s.SaveFormat() = QStringLiteral("JPEG 文件交换格式(*.jpg)");
+    s.PhotoWidthDPI = 300;
+    s.PhotoHeightDPI = 300;
+    s.PhotoTextFlag = stamp ? QStringLiteral("T") : QStringLiteral("F");
+    s.PhotoTextFontName = QStringLiteral("DejaVu Sans");
+    s.PhotoTextFontSize = 12; // 16 pixels
+    s.PhotoTextFontColor = 0x0000ff;
+    s.PhotoTextLeft = 4;
+    s.PhotoTextTop = 100;
+    s.OptionCover = true;
 }
 
 inline CaptureGeometry benchGeometry()

@@ -65,15 +65,8 @@ bool pressToStored(const QString& portrait)
 {
     test::TempStation station;
     QDir().mkpath(station.file(QStringLiteral("tmp")));
-    resetSettings();
+    configureCapture(station.file(QStringLiteral("photos")), false);
     AppSettings& s = settings();
-    s.ButtonsStat[1] = false;
-    s.EndSaveFlag = true;
-    s.PhotoSaveFlag = QStringLiteral("F");
-    s.SaveCatalogue() = station.file(QStringLiteral("photos"));
-    s.SaveFormat() = QStringLiteral("JPEG 文件交换格式(*.jpg)");
-    s.PhotoWidthDPI = s.PhotoHeightDPI = 300;
-    s.PhotoTextFlag = QStringLiteral("F");
     s.ProofreadFrameWidth = 240;
     s.ProofreadFrameHeight = 320;
     s.Face.FaceCheck = qint16(FaceCheckMode::Ask);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <utility>
 
 namespace kelvora {
@@ -19,16 +18,15 @@ constexpr double kAboutAsGood = 0.03;
 
 double stillness(const QList<FrameScore>& scores, qsizetype i)
 {
-    const FrameScore& s = scores[i];
-    double least = std::numeric_limits<double>::max();
-    for (const qsizetype j : {i - 1, i + 1}) {
-        if (j < 0 || j >= scores.size() || scores[j].grey.size() != s.grey.size())
-            continue;
-        least = std::min(least, visionLibrary().movement(s.grey, scores[j].grey, s.face));
+    // The least movement against either neighbour: a picture alone has
+    // none to have moved against.
+    double least = -1.0;
+    for (const qsizetype j : {i, i + 1}) {
+        const double moved = j < scores.size() ? scores[j].moved : -1.0;
+        if (moved >= 0.0 && (least < 0.0 || moved < least))
+            least = moved;
     }
-    // A picture alone has no neighbour to have moved against.
-    const double movement = least == std::numeric_limits<double>::max() ? 0.0 : least;
-    return 1.0 / (1.0 + movement / kMovementScale);
+    return 1.0 / (1.0 + std::max(0.0, least) / kMovementScale);
 }
 
 // Open eyes (or eyes not known) always come first; then sharpness,
@@ -151,6 +149,18 @@ QList<FrameScore> FrameScorer::finish()
     return m_scores;
 }
 
+void FrameScorer::measureMovement(FrameScore& score) const
+{
+    if (m_scores.isEmpty())
+        return;
+    const FrameScore& before = m_scores.last();
+    if (score.grey.isNull() || before.grey.size() != score.grey.size() ||
+        !(score.oneFace || before.oneFace))
+        return;
+    score.moved =
+        visionLibrary().movement(score.grey, before.grey, score.oneFace ? score.face : before.face);
+}
+
 void FrameScorer::run()
 {
     const EyeFinder* eyes = sharedEyes();
@@ -169,6 +179,7 @@ void FrameScorer::run()
         if (!m_failed && picture.size() == m_size) {
             try {
                 score = scoreFrame(picture, m_hole, m_detector, eyes, m_rules);
+                measureMovement(score);
             } catch (...) {
                 m_failed = std::current_exception();
             }

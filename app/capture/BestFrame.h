@@ -28,10 +28,15 @@ struct FrameScore
     bool eyesClosed = false;
     double sharpness = 0.0; // variance of the Laplacian on the face
     double brightness = 0.0;
-    QImage grey; // the hole, for the movement between neighbours
+    QImage grey;         // the hole
+    double moved = -1.0; // pixels the face moved since the picture before; -1 unknown
 };
 
-// Judges `picture` cut at `hole`.
+// Pictures judged are at least this far apart: a blink lasts longer, and
+// the pictures before the press are judged within the wait for those after.
+inline constexpr int kJudgedApartMs = 60;
+
+// Judges `picture` cut at `hole` (all but the movement).
 FrameScore scoreFrame(const QImage& picture, const QRect& hole, const FaceDetector& detector,
                       const EyeFinder* eyes, const PhotoRules& rules);
 
@@ -63,6 +68,8 @@ public:
 
 private:
     void run();
+    // How far the face moved since the picture judged before.
+    void measureMovement(FrameScore& score) const;
 
     const QRect m_hole;
     const QSize m_size;

@@ -309,6 +309,9 @@ Grabbed grabPicture(CaptureHost& host, const AppSettings& s)
     QList<PressFrame> frames;
     std::unique_ptr<FrameScorer> scorer;
     host.framesAroundPress([&](const PressFrame& frame) {
+        if (!frames.isEmpty() && frame.offsetMs != 0 &&
+            frame.offsetMs - frames.last().offsetMs < kJudgedApartMs)
+            return;
         frames << frame;
         if (!detector || frame.picture.isNull())
             return;

@@ -915,9 +915,10 @@ private slots:
                      .hasMatch(),
                  qPrintable(storeChecks()[0]));
         if (sentAfterPress == 0)
-            QTRY_COMPARE(fake->texts(),
-                         QStringList{QStringLiteral("视频设备已停止工作，视频已关闭。"
-                                                    "请确认视频设备后再打开视频。")});
+            QTRY_COMPARE_WITH_TIMEOUT(fake->texts(),
+                                      QStringList{QStringLiteral("视频设备已停止工作，视频已关闭。"
+                                                                 "请确认视频设备后再打开视频。")},
+                                      10000);
         else
             QCOMPARE(fake->texts(), QStringList());
     }

@@ -938,7 +938,7 @@ private slots:
         QTest::newRow("eyes shut at the press")
             << "-240 shut, -120 shut, 0 shut, 80 good, 160 good" << 80 << "通过，最佳画面 +80 ms";
         QTest::newRow("moved at the press")
-            << "-160 good, -80 good, 0 moved, 40 blurred" << -80 << "通过，最佳画面 −80 ms";
+            << "-160 good, -80 good, 0 moved, 80 blurred" << -80 << "通过，最佳画面 −80 ms";
         QTest::newRow("a blink, a blur and a movement")
             << "-300 blurred, -200 shut, -100 good, 0 moved, 100 shut" << -100
             << "通过，最佳画面 −100 ms";
