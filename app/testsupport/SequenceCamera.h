@@ -62,7 +62,10 @@ public:
     {
         start();
         m_left = stopsAfterGrab;
-        return m_current;
+        const QImage grabbed = m_current;
+        if (m_left == 0)
+            send(); // stops at once
+        return grabbed;
     }
     QImage latestFrame() const override { return m_current; }
     void setFrameListener(std::function<void()> listener) override
