@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace kelvora;
@@ -82,18 +83,28 @@ bool pressToStored(const QString& portrait)
     sharedEyes();
 
     using Clock = std::chrono::steady_clock;
-    std::vector<double> off, on;
+    // Processor time of the whole process: the work, whatever the load.
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    std::vector<double> off, on, offWork, onWork;
     for (int i = -2; i < kCaptures; ++i) {
         for (const bool best : {false, true}) {
             s.Quality.BestFrame = best;
             host.control.setKeepRecent(best);
             idle(500); // the ring fills as in front of a subject
             const Clock::time_point start = Clock::now();
+            const double startWork = cpuMs();
             runCapture(host, s);
+            const double work = cpuMs() - startWork;
             const double ms =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            if (i >= 0)
+            if (i >= 0) {
                 (best ? on : off).push_back(ms);
+                (best ? onWork : offWork).push_back(work);
+            }
         }
     }
     if (!dialogs.boxes.isEmpty()) {
@@ -104,6 +115,9 @@ bool pressToStored(const QString& portrait)
     std::printf("press to stored, 640 × 480: off %.1f ms, on %.1f ms (medians of %d); the choice "
                 "adds %.1f ms beyond the %d ms wait (goal: within %.0f ms)\n",
                 median(off), median(on), kCaptures, added, kAfterPressMs, kGoalMs);
+    std::printf("processor time of a capture: off %.1f ms, on %.1f ms (the pictures judged, the "
+                "live picture meanwhile)\n",
+                median(offWork), median(onWork));
     return added <= kGoalMs;
 }
 
