@@ -70,6 +70,10 @@ public:
     }
     CaptureGeometry captureGeometry() override { return geometry; }
     QImage grabFrame() override { return control.grabFrame(); }
+    void framesAroundPress(const std::function<void(const PressFrame&)>& arrived) override
+    {
+        control.framesAroundPress(arrived);
+    }
     db::RecordSet* currentRecord() override { return record; }
     void showPreview(const QByteArray& photo) override { preview = QImage::fromData(photo); }
     void clearDirectName() override {}

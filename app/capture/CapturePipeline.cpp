@@ -8,6 +8,7 @@
 #include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
 #include "capture/Backdrop.h"
+#include "capture/BestFrame.h"
 #include "capture/FaceGuide.h"
 #include "capture/ImageFiles.h"
 #include "capture/KeptOriginals.h"
@@ -232,6 +233,7 @@ const FaceDetector* checkDetector()
 struct MadePhoto
 {
     QByteArray bytes;
+    QString frameNote; // which picture of the moment was used, when not the pressed one
     std::optional<PhotoCheck> check; // when the photo was checked
     QImage frame;                    // the grabbed picture
     QRect cut;                       // where the photo was cut from it
@@ -322,13 +324,64 @@ std::optional<BackdropResult> newBackdrop(const QImage& photo, const AppSettings
     return result;
 }
 
+// Where the photo is cut from the grabbed picture: the pretreated part only
+// moves the origin.
+QRect photoCut(const CropPlan& plan)
+{
+    return plan.photoRect.translated(plan.pretreat ? plan.pretreatRect.topLeft() : QPoint());
+}
+
+// The picture the photo is cut from, and the history's note when it is not
+// the one pressed on.
+struct Grabbed
+{
+    QImage picture;
+    QString note;
+};
+
+// The pressed picture; with BestFrame the best of the moment, the pictures
+// before the press judged while those after it come. Throws as the grab does.
+Grabbed grabPicture(CaptureHost& host, const AppSettings& s)
+{
+    if (!s.Quality.BestFrame)
+        return {host.grabFrame(), {}};
+    const FaceDetector* detector = checkDetector();
+    const CaptureGeometry geometry = host.captureGeometry();
+    QList<PressFrame> frames;
+    std::unique_ptr<FrameScorer> scorer;
+    host.framesAroundPress([&](const PressFrame& frame) {
+        if (!frames.isEmpty() && frame.offsetMs != 0 &&
+            frame.offsetMs - frames.last().offsetMs < kJudgedApartMs)
+            return;
+        frames << frame;
+        if (!detector || frame.picture.isNull())
+            return;
+        if (!scorer) {
+            const std::optional<CropPlan> plan = planCrop(geometry, frame.picture.size());
+            if (!plan)
+                return;
+            scorer = std::make_unique<FrameScorer>(photoCut(*plan), frame.picture.size(), *detector,
+                                                   photoRules(s));
+        }
+        scorer->add(frame.picture);
+    });
+    if (frames.isEmpty())
+        throw Failure(QStringLiteral("No picture came at the press"));
+    const QList<FrameScore> scores = scorer ? scorer->finish() : QList<FrameScore>();
+    const PressFrame& best = frames[chooseFrame(frames, scores, photoRules(s))];
+    return {best.picture, bestFrameNote(best.offsetMs)};
+}
+
 std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
                                    const CaptureRequest& request)
 {
     QImage grabbed;
     const QDateTime grabTime = clock().now();
+    QString frameNote;
     try {
-        grabbed = host.grabFrame();
+        Grabbed g = grabPicture(host, s);
+        grabbed = std::move(g.picture);
+        frameNote = std::move(g.note);
     } catch (const Failure&) {
         showError(kPlacementFailed);
         return std::nullopt;
@@ -342,10 +395,8 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
         const std::optional<CropPlan> plan = planCrop(host.captureGeometry(), grabbed.size());
         if (!plan)
             throw Failure(QStringLiteral("The frame's hole lies outside the picture"));
-        // The photo is cut straight from the grabbed picture: the pretreated
-        // part only moves the origin.
-        const QPoint origin = plan->pretreat ? plan->pretreatRect.topLeft() : QPoint();
-        const QRect cut = plan->photoRect.translated(origin);
+        // The photo is cut straight from the grabbed picture.
+        const QRect cut = photoCut(*plan);
         MadePhoto made;
         made.time = grabTime;
         const PhotoFacts facts{request.rosterIndex, request.rosterSubject, grabTime, stationName()};
@@ -354,6 +405,7 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
             return tagged(convertPhoto(picture, s, request.extension, request.stampText), s,
                           request.extension, facts, made.untagged);
         };
+        made.frameNote = frameNote;
         const FaceDetector* detector =
             FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off ? checkDetector() : nullptr;
         if (detector) {
@@ -870,8 +922,13 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
         if (s.PhotoTextFlag == QLatin1String("T"))
             host.clearDirectText();
     };
+    QStringList checked;
+    if (photo->check)
+        checked << photo->check->outcome();
+    if (!photo->frameNote.isEmpty())
+        checked << photo->frameNote;
     if (!storeAndLog(s, photo->bytes, request, host.history(), host.roster(),
-                     photo->check ? photo->check->outcome() : QString(), clearBoxes,
+                     checked.join(QStringLiteral("，")), clearBoxes,
                      [&] { host.playCaptureSound(); }))
         return false;
     if (photo->untagged)

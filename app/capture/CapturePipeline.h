@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "capture/FrameRing.h"
 #include "capture/StampSetup.h"
 #include "datasource/HeldConnection.h"
 #include "datasource/HistoryLog.h"
@@ -74,6 +75,16 @@ public:
     virtual CaptureGeometry captureGeometry() = 0;
     // The device grab: the current frame; throws on failure.
     virtual QImage grabFrame() = 0;
+    // The pictures of the moment of a press, for choosing the best: those
+    // kept from before the press, the one grabbed at it (offset 0) and those
+    // that come up to `kAfterPressMs` after it, in the order they came, each
+    // told to `arrived` as soon as it is there. A camera that stops
+    // meanwhile ends them early. Throws as grabFrame() does when the pressed
+    // one cannot be grabbed.
+    virtual void framesAroundPress(const std::function<void(const PressFrame&)>& arrived)
+    {
+        arrived({grabFrame(), 0});
+    }
     // The roster result positioned on the current record; nullptr when none.
     virtual db::RecordSet* currentRecord() = 0;
     // Shows the photo (the bytes to be stored) in place of the live picture

@@ -5,6 +5,7 @@
 #include "capture/LivePicture.h"
 #include "capture/VideoDialogs.h"
 
+#include <QEventLoop>
 #include <QPainter>
 
 namespace kelvora {
@@ -91,8 +92,11 @@ CaptureDevice& VideoCaptureControl::device()
     }
     if (!m_device) {
         m_device = openCamera(camera());
-        // Called on a streaming thread: only post a repaint, one at a time.
-        m_device->setFrameListener([this] {
+        // Called on a streaming thread: keeps the picture when asked to, and
+        // posts a repaint, one at a time.
+        m_device->setFrameListener([this, device = m_device.get()] {
+            if (m_keepRecent)
+                m_recent.add(device->latestFrame(), FrameRing::Clock::now());
             if (!m_repaintPosted.exchange(true))
                 QMetaObject::invokeMethod(
                     this,
@@ -179,6 +183,62 @@ void VideoCaptureControl::showFormatDialog()
         return;
     current.format = chosen;
     switchTo(current, true);
+}
+
+void VideoCaptureControl::setKeepRecent(bool on)
+{
+    m_keepRecent = on;
+    if (!on)
+        m_recent.clear();
+}
+
+QList<KeptFrame> VideoCaptureControl::recentFrames(FrameRing::Clock::time_point after) const
+{
+    return m_recent.after(after);
+}
+
+void VideoCaptureControl::framesAroundPress(const std::function<void(const PressFrame&)>& arrived)
+{
+    using namespace std::chrono;
+    using Clock = FrameRing::Clock;
+    // Turned on after the video opened, the choice has no pictures from
+    // before this press.
+    setKeepRecent(true);
+    const Clock::time_point press = Clock::now();
+    const QList<KeptFrame> before = recentFrames(press - milliseconds(kBeforePressMs));
+    const QImage pressed = grabFrame();
+    const auto tell = [&](const KeptFrame& f) {
+        // The ring holds the pressed picture too.
+        if (f.picture.cacheKey() != pressed.cacheKey())
+            arrived({f.picture, int(duration_cast<milliseconds>(f.at - press).count())});
+    };
+    for (const KeptFrame& f : before)
+        tell(f);
+    arrived({pressed, 0});
+
+    // Those after the press as they come. The picture stays live but no
+    // input is taken meanwhile, so nothing starts under the capture.
+    const Clock::time_point end = press + milliseconds(kAfterPressMs);
+    Clock::time_point seen = press;
+    const auto takeNew = [&] {
+        for (const KeptFrame& f : recentFrames(seen)) {
+            seen = f.at;
+            if (f.at <= end)
+                tell(f);
+        }
+    };
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(5);
+    connect(&look, &QTimer::timeout, &loop, [&] {
+        takeNew();
+        // A camera that stops leaves the pictures there are.
+        if (Clock::now() >= end || !holdsCamera())
+            loop.quit();
+    });
+    look.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    takeNew();
 }
 
 QImage VideoCaptureControl::livePicture() const

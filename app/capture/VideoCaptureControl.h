@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CameraChoice.h"
+#include "capture/FrameRing.h"
 
 #include <QColor>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace kelvora {
@@ -66,6 +68,15 @@ public:
     // for the capture, which grabs its own.
     QImage livePicture() const;
 
+    // Keeps the last pictures (FrameRing) for choosing the best around a
+    // press; off, none are kept.
+    void setKeepRecent(bool on);
+    // The pictures kept that came after `after`, oldest first.
+    QList<KeptFrame> recentFrames(FrameRing::Clock::time_point after) const;
+    // The pictures of the moment of a press, as CaptureHost asks for them:
+    // keeps the last pictures from now on when it did not.
+    void framesAroundPress(const std::function<void(const PressFrame&)>& arrived);
+
     // Pictures painted since the control was made (for measurements).
     qint64 paintedFrames() const { return m_painted; }
 
@@ -94,6 +105,8 @@ private:
     // the picture right after a grab needs no new start.
     QTimer m_release;
     std::atomic<bool> m_repaintPosted{false};
+    std::atomic<bool> m_keepRecent{false};
+    FrameRing m_recent;
     bool m_stopSaid = false;
     qint64 m_painted = 0;
 };

@@ -91,6 +91,9 @@ public:
     virtual Exposure exposure(const QImage& grey, const QRect& part) = 0;
     // The variance of the Laplacian over part of a grey picture.
     virtual double sharpness(const QImage& grey, const QRect& part) = 0;
+    // How far part of a grey picture moved in another of the same size, in
+    // pixels (by phase correlation: a blur or the camera's noise moves nothing).
+    virtual double movement(const QImage& greyA, const QImage& greyB, const QRect& part) = 0;
     virtual BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb target,
                                            bool force) = 0;
     virtual double backdropUnevenness(const QImage& photo, const QRect& face) = 0;

@@ -331,6 +331,7 @@ void fChildCatch::closeVideo(bool deviceLost)
     m_codes.reset();
     m_frame->hide();
     m_capture->setEnabled(false);
+    m_video->setKeepRecent(false);
     m_videoTag = QStringLiteral("Close");
     m_videoSwitch->setText(QStringLiteral("打开视频"));
     m_videoSwitch->setEnabled(false);
@@ -364,6 +365,7 @@ void fChildCatch::openingDone()
     const AppSettings& s = settings();
     if (FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off || s.Quality.BestFrame)
         readEyesAhead();
+    m_video->setKeepRecent(s.Quality.BestFrame);
     startGuidance();
     startReadingCodes();
     m_animation->hide();
@@ -774,6 +776,11 @@ CaptureGeometry fChildCatch::captureGeometry()
 QImage fChildCatch::grabFrame()
 {
     return m_video->grabFrame();
+}
+
+void fChildCatch::framesAroundPress(const std::function<void(const PressFrame&)>& arrived)
+{
+    m_video->framesAroundPress(arrived);
 }
 
 db::RecordSet* fChildCatch::currentRecord()

@@ -140,6 +140,7 @@ private:
     CaptureInput captureInput() override;
     CaptureGeometry captureGeometry() override;
     QImage grabFrame() override;
+    void framesAroundPress(const std::function<void(const PressFrame&)>& arrived) override;
     db::RecordSet* currentRecord() override;
     void showPreview(const QByteArray& photo) override;
     void clearDirectName() override;

@@ -33,6 +33,13 @@ public:
         ++grabs;
         return grab ? grab() : frame;
     }
+    void framesAroundPress(const std::function<void(const PressFrame&)>& arrived) override
+    {
+        if (moment.isEmpty())
+            return CaptureHost::framesAroundPress(arrived);
+        for (const PressFrame& f : moment)
+            arrived(f);
+    }
     db::RecordSet* currentRecord() override { return record; }
     void showPreview(const QByteArray& photo) override
     {
@@ -69,6 +76,7 @@ public:
     CaptureGeometry geometry;
     QImage frame = markedPicture({640, 480});
     std::function<QImage()> grab; // replaces giving `frame`
+    QList<PressFrame> moment;     // the pictures round a press; empty: the grab alone
     std::function<void()> onSound;
     db::RecordSet* record = nullptr;
     int grabs = 0;

@@ -43,6 +43,31 @@ inline QImage scene(const QList<Placed>& faces, double light = 1.0)
     return picture;
 }
 
+// The picture out of focus: scaled down by `factor` and up again.
+inline QImage blurred(const QImage& picture, int factor = 8)
+{
+    return picture.scaled(picture.size() / factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The picture with the eyes at `eyes` drawn shut for a face box of `face`:
+// skin-coloured lids over them and the lashes' line (a plain band over both
+// would hide the face from the detector).
+inline QImage eyesShut(const QImage& picture, const QList<QPointF>& eyes, QSizeF face)
+{
+    QImage shut = picture;
+    QPainter p(&shut);
+    p.setBrush(QColor(205, 160, 130));
+    const QSizeF lid(0.22 * face.width(), 0.09 * face.height());
+    for (QPointF eye : eyes) {
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(eye, lid.width() / 2, lid.height() / 2);
+        p.setPen(QPen(QColor(60, 40, 30), 2));
+        p.drawLine(eye - QPointF(lid.width() / 2.5, 0), eye + QPointF(lid.width() / 2.5, 0));
+    }
+    return shut;
+}
+
 // The portrait's own head leans about this much to its left (the line
 // through its eyes, in degrees).
 inline constexpr double kPortraitRoll = 3.0;

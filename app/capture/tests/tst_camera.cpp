@@ -2,6 +2,7 @@
 
 #include "base/StationFolder.h"
 #include "capture/CaptureDevice.h"
+#include "capture/FrameRing.h"
 #include "capture/Gst.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/VideoDialogs.h"
@@ -58,6 +59,36 @@ class TestCamera : public QObject
     Q_OBJECT
 
 private slots:
+    // The live picture's last pictures, fed 25 a second for two seconds: all
+    // of the span while they fit the budget; pictures too large for it are
+    // kept further apart, the span still covered and the budget never passed.
+    void lastPicturesBounded_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("apart"); // milliseconds between the pictures kept
+        QTest::newRow("640 × 480") << QSize(640, 480) << 40;
+        QTest::newRow("1280 × 720") << QSize(1280, 720) << 80;
+    }
+    void lastPicturesBounded()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, apart);
+        using namespace std::chrono;
+        FrameRing ring;
+        const FrameRing::Clock::time_point start = FrameRing::Clock::now();
+        for (int i = 0; i < 50; ++i) {
+            ring.add(QImage(size, QImage::Format_RGB32), start + milliseconds(40 * i));
+            QVERIFY(ring.bytes() <= FrameRing::kBudget);
+        }
+        const QList<KeptFrame> kept = ring.after(start - milliseconds(1));
+        QCOMPARE(kept.size(), FrameRing::kSpan.count() / apart + 1);
+        for (qsizetype i = 1; i < kept.size(); ++i)
+            QCOMPARE(kept[i].at - kept[i - 1].at, milliseconds(apart));
+        QVERIFY(start + milliseconds(40 * 49) - kept.last().at < milliseconds(apart));
+        ring.clear();
+        QCOMPARE(ring.bytes(), 0);
+    }
+
     void initTestCase()
     {
         gst::ensureInitialised();

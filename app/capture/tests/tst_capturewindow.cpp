@@ -4,6 +4,8 @@
 #include "base/Failure.h"
 #include "capture/CameraChoice.h"
 #include "capture/CaptureDevice.h"
+#include "capture/CapturePipeline.h"
+#include "capture/FaceGuide.h"
 #include "capture/FaceTracker.h"
 #include "capture/ImageFiles.h"
 #include "capture/RosterColumn.h"
@@ -19,6 +21,7 @@
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/FakeSound.h"
+#include "testsupport/SequenceCamera.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestPictures.h"
 #include "testsupport/TestRoster.h"
@@ -131,6 +134,16 @@ class TestCaptureWindow : public QObject
         for (rs->moveFirst(); !rs->eof(); rs->moveNext())
             rows << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
         return rows;
+    }
+    // The history's check column, row by row.
+    QStringList storeChecks()
+    {
+        QStringList outcomes;
+        auto rs = RunSql(QStringLiteral("SELECT StoreCheck FROM tab_history"), QStringLiteral("M"),
+                         db::historyConnectionString());
+        for (rs->moveFirst(); rs && !rs->eof(); rs->moveNext())
+            outcomes << rs->value(0).toString();
+        return outcomes;
     }
     QByteArray rosterPhoto(const QString& no)
     {
@@ -810,14 +823,6 @@ private slots:
         openVideoForFiles();
         QTRY_VERIFY(window->videoControl()->paintedFrames() > 0);
         auto* name = child<QLineEdit>("directName");
-        auto checks = [] {
-            QStringList outcomes;
-            auto rs = RunSql(QStringLiteral("SELECT StoreCheck FROM tab_history"),
-                             QStringLiteral("M"), db::historyConnectionString());
-            for (rs->moveFirst(); rs && !rs->eof(); rs->moveNext())
-                outcomes << rs->value(0).toString();
-            return outcomes;
-        };
         auto capture = [&](const QString& as) {
             name->setText(as);
             click("captureButton");
@@ -841,8 +846,8 @@ private slots:
         fake->answer(MsgAnswer::Yes);
         capture(QStringLiteral("Q2"));
         QVERIFY(QFileInfo::exists(station->file("photos/Q2.jpg")));
-        QCOMPARE(checks().size(), 1);
-        QVERIFY(checks()[0].startsWith(QStringLiteral("未检测到人脸")));
+        QCOMPARE(storeChecks().size(), 1);
+        QVERIFY(storeChecks()[0].startsWith(QStringLiteral("未检测到人脸")));
 
         s.Face.FaceCheck = qint16(FaceCheckMode::Refuse);
         capture(QStringLiteral("Q3"));
@@ -857,7 +862,65 @@ private slots:
         capture(QStringLiteral("Q4"));
         QCOMPARE(fake->boxes.size(), shown);
         QVERIFY(QFileInfo::exists(station->file("photos/Q4.jpg")));
-        QCOMPARE(checks().last(), QStringLiteral("通过"));
+        QCOMPARE(storeChecks().last(), QStringLiteral("通过"));
+    }
+
+    // With BestFrame the window keeps the last pictures and stores the best
+    // of the press's moment: eyes open a moment before, shut at the press.
+    // A camera that stops right after the press leaves the pictures there
+    // were; the video then closes as always.
+    void bestFrameFromTheLivePicture_data()
+    {
+        QTest::addColumn<int>("sentAfterPress"); // before the camera stops; -1 never
+        QTest::newRow("camera goes on") << -1;
+        QTest::newRow("camera stops at the press") << 0;
+    }
+    void bestFrameFromTheLivePicture()
+    {
+        QFETCH(int, sentAfterPress);
+        if (!QFileInfo::exists(test::kPortrait))
+            QSKIP("the scikit-image portrait is not installed");
+        AppSettings& s = settings();
+        reopenWithFrame(240, 320);
+        const QImage open = test::scene({{QPointF(320, 248), 140.0}});
+        const EyeMeasures eyes = sharedEyes()->measure(open, FaceDetector().faces(open).value(0));
+        const QImage shut = test::eyesShut(open, {eyes.leftEye, eyes.rightEye}, QSizeF(140, 140));
+        const ScopedCameraFactory factory(
+            [](const CameraChoice&) { return std::make_unique<test::SequenceCamera>(); });
+        test::SequenceCamera::play({{shut, 0}});
+        const auto always = qScopeGuard([] { test::SequenceCamera::stopsAfterGrab = -1; });
+        window->videoControl()->useCamera(CameraChoice::synthetic({640, 480, 30, 1}));
+        s.Quality.BestFrame = true;
+        s.Face.FaceCheck = qint16(FaceCheckMode::Ask);
+        s.ButtonsStat[1] = false;
+        s.OptionEzToPicTime = 10;
+        openVideoForFiles(kBitmap);
+
+        test::SequenceCamera::play({{open, 300}, {shut, 0}});
+        QTest::qWait(400);
+        child<QLineEdit>("directName")->setText(QStringLiteral("B1"));
+        test::SequenceCamera::stopsAfterGrab = sentAfterPress;
+        click("captureButton");
+
+        const QString stored = station->file("photos/B1.bmp");
+        QVERIFY(QFileInfo::exists(stored));
+        const std::optional<CropPlan> plan =
+            planCrop(static_cast<CaptureHost&>(*window).captureGeometry(), test::kCamera);
+        QVERIFY(plan && !plan->pretreat);
+        QCOMPARE(readPicture(stored).convertToFormat(QImage::Format_RGB32),
+                 open.copy(plan->photoRect));
+        QCOMPARE(storeChecks().size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^通过，最佳画面 −\\d+ ms$"))
+                     .match(storeChecks()[0])
+                     .hasMatch(),
+                 qPrintable(storeChecks()[0]));
+        if (sentAfterPress == 0)
+            QTRY_COMPARE_WITH_TIMEOUT(fake->texts(),
+                                      QStringList{QStringLiteral("视频设备已停止工作，视频已关闭。"
+                                                                 "请确认视频设备后再打开视频。")},
+                                      10000);
+        else
+            QCOMPARE(fake->texts(), QStringList());
     }
 
     // ---- card codes and the progress line ----

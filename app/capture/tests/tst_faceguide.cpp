@@ -47,12 +47,6 @@ QImage asTaken()
 // A frame round its head and shoulders.
 const QRect kAsTakenFrame(173, 20, 300, 420);
 
-QImage blurred(const QImage& picture)
-{
-    return picture.scaled(picture.size() / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 } // namespace
 
 class TestFaceGuide : public QObject
@@ -154,7 +148,7 @@ private slots:
         QTest::newRow("face cut by the frame")
             << good << kFrame.translated(-kFrame.width() / 2 - 20, 0) << "人脸未完全在对校框内";
         QTest::newRow("dark") << scene({inFrame(0, 140)}, 0.3) << kFrame << "照片过暗";
-        QTest::newRow("blurred") << blurred(good) << kFrame << "照片模糊";
+        QTest::newRow("blurred") << test::blurred(good) << kFrame << "照片模糊";
         QImage shaded = good;
         {
             // Light from the right: the face darkens towards its left side.
@@ -168,23 +162,11 @@ private slots:
         QTest::newRow("cluttered backdrop") << asTaken() << kAsTakenFrame << "背景不均匀";
 
         const QRect face = faceAt(inFrame(0, 140));
-        // Eyes drawn shut: lids over each eye where the open portrait shows it.
-        QImage covered = good;
-        {
-            const EyeMeasures open = m_eyes->measure(good, m_detector->faces(good).value(0));
-            QPainter p(&covered);
-            p.setBrush(QColor(205, 160, 130));
-            const QSizeF lid(0.22 * face.width(), 0.09 * face.height());
-            for (QPointF eye : {open.leftEye, open.rightEye}) {
-                p.setPen(Qt::NoPen);
-                p.drawEllipse(eye, lid.width() / 2, lid.height() / 2);
-                // The lashes of a shut eye.
-                p.setPen(QPen(QColor(60, 40, 30), 2));
-                p.drawLine(eye - QPointF(lid.width() / 2.5, 0),
-                           eye + QPointF(lid.width() / 2.5, 0));
-            }
-        }
-        QTest::newRow("eyes covered") << covered << kFrame << "眼睛可能闭着";
+        // Eyes drawn shut where the open portrait shows them.
+        const EyeMeasures open = m_eyes->measure(good, m_detector->faces(good).value(0));
+        QTest::newRow("eyes covered")
+            << test::eyesShut(good, {open.leftEye, open.rightEye}, face.size()) << kFrame
+            << "眼睛可能闭着";
         // The head levelled first, then tilted as the subject would.
         for (double degrees : {-12.0, -5.0, 5.0, 12.0})
             QTest::addRow("head tilted %g°", degrees)

@@ -6,6 +6,7 @@
 #include "capture/CameraChoice.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CapturePipeline.h"
+#include "capture/FaceGuide.h"
 #include "capture/ImageFiles.h"
 #include "capture/KeptOriginals.h"
 #include "capture/VideoCaptureControl.h"
@@ -924,6 +925,85 @@ private slots:
     // A new backdrop colour is laid on before the photo is stored; where
     // the subject cannot surely be told from the backdrop the operator sees
     // the result and decides, and without a face the photo stays as taken.
+    // With BestFrame the photo comes from the best picture round the press,
+    // cut at the hole to the pixel; the history says which picture when it
+    // is not the pressed one. Without one face anywhere the pressed picture
+    // is used and the check speaks of it as always.
+    void bestFrameOfTheMoment_data()
+    {
+        QTest::addColumn<QString>("moment");  // offset and kind of each picture, as they came
+        QTest::addColumn<int>("used");        // the offset of the picture stored
+        QTest::addColumn<QString>("checked"); // StoreCheck; empty: the pressed picture's check
+        QTest::newRow("blurred at the press")
+            << "-120 good, 0 blurred, 80 blurred" << -120 << "通过，最佳画面 −120 ms";
+        QTest::newRow("eyes shut at the press")
+            << "-240 shut, -120 shut, 0 shut, 80 good, 160 good" << 80 << "通过，最佳画面 +80 ms";
+        QTest::newRow("moved at the press")
+            << "-160 good, -80 good, 0 moved, 80 blurred" << -80 << "通过，最佳画面 −80 ms";
+        QTest::newRow("a blink, a blur and a movement")
+            << "-300 blurred, -200 shut, -100 good, 0 moved, 100 shut" << -100
+            << "通过，最佳画面 −100 ms";
+        QTest::newRow("the pressed one is best")
+            << "-120 blurred, -40 shut, 0 good, 80 moved" << 0 << "通过";
+        QTest::newRow("no face at all") << "-120 empty, 0 empty, 80 empty" << 0 << QString();
+    }
+    void bestFrameOfTheMoment()
+    {
+        QFETCH(QString, moment);
+        QFETCH(int, used);
+        QFETCH(QString, checked);
+        if (!QFileInfo::exists(test::kPortrait))
+            QSKIP("the scikit-image portrait is not installed");
+        AppSettings& s = settings();
+        s.SaveFormat() = kBitmap;
+        s.ProofreadFrameWidth = 240;
+        s.ProofreadFrameHeight = 320;
+        s.Face.FaceCheck = qint16(FaceCheckMode::Ask);
+        s.Quality.BestFrame = true;
+        host->geometry.frameRect = QRect(201, 81, 248, 328);
+        const QRect hole(203, 83, 240, 320);
+        // The face in the middle of the hole's target zone.
+        const QImage good = test::scene({{QPointF(320, 248), 140.0}});
+        const FaceDetector detector;
+        const EyeMeasures open = sharedEyes()->measure(good, detector.faces(good).value(0));
+        const QMap<QString, QImage> kinds{
+            {"good", good},
+            {"blurred", test::blurred(good)},
+            {"shut", test::eyesShut(good, {open.leftEye, open.rightEye}, QSizeF(140, 140))},
+            {"moved", test::scene({{QPointF(328, 248), 140.0}})},
+            {"empty", test::scene({})}};
+        QImage pressed, stored;
+        for (const QString& item : moment.split(QStringLiteral(", "))) {
+            const QStringList parts = item.split(QLatin1Char(' '));
+            PressFrame f{kinds.value(parts[1]), parts[0].toInt()};
+            // A mark in the hole's corner tells pictures of one kind apart.
+            f.picture.setPixel(hole.topLeft() + QPoint(1, 1), qRgb(host->moment.size() * 40, 0, 0));
+            host->moment << f;
+            if (f.offsetMs == 0)
+                pressed = f.picture;
+            if (f.offsetMs == used)
+                stored = f.picture;
+        }
+        const bool asked = checked.isEmpty();
+        if (asked) {
+            checked = checkPhoto(pressed, hole, detector, sharedEyes(), photoRules(s)).outcome();
+            fake->answer(MsgAnswer::Yes);
+        }
+
+        QVERIFY(runCapture(*host, s));
+
+        QCOMPARE(fake->texts().size(), asked ? 1 : 0);
+        const QString file = QDir(photos()).filePath(QStringLiteral("AS17.bmp"));
+        QCOMPARE(db::loadBinaryFile(file), shown());
+        QCOMPARE(rgb(readPicture(file)), stored.copy(hole));
+        db::Connection c;
+        c.open(db::historyConnectionString());
+        QCOMPARE(c.openRecordSet(QStringLiteral("SELECT StoreCheck FROM tab_history"))
+                     ->value(0)
+                     .toString(),
+                 checked);
+    }
+
     void backdropColour_data()
     {
         QTest::addColumn<test::Backdrop>("backdrop");

@@ -6,6 +6,7 @@
 #include <opencv2/objdetect.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelvora::vision {
 namespace {
@@ -135,6 +136,23 @@ public:
         cv::Scalar mean, deviation;
         cv::meanStdDev(laplace, mean, deviation);
         return deviation[0] * deviation[0];
+    }
+
+    double movement(const QImage& greyA, const QImage& greyB, const QRect& part) override
+    {
+        // Compared about 64 pixels wide: the shift is found to a fraction of
+        // a pixel there, at a fraction of the cost.
+        const double factor = std::min(1.0, 64.0 / std::max(1, part.width()));
+        const cv::Size size(std::max(8, qRound(part.width() * factor)),
+                            std::max(8, qRound(part.height() * factor)));
+        cv::Mat a, b, small, window;
+        cv::resize(greyMat(greyA)(cvRect(part)), small, size, 0, 0, cv::INTER_AREA);
+        small.convertTo(a, CV_32F);
+        cv::resize(greyMat(greyB)(cvRect(part)), small, size, 0, 0, cv::INTER_AREA);
+        small.convertTo(b, CV_32F);
+        cv::createHanningWindow(window, size, CV_32F);
+        const cv::Point2d shift = cv::phaseCorrelate(a, b, window);
+        return std::hypot(shift.x, shift.y) / factor;
     }
 
     BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb target,
