@@ -2,9 +2,10 @@
 
 #include "base/StationFolder.h"
 #include "capture/CaptureDevice.h"
-#include "capture/Gst.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/VideoDialogs.h"
+#include "capture/camera/Gst.h"
+#include "capture/camera/GstCamera.h"
 #include "capture/tests/TestVideos.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
