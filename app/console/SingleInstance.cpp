@@ -21,7 +21,7 @@ namespace kelvora {
 // stays, empty.
 struct SingleInstance::Lock
 {
-    explicit Lock(const QString& path) : path(QFile::encodeName(path)) {}
+    explicit Lock(const QString& file) : path(QFile::encodeName(file)) {}
     ~Lock()
     {
         if (fd >= 0)
