@@ -1,11 +1,18 @@
 // The yardstick of the start-up benchmark: a bare Qt window of the console's
 // size, shown and painted once, reporting its first paint as the station's
-// start-up probe does, then closing.
+// start-up probe does, then closing. With --captions it holds the console's
+// frames, option and buttons with their Chinese captions: what painting any
+// such console costs in Qt alone (the font database, the fallback fonts).
 
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstring>
 
 #include <cstdio>
 #include <ctime>
@@ -38,6 +45,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     BareWindow window;
     window.setFixedSize(1000, 130);
+    if (argc > 1 && std::strcmp(argv[1], "--captions") == 0) {
+        auto* outer = new QGroupBox(QStringLiteral("主控台"), &window);
+        outer->setGeometry(20, 35, 960, 85);
+        auto* mode = new QGroupBox(QStringLiteral("采集方式"), outer);
+        mode->setGeometry(10, 15, 250, 60);
+        new QRadioButton(QStringLiteral("数据名单采集"), mode);
+        auto* buttons = new QGroupBox(QStringLiteral("控制面板"), outer);
+        buttons->setGeometry(270, 15, 680, 60);
+        const QString captions[] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
+                                    QStringLiteral("照片管理"),   QStringLiteral("数据报表"),
+                                    QStringLiteral("捕捉拍照"),   QStringLiteral("查看帮助"),
+                                    QStringLiteral("关于本系统")};
+        int x = 10;
+        for (const QString& caption : captions) {
+            (new QPushButton(caption, buttons))->setGeometry(x, 20, 90, 30);
+            x += 95;
+        }
+    }
     window.show();
     return QApplication::exec();
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Time from launching the station to its console being painted, against a bare
-# Qt window of the console's size painted on the same virtual display, the two
+# Qt window of the console's size painted on the same virtual display, all
 # started in turns in one run. The station restores a last session each time
-# (its first, untimed start leaves one).
+# (its first, untimed start leaves one). The bare window with the console's
+# captions is timed as well: the floor Qt alone sets for a console of Chinese
+# texts (the bare window lays out no text, so Qt never fills its font
+# database).
 # Usage: bench/startup.sh [path/to/kelvora] [runs] [path/to/bench_bare_window]
 set -euo pipefail
 BIN=${1:-build-release/bin/kelvora}
@@ -41,12 +44,14 @@ if [ ! -f "$HOME_DIR/data/LastSession.ini" ]; then
   exit 1
 fi
 
-station=() station_cpu=() bare=() bare_cpu=()
+station=() station_cpu=() bare=() bare_cpu=() texts=() texts_cpu=()
 for _ in $(seq "$RUNS"); do
   read -r wall cpu <<<"$(launch_to_paint "$BIN")"
   station+=("$wall") station_cpu+=("$cpu")
   read -r wall cpu <<<"$(launch_to_paint "$BARE")"
   bare+=("$wall") bare_cpu+=("$cpu")
+  read -r wall cpu <<<"$(launch_to_paint "$BARE" --captions)"
+  texts+=("$wall") texts_cpu+=("$cpu")
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -55,8 +60,12 @@ s=$(median "${station[@]}")
 b=$(median "${bare[@]}")
 sc=$(median "${station_cpu[@]}")
 bc=$(median "${bare_cpu[@]}")
+t=$(median "${texts[@]}")
+tc=$(median "${texts_cpu[@]}")
 echo "launch to painted window over $RUNS runs each, in turns (ms):"
 echo "  station, last session restored: median $s (range $(range "${station[@]}")), processor time $sc"
 echo "  bare window of the same size:   median $b (range $(range "${bare[@]}")), processor time $bc"
-awk -v s="$s" -v b="$b" -v sc="$sc" -v bc="$bc" \
-  'BEGIN { printf "  ratio %.2f (goal: at most 1.30); of processor time %.2f\n", s / b, sc / bc }'
+echo "  the same with the console's captions: median $t (range $(range "${texts[@]}")), processor time $tc"
+awk -v s="$s" -v b="$b" -v sc="$sc" -v bc="$bc" -v t="$t" -v tc="$tc" 'BEGIN {
+  printf "  ratio %.2f (goal: at most 1.30); of processor time %.2f\n", s / b, sc / bc
+  printf "  to the window with captions: %.2f; of processor time %.2f\n", s / t, sc / tc }'

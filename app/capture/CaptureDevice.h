@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 
-typedef struct _GstCaps GstCaps;
-
 namespace kelvora {
 
 // No camera, a camera that cannot be opened, or one that stopped delivering
@@ -49,7 +47,8 @@ public:
 // The device for a choice; never null (a choice of none gives a device that
 // always throws DeviceMissing). Opens through the factory in force.
 std::unique_ptr<CaptureDevice> openCamera(const CameraChoice& choice);
-// The station's own devices: GStreamer sources, or none.
+// The station's own devices: GStreamer sources (from the camera module), or
+// none.
 std::unique_ptr<CaptureDevice> openSystemCamera(const CameraChoice& choice);
 
 // While it lives, openCamera hands out what `factory` makes (tests put
@@ -73,13 +72,5 @@ QList<CameraChoice> findCameras();
 // The formats a source offers: a camera's from its capabilities, the
 // synthetic camera's fixed list, none for a file.
 QList<CameraFormat> offeredFormats(const CameraChoice& choice);
-
-// The sizes and rates in a camera's capabilities, largest first. Ranges are
-// offered as the common sizes and rates that lie inside them.
-QList<CameraFormat> formatsFromCaps(const GstCaps* caps);
-
-// The format to ask for when the operator chose none: 640 × 480 at the
-// highest rate up to 30 when offered, otherwise the first offered.
-CameraFormat preferredFormat(const QList<CameraFormat>& offered);
 
 } // namespace kelvora

@@ -1,7 +1,9 @@
 #include "capture/ImageFiles.h"
 
 #include "base/Failure.h"
+#include "base/FeatureModule.h"
 #include "base/FileWriting.h"
+#include "capture/GifLibrary.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,8 +11,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
-
-#include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
@@ -254,34 +254,6 @@ QImage dither(const QImage& rgb, const QList<QRgb>& palette)
     return out;
 }
 
-// ---- GIF ----
-
-int writeToDevice(GifFileType* gif, const GifByteType* data, int length)
-{
-    auto* device = static_cast<QIODevice*>(gif->UserData);
-    return int(device->write(reinterpret_cast<const char*>(data), length));
-}
-
-struct MapFree
-{
-    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
-
-struct GifClose
-{
-    void operator()(GifFileType* gif) const
-    {
-        int error = 0;
-        EGifCloseFile(gif, &error);
-    }
-};
-
-Failure gifError(int code)
-{
-    return Failure(QStringLiteral("GIF could not be written: ") +
-                   QString::fromUtf8(GifErrorString(code)));
-}
-
 // ---- bitmaps ----
 // The station reads and writes many uncompressed 24- and 32-bit bitmaps
 // (grabbed frames, cut-out photos); these are handled here in one pass over
@@ -467,40 +439,12 @@ QByteArray gifBytes(const QImage& picture)
 {
     if (picture.isNull())
         throw nothingToWrite();
-    const QImage indexed = toPalette(picture);
-    QList<QRgb> table = indexed.colorTable();
-    // A GIF colour table has a power-of-two size, at least two entries.
-    int bits = 1;
-    while ((1 << bits) < table.size())
-        ++bits;
-    while (table.size() < (1 << bits))
-        table.append(qRgb(0, 0, 0));
-    std::vector<GifColorType> colours;
-    for (const QRgb c : table)
-        colours.push_back({GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))});
-    std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(1 << bits, colours.data()));
-    if (!map)
-        throw Failure(QStringLiteral("GIF could not be written"));
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    int error = 0;
-    std::unique_ptr<GifFileType, GifClose> gif(EGifOpen(&buffer, &writeToDevice, &error));
-    if (!gif)
-        throw gifError(error);
-    const int w = indexed.width(), h = indexed.height();
-    if (EGifPutScreenDesc(gif.get(), w, h, bits, 0, map.get()) == GIF_ERROR ||
-        EGifPutImageDesc(gif.get(), 0, 0, w, h, false, nullptr) == GIF_ERROR)
-        throw gifError(gif->Error);
-    for (int y = 0; y < h; ++y) {
-        // giflib takes a writable line but only reads it.
-        auto* line = const_cast<GifPixelType*>(indexed.constScanLine(y));
-        if (EGifPutLine(gif.get(), line, w) == GIF_ERROR)
-            throw gifError(gif->Error);
-    }
-    if (EGifCloseFile(gif.release(), &error) == GIF_ERROR)
-        throw gifError(error);
-    return buffer.data();
+    QString error;
+    QByteArray bytes =
+        featureLibrary<GifLibrary>("kelvora_gif", kGifEntry).encode(toPalette(picture), error);
+    if (!error.isEmpty())
+        throw Failure(error);
+    return bytes;
 }
 
 void writeBitmap(const QImage& picture, const QString& path)

@@ -2,10 +2,56 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#else
 #include <QLockFile>
+#endif
 
 namespace kelvora {
+
+#ifdef Q_OS_UNIX
+// A lock the system holds on the open file: it goes with the process
+// however it ends, and taking it writes nothing to the disk. The file
+// stays, empty.
+struct SingleInstance::Lock
+{
+    explicit Lock(const QString& file) : path(QFile::encodeName(file)) {}
+    ~Lock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+    bool tryLock()
+    {
+        if (fd < 0)
+            fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+
+    QByteArray path;
+    int fd = -1;
+};
+#else
+struct SingleInstance::Lock
+{
+    explicit Lock(const QString& path) : file(path)
+    {
+        file.setStaleLockTime(0); // only a dead owner makes a lock stale
+    }
+    bool tryLock() { return file.tryLock(0); }
+
+    QLockFile file;
+};
+#endif
 
 SingleInstance::SingleInstance(const QString& stationFolder)
 {
@@ -18,15 +64,14 @@ SingleInstance::SingleInstance(const QString& stationFolder)
                                                     QCryptographicHash::Sha1);
     m_path = dir + QStringLiteral("/kelvora-") + QString::fromLatin1(key.toHex().left(16)) +
              QStringLiteral(".lock");
-    m_lock = std::make_unique<QLockFile>(m_path);
-    m_lock->setStaleLockTime(0); // only a dead owner makes a lock stale
+    m_lock = std::make_unique<Lock>(m_path);
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::acquire()
 {
-    return m_lock->tryLock(0);
+    return m_lock->tryLock();
 }
 
 } // namespace kelvora

@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class QLockFile;
-
 namespace kelvora {
 
 // One running program per user and station folder. The lock dies with the
@@ -23,8 +21,9 @@ public:
     QString lockPath() const { return m_path; }
 
 private:
+    struct Lock;
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<Lock> m_lock;
 };
 
 } // namespace kelvora

@@ -12,8 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <cardex/Cardex.h>
+
+#include <algorithm>
 
 namespace kelvora {
 namespace {
@@ -73,12 +76,13 @@ std::array<QString, 5> systemFileStorageSet()
     const ConfigWorkCopy copy(workCopyPath(), configurationKey());
     if (!copy.ok())
         throw Failure(kConfigMissing);
-    cCardex cardex;
+    const QStringList values =
+        cCardex().ReadKeyVals(copy.path(), kConfigSection,
+                              {QStringLiteral("SaveCatalogue"), QStringLiteral("SaveFormat"),
+                               QStringLiteral("SaveCatalogueBackup"), QStringLiteral("SavePrefix"),
+                               QStringLiteral("SaveSuffix")});
     std::array<QString, 5> set;
-    const char* const keys[] = {"SaveCatalogue", "SaveFormat", "SaveCatalogueBackup", "SavePrefix",
-                                "SaveSuffix"};
-    for (size_t i = 0; i < set.size(); ++i)
-        set[i] = cardex.ReadKeyVal(copy.path(), kConfigSection, QLatin1String(keys[i]));
+    std::copy(values.begin(), values.end(), set.begin());
     resolveFolder(set[0]);
     resolveFolder(set[2]);
     return set;
@@ -95,11 +99,18 @@ void LoadSystemConfig(AppSettings& s)
     }
     s.ConfigWorkFile = work;
 
-    cCardex cardex;
+    // The file is read once for all the keys.
+    QStringList names;
+    for (const auto& keys : {systemConfigKeys(), laterConfigKeys()}) {
+        for (const char* name : keys)
+            names.append(QLatin1String(name));
+    }
+    const QStringList values = cCardex().ReadKeyVals(work, kConfigSection, names);
+    const auto system = systemConfigKeys().size();
     QString sysPassWord;
-    for (const char* name : systemConfigKeys()) {
-        const QString keyName = QLatin1String(name);
-        const QString value = cardex.ReadKeyVal(work, kConfigSection, keyName);
+    for (qsizetype i = 0; i < qsizetype(system); ++i) {
+        const QString& keyName = names[i];
+        const QString& value = values[i];
         if (keyName == QLatin1String("SysPassWord")) {
             sysPassWord = value;
             continue;
@@ -109,11 +120,9 @@ void LoadSystemConfig(AppSettings& s)
                                           : NumberReading::Leading;
         applyFileValue(s, *findSettingKey(keyName), value, reading);
     }
-    for (const char* name : laterConfigKeys()) {
-        const QString keyName = QLatin1String(name);
-        const QString value = cardex.ReadKeyVal(work, kConfigSection, keyName);
-        if (!value.isEmpty())
-            applyFileValue(s, *findSettingKey(keyName), value);
+    for (qsizetype i = qsizetype(system); i < names.size(); ++i) {
+        if (!values[i].isEmpty())
+            applyFileValue(s, *findSettingKey(names[i]), values[i]);
     }
     resolveFolder(s.SaveCatalogue());
     resolveFolder(s.SaveCatalogueBackup());

@@ -1,10 +1,10 @@
 #include "ui/CueSound.h"
 
-#include "ui/GstPtr.h"
+#include "base/FeatureModule.h"
+#include "ui/SoundLibrary.h"
 
 #include <QFileInfo>
 #include <QTimer>
-#include <QUrl>
 
 #include <list>
 #include <memory>
@@ -13,35 +13,24 @@
 namespace kelvora {
 namespace {
 
-// A sounding cue: its pipeline is stopped before it is let go.
-struct Cue
-{
-    explicit Cue(gst::ElementPtr bin) : pipeline(std::move(bin)) {}
-    ~Cue() { gst_element_set_state(pipeline.get(), GST_STATE_NULL); }
-    Cue(const Cue&) = delete;
-    Cue& operator=(const Cue&) = delete;
-
-    gst::ElementPtr pipeline;
-};
-
 SoundPlayer* g_player = nullptr;
 
 } // namespace
 
+SoundLibrary& soundLibrary()
+{
+    return featureLibrary<SoundLibrary>("kelvora_sound", kSoundEntry);
+}
+
 struct CuePlayer::Cues
 {
     // A list, so that a cue never moves: only its own end stops it.
-    std::list<Cue> playing;
+    std::list<std::unique_ptr<Cue>> playing;
     std::unique_ptr<QTimer> reaper;
 
     void reap()
     {
-        std::erase_if(playing, [](const Cue& c) {
-            const gst::BusPtr bus(gst_element_get_bus(c.pipeline.get()));
-            const gst::MessagePtr ended(gst_bus_pop_filtered(
-                bus.get(), static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
-            return ended != nullptr;
-        });
+        std::erase_if(playing, [](const std::unique_ptr<Cue>& c) { return c->ended(); });
         if (playing.empty())
             reaper->stop();
     }
@@ -55,19 +44,11 @@ void CuePlayer::play(const QString& wavePath)
 {
     if (!QFileInfo(wavePath).isFile())
         return;
-    if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr))
+    std::unique_ptr<Cue> cue = soundLibrary().play(QFileInfo(wavePath).absoluteFilePath());
+    if (!cue)
         return;
-    GstElement* bin = gst_element_factory_make("playbin", nullptr);
-    if (!bin)
-        return;
-    std::list<Cue>& playing = m_cues->playing;
-    playing.emplace_back(gst::ElementPtr(bin));
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(wavePath).absoluteFilePath()).toEncoded();
-    g_object_set(bin, "uri", uri.constData(), nullptr);
-    if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        playing.pop_back();
-        return;
-    }
+    std::list<std::unique_ptr<Cue>>& playing = m_cues->playing;
+    playing.push_back(std::move(cue));
     // Never let cues pile up: the oldest gives way.
     if (playing.size() > static_cast<size_t>(kMaxCues))
         playing.pop_front();

@@ -17,8 +17,9 @@ public:
     virtual void play(const QString& wavePath) = 0;
 };
 
-// The real player: every cue gets its own GStreamer pipeline and play()
-// returns while it sounds; the event loop reaps the cues that have ended.
+// The real player: every cue gets its own GStreamer pipeline (in the sound
+// module) and play() returns while it sounds; the event loop reaps the cues
+// that have ended.
 class CuePlayer final : public SoundPlayer
 {
 public:

@@ -243,6 +243,14 @@ QString cCardex::ReadKeyVal(const QString& FileName, const QString& Section, con
     return detail::profileString(FileName, Section, Key);
 }
 
+QStringList cCardex::ReadKeyVals(const QString& FileName, const QString& Section,
+                                 const QStringList& Keys)
+{
+    if (!fileFound(FileName))
+        return QStringList(Keys.size());
+    return detail::profileStrings(FileName, Section, Keys);
+}
+
 qint32 cCardex::WriteKeyVal(const QString& FileName, const QString& Section, const QString& Key,
                             const QString& KeyValue)
 {

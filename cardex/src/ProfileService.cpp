@@ -164,16 +164,15 @@ QByteArray keyLine(const QString& key, const QString& value)
 
 } // namespace
 
-QString profileString(const QString& fileName, const QString& section, const QString& key)
+namespace {
+
+QString valueOf(QByteArrayView data, QStringView section, QStringView key)
 {
-    const auto data = load(fileName);
-    if (!data)
-        return {};
-    const Place place = locate(*data, section, QStringView(key));
+    const Place place = locate(data, section, key);
     if (!place.key)
         return {};
-    QByteArrayView value = trimmed(QByteArrayView(*data).sliced(
-        place.keyValueBegin, place.key->contentEnd - place.keyValueBegin));
+    QByteArrayView value =
+        trimmed(data.sliced(place.keyValueBegin, place.key->contentEnd - place.keyValueBegin));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
@@ -182,6 +181,24 @@ QString profileString(const QString& fileName, const QString& section, const QSt
     if (nul >= 0)
         value = value.first(nul);
     return fromAnsi(value);
+}
+
+} // namespace
+
+QString profileString(const QString& fileName, const QString& section, const QString& key)
+{
+    const auto data = load(fileName);
+    return data ? valueOf(*data, section, key) : QString();
+}
+
+QStringList profileStrings(const QString& fileName, const QString& section, const QStringList& keys)
+{
+    const auto data = load(fileName);
+    QStringList values;
+    values.reserve(keys.size());
+    for (const QString& key : keys)
+        values.append(data ? valueOf(*data, section, key) : QString());
+    return values;
 }
 
 bool writeProfileString(const QString& fileName, const QString& section, const QString& key,

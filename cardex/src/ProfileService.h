@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Our own reader and writer with the rules of the Windows profile-file
 // service, so that files written by either side read the same on the other:
@@ -11,6 +12,9 @@ namespace cardex::detail {
 
 // The value of key in section, or empty text.
 QString profileString(const QString& fileName, const QString& section, const QString& key);
+// The values of several keys of one section, the file read once.
+QStringList profileStrings(const QString& fileName, const QString& section,
+                           const QStringList& keys);
 
 // The writers never create a file; false when it cannot be read or written.
 // An existing key's value is replaced on its own line; a new key goes after

@@ -222,6 +222,11 @@ private slots:
         const QString f = name.isEmpty() ? QString() : dir->filePath(name);
         const QList<std::pair<const char*, std::function<QVariant()>>> calls{
             {"ReadKeyVal", [&] { return QVariant(cdx.ReadKeyVal(f, "A", "x")); }},
+            {"ReadKeyVals",
+             [&] {
+                 const QStringList values = cdx.ReadKeyVals(f, "A", {"x", "y"});
+                 return QVariant(values == QStringList(2) ? QString() : values.join('|'));
+             }},
             {"WriteKeyVal", [&] { return QVariant(cdx.WriteKeyVal(f, "A", "x", "2")); }},
             {"DeleteSection", [&] { return QVariant(cdx.DeleteSection(f, "A")); }},
             {"DeleteKey", [&] { return QVariant(cdx.DeleteKey(f, "A", "x")); }},
@@ -335,6 +340,9 @@ private slots:
         QFETCH(QString, value);
         const QString f = file(content);
         QCOMPARE(cdx.ReadKeyVal(f, section, key), value);
+        // Read with others in one pass, the same.
+        QCOMPARE(cdx.ReadKeyVals(f, section, {"absent", key, key.toLower()}),
+                 QStringList({QString(), value, cdx.ReadKeyVal(f, section, key.toLower())}));
         QVERIFY(boxes.isEmpty());
     }
 

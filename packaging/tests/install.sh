@@ -49,9 +49,11 @@ run_installed() {
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 for f in bin/kelvora lib/kelvora/kelvora_vision.so lib/kelvora/kelvora_reportfiles.so \
-         lib/kelvora/kelvora_cardcodes.so lib/kelvora/kelvora_photometadata.so \
-         share/man/man1/kelvora.1.gz share/man/man1/kelvora-config.1.gz \
+                  share/man/man1/kelvora.1.gz share/man/man1/kelvora-config.1.gz \
          share/doc/kelvora/copyright share/doc/kelvora/changelog.gz \
+         lib/kelvora/kelvora_cardcodes.so lib/kelvora/kelvora_camera.so lib/kelvora/kelvora_sound.so \
+         lib/kelvora/kelvora_keychain.so lib/kelvora/kelvora_gif.so \
+         lib/kelvora/kelvora_filesources.so lib/kelvora/kelvora_photometadata.so \
          share/applications/org.kelvora.Kelvora.desktop \
          share/metainfo/org.kelvora.Kelvora.metainfo.xml \
          share/icons/hicolor/scalable/apps/kelvora.svg share/kelvora/res; do

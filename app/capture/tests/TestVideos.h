@@ -2,7 +2,7 @@
 
 // Video files made for the tests with the camera's own framework.
 
-#include "capture/Gst.h"
+#include "capture/camera/Gst.h"
 
 #include <QString>
 #include <QTest>

@@ -1,17 +1,23 @@
 #include <QtTest>
 
 #include "base/PhotoMetadata.h"
+#include "base/FeatureModule.h"
 #include "base/StationFolder.h"
+#include "capture/CameraLibrary.h"
 #include "capture/CardCodeLibrary.h"
+#include "capture/GifLibrary.h"
 #include "capture/VisionLibrary.h"
+#include "console/KeychainStore.h"
 #include "console/SingleInstance.h"
 #include "console/Startup.h"
 #include "console/fMain.h"
+#include "datasource/FileSourceLibrary.h"
 #include "profiles/LastSession.h"
 #include "reports/kit/ReportFilesLibrary.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
+#include "ui/SoundLibrary.h"
 
 using namespace kelvora;
 
@@ -140,13 +146,35 @@ private slots:
 #ifdef Q_OS_LINUX
     // Starting, with a last session to restore or without, loads none of the
     // libraries of features not used yet (computer vision, card codes, TIFF
-    // and workbook files, photo metadata); each comes from its module beside the program
-    // when asked. (The restore's camera test may bring in Qt's own image
-    // plugins, TIFF among them: that is Qt's, not a feature's.)
+    // and workbook files, cameras and sounds, GIF photos, photo metadata, the secret store,
+    // Access and dBASE sources) before the console is shown; each comes from
+    // its module beside the program when asked. (The restore's camera test
+    // may bring in Qt's own image plugins, TIFF among them: that is Qt's,
+    // not a feature's.)
     void featureLibrariesWaitForTheirFeature()
     {
-        const QStringList libraries{"libopencv_core", "libZXing", "libtiff", "libxlsxwriter",
-                                    "libexiv2"};
+        struct Module
+        {
+            const char* name;
+            const char* entry;
+            QString library;
+        };
+        const Module modules[] = {
+            {"kelvora_vision", kVisionEntry, "libopencv_core"},
+            {"kelvora_cardcodes", kCardCodeEntry, "libZXing"},
+            {"kelvora_reportfiles", reports::kReportFilesEntry, "libtiff"},
+            {"kelvora_reportfiles", reports::kReportFilesEntry, "libxlsxwriter"},
+            {"kelvora_camera", kCameraEntry, "libgstvideo"},
+            {"kelvora_sound", kSoundEntry, "libgstreamer"},
+            {"kelvora_gif", kGifEntry, "libgif"},
+            {"kelvora_keychain", kKeychainEntry, "libqt6keychain"},
+            {"kelvora_filesources", db::detail::kFileSourceEntry, "libmdb"},
+            {"kelvora_filesources", db::detail::kFileSourceEntry, "libshp"},
+            {"kelvora_photometadata", kPhotoMetadataEntry, "libexiv2"},
+        };
+        QStringList libraries;
+        for (const Module& m : modules)
+            libraries << m.library;
         const auto loaded = [&] {
             QFile maps(QStringLiteral("/proc/self/maps"));
             if (!maps.open(QIODevice::ReadOnly))
@@ -173,10 +201,8 @@ private slots:
             QVERIFY(lastSessionWaiting(settings()));
             resetSettings();
         }
-        visionLibrary();
-        cardCodeLibrary();
-        reports::reportFilesLibrary();
-        photoMetadataLibrary();
+        for (const Module& m : modules)
+            QVERIFY(loadFeatureModule(QLatin1String(m.name), m.entry));
         QCOMPARE(loaded(), libraries);
     }
 #endif

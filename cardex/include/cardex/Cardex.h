@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -76,4 +77,7 @@ public:
     qint16 GetSectionIndex(const QString& FileName, const QString& Section);
     qint16 GetKeyIndex(const QString& FileName, const QString& Section, const QString& Key);
     qint16 GetKeyIndex2(const QString& FileName, qint16 SectionIndexNum, const QString& Key);
+    // ReadKeyVal of each key in turn, the file read once: one value per key.
+    QStringList ReadKeyVals(const QString& FileName, const QString& Section,
+                            const QStringList& Keys);
 };

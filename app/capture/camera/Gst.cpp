@@ -1,6 +1,6 @@
-#include "capture/Gst.h"
+#include "capture/camera/Gst.h"
 
-#include "base/Failure.h"
+#include "capture/CameraLibrary.h"
 
 #include <mutex>
 
@@ -27,14 +27,14 @@ void ensureInitialised()
         g_thread_pool_set_max_idle_time(0);
     });
     if (!failure.isEmpty())
-        throw Failure(failure);
+        throw CameraFault{failure};
 }
 
 ElementPtr makeElement(const char* factory)
 {
     GstElement* element = gst_element_factory_make(factory, nullptr);
     if (!element)
-        throw Failure(QStringLiteral("GStreamer element missing: ") + QLatin1String(factory));
+        throw CameraFault{QStringLiteral("GStreamer element missing: ") + QLatin1String(factory)};
     return ElementPtr(GST_ELEMENT(gst_object_ref_sink(element)));
 }
 
@@ -42,7 +42,7 @@ void addToBin(GstElement* bin, std::initializer_list<GstElement*> elements)
 {
     for (GstElement* e : elements) {
         if (!gst_bin_add(GST_BIN(bin), e))
-            throw Failure(QStringLiteral("GStreamer refused an element"));
+            throw CameraFault{QStringLiteral("GStreamer refused an element")};
     }
 }
 
@@ -51,9 +51,9 @@ void linkChain(std::initializer_list<GstElement*> elements)
     GstElement* previous = nullptr;
     for (GstElement* e : elements) {
         if (previous && !gst_element_link(previous, e))
-            throw Failure(QStringLiteral("GStreamer could not link ") +
-                          QString::fromUtf8(GST_ELEMENT_NAME(previous)) + QStringLiteral(" to ") +
-                          QString::fromUtf8(GST_ELEMENT_NAME(e)));
+            throw CameraFault{QStringLiteral("GStreamer could not link ") +
+                              QString::fromUtf8(GST_ELEMENT_NAME(previous)) +
+                              QStringLiteral(" to ") + QString::fromUtf8(GST_ELEMENT_NAME(e))};
         previous = e;
     }
 }
