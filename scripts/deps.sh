@@ -14,6 +14,7 @@ PACKAGES=(
   libtiff-dev libxlsxwriter-dev poppler-utils libtiff-tools python3-openpyxl
   libopencv-dev opencv-data python3-skimage libdlib-dev libdlib-data
   libzxing-dev
+  qt6-httpserver-dev qt6-websockets-dev chromium
   qtkeychain-qt6-dev libsecret-1-0
   dpkg-dev file dosfstools
 )
