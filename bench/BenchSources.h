@@ -24,10 +24,11 @@ inline QString benchPostgresConnectionString()
 }
 
 // A new SQLite roster 学生名单 (学号 primary key, 姓名, 班级, 性别, 照片, 扩展名)
-// of `rows` pupils S000001 …; photo and extension are SQL expressions of the
-// row number i. False, with the reason on standard error, when it fails.
+// of `rows` pupils S000001 … in `classes` classes; photo and extension are SQL
+// expressions of the row number i. False, with the reason on standard error,
+// when it fails.
 inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo,
-                             const QString& extension)
+                             const QString& extension, int classes = 50)
 {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(file).constData(), &db);
@@ -36,10 +37,11 @@ inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo
             "CREATE TABLE 学生名单 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
             "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BLOB, 扩展名 VARCHAR(10));"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO 学生名单 SELECT printf('S%06d', i), '张三' || i, '班' || (i % 50), "
+            "INSERT INTO 学生名单 SELECT printf('S%06d', i), '张三' || i, '班' || (i % %4), "
             "'男', %2, %3 FROM n;")
             .arg(rows)
             .arg(photo, extension)
+            .arg(classes)
             .toUtf8();
     char* error = nullptr;
     const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
@@ -55,7 +57,7 @@ inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo
 // benchmarks measure; photo and extension are SQL expressions of the row
 // number i. Returns the server's connection string; throws Failure.
 inline QString makePostgresRoster(const QString& table, int rows, const QString& photo,
-                                  const QString& extension)
+                                  const QString& extension, int classes = 50)
 {
     const QString cs = benchPostgresConnectionString();
     kelvora::db::Connection c;
@@ -65,9 +67,10 @@ inline QString makePostgresRoster(const QString& table, int rows, const QString&
                              "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BYTEA, 扩展名 VARCHAR(10))")
                   .arg(table));
     c.execute(QStringLiteral("INSERT INTO %1 SELECT 'S' || lpad(i::text, 6, '0'), '张三' || i, "
-                             "'班' || (i %% 50), '男', %2, %3 FROM generate_series(1, %4) i")
+                             "'班' || (i %% %5), '男', %2, %3 FROM generate_series(1, %4) i")
                   .arg(table, photo, extension)
                   .arg(rows)
+                  .arg(classes)
                   .replace(QStringLiteral("%%"), QStringLiteral("%")));
     return cs;
 }

@@ -1,0 +1,124 @@
+// The coordinator's page on a 100,000-row roster in 20 classes, a third of
+// whose pupils have a photo: as files in the storage folder or in the
+// roster's photo field, on SQLite and (with KELVORA_PG_PORT) PostgreSQL.
+// Each answer reads the roster and judges "collected" afresh, as a refresh
+// does. Goal: the page within 300 ms (release build). Seven answers each;
+// the median counts.
+//
+//   bench_dashboard_page [--rows N]
+
+#include "BenchSources.h"
+#include "base/StationFolder.h"
+#include "dashboard/Site.h"
+#include "datasource/ConnectionString.h"
+#include "settings/AppSettings.h"
+#include "testsupport/FakeDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kelvora;
+using namespace kelvora::dashboard;
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr int kClasses = 20;
+constexpr double kGoalMs = 300;
+
+void makePhotoFiles(const QString& folder, int rows)
+{
+    QDir().mkpath(folder);
+    for (int i = 3; i <= rows; i += 3) {
+        QFile f(folder + QStringLiteral("/S%1.jpg").arg(i, 6, 10, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("jpeg");
+    }
+}
+
+// The page of one class, answered kRuns times; its median in ms.
+bool measure(const char* what)
+{
+    Site site(settings(), {});
+    Request page;
+    page.url = QUrl(QStringLiteral("/?group=%E7%8F%AD7"));
+    page.headers = {{"Host", "127.0.0.1:8470"}};
+    QList<double> ms;
+    qsizetype bytes = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const Reply reply = site.answer(page);
+        ms << double(timer.nsecsElapsed()) / 1e6;
+        if (reply.status != 200) {
+            std::fprintf(stderr, "%s: answered %d\n", what, reply.status);
+            return false;
+        }
+        bytes = reply.body.size();
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    std::printf("  %-34s %8.1f ms (min %.1f, max %.1f; page %lld KiB)  %s\n", what, median,
+                ms.first(), ms.last(), static_cast<long long>(bytes / 1024),
+                median <= kGoalMs ? "met" : "NOT met");
+    return median <= kGoalMs;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    int rows = 100000;
+    if (args.value(1) == QLatin1String("--rows"))
+        rows = args.value(2).toInt();
+
+    QTemporaryDir dir;
+    const ScopedStationFolder station(dir.path());
+    test::FakeDialogs boxes;
+    const QString photo = QStringLiteral("CASE WHEN i % 3 = 0 THEN %1 END");
+    const QString extension = QStringLiteral("CASE WHEN i % 3 = 0 THEN 'jpg' END");
+
+    const QString roster = dir.filePath(QStringLiteral("roster.db"));
+    if (!makeSqliteRoster(roster, rows, photo.arg(QStringLiteral("randomblob(200)")), extension,
+                          kClasses))
+        return 1;
+    const QString photos = dir.filePath(QStringLiteral("photos"));
+    makePhotoFiles(photos, rows);
+    std::printf("%d roster rows in %d classes, a photo for every third; goal %.0f ms\n", rows,
+                kClasses, kGoalMs);
+
+    AppSettings& s = settings();
+    s.SaveCatalogue() = photos;
+    s.PhotoSaveFileLastName = QStringLiteral(".jpg");
+    bool met = true;
+    const auto both = [&](const char* files, const char* database) {
+        s.PhotoSaveFlag = QStringLiteral("F");
+        met = measure(files) && met;
+        s.PhotoSaveFlag = QStringLiteral("D");
+        met = measure(database) && met;
+    };
+    bindBenchRoster(s, db::sqliteConnectionString(roster));
+    both("SQLite, photos as files", "SQLite, photos in the roster");
+    if (!qEnvironmentVariableIsEmpty("KELVORA_PG_PORT")) {
+        bindBenchRoster(s,
+                        makePostgresRoster(QStringLiteral("dashboard_bench"), rows,
+                                           photo.arg(QStringLiteral("'\\x00ff'::bytea")), extension,
+                                           kClasses),
+                        QStringLiteral("dashboard_bench"));
+        both("PostgreSQL, photos as files", "PostgreSQL, photos in the roster");
+    }
+
+    if (!boxes.boxes.isEmpty()) {
+        std::fprintf(stderr, "messages shown:\n%s\n", qPrintable(boxes.texts().join('\n')));
+        return 1;
+    }
+    return met ? 0 : 2;
+}
