@@ -97,7 +97,7 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
     html += QStringLiteral("<div class=\"totals noprint\" id=\"totals\">") +
             esc(totalsText(day.collected(), day.total())) + QStringLiteral("</div>");
     html += QStringLiteral("<div class=\"stamp noprint\">刷新于 ") +
-            esc(view.readAt.toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral("</div>");
+            esc(day.readAt().toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral("</div>");
 
     html += QStringLiteral("<h2 class=\"noprint\">") + esc(label) + QStringLiteral("</h2>");
     html += QStringLiteral("<ul class=\"bars\" id=\"bars\">");

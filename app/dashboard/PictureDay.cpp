@@ -1,5 +1,6 @@
 #include "dashboard/PictureDay.h"
 
+#include "base/Environment.h"
 #include "base/Failure.h"
 #include "datasource/RecordSet.h"
 #include "datasource/ValueText.h"
@@ -61,6 +62,7 @@ PictureDay PictureDay::read(const AppSettings& s)
     const reports::CollectedTest test(s);
 
     PictureDay day;
+    day.m_readAt = clock().now();
     if (chosen.size() > kGroupField)
         day.m_groupLabel = chosen[kGroupField].label;
     const int fields = roster->fieldCount();

@@ -2,6 +2,7 @@
 
 #include "settings/AppSettings.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -36,6 +37,8 @@ public:
     // cannot be read.
     static PictureDay read(const AppSettings& s);
 
+    // When it was read.
+    QDateTime readAt() const { return m_readAt; }
     int total() const { return int(m_records.size()); }
     int collected() const { return m_collected; }
     // The grouping field's label ("班级"); empty without a reference field.
@@ -51,6 +54,7 @@ private:
     QList<GroupTally> m_groups;
     QHash<QString, qsizetype> m_groupIndex;
     QString m_groupLabel;
+    QDateTime m_readAt;
     int m_collected = 0;
 };
 

@@ -111,12 +111,11 @@ Reply Site::answer(const Request& request)
 
 Reply Site::page(const Request& request)
 {
-    const PictureDay day = PictureDay::read(m_settings);
+    const std::shared_ptr<const PictureDay> day = m_days.day();
     PageView view;
     view.group = queryValue(request, QStringLiteral("group"));
     view.token = m_access.token;
-    view.readAt = clock().now();
-    Reply reply{200, "text/html; charset=utf-8", renderDayPage(day, view), {}};
+    Reply reply{200, "text/html; charset=utf-8", renderDayPage(*day, view), {}};
     reply.headers = {{"Cache-Control", "no-store"},
                      {"Content-Security-Policy", kPagePolicy},
                      {"X-Content-Type-Options", "nosniff"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/DaySource.h"
 #include "dashboard/Thumbnails.h"
 #include "settings/AppSettings.h"
 
@@ -45,7 +46,10 @@ struct Access
 class Site
 {
 public:
-    Site(const AppSettings& s, Access access) : m_settings(s), m_access(std::move(access)) {}
+    Site(const AppSettings& s, DaySource& days, Access access)
+        : m_settings(s), m_days(days), m_access(std::move(access))
+    {
+    }
 
     Reply answer(const Request& request);
     const Thumbnails& thumbnails() const { return m_thumbnails; }
@@ -56,6 +60,7 @@ private:
     Reply photo(const Request& request);
 
     const AppSettings& m_settings;
+    DaySource& m_days;
     Access m_access;
     Thumbnails m_thumbnails;
 };

@@ -5,6 +5,7 @@
 #include "base/SecretStore.h"
 #include "base/StationFolder.h"
 #include "console/KeychainStore.h"
+#include "dashboard/DaySource.h"
 #include "dashboard/HttpServer.h"
 #include "dashboard/Site.h"
 #include "dashboard/Station.h"
@@ -109,7 +110,10 @@ int main(int argc, char* argv[])
     if (!load.notice.isEmpty())
         std::fprintf(stderr, "kelvora-dashboard: %s\n", qPrintable(load.notice));
 
-    Site site(settings(), access);
+    // The roster is read on a worker thread again and again; pages answer
+    // from the latest read at once.
+    WatchedDay days(settings(), std::chrono::seconds(2));
+    Site site(settings(), days, access);
     HttpServer server(site);
     if (server.listen(QHostAddress(address), port) == 0)
         return fail(QStringLiteral("cannot listen on %1").arg(parser.value(listenOption)));

@@ -6,6 +6,7 @@
 
 #include "base/StationFolder.h"
 #include "dashboard/DayPage.h"
+#include "dashboard/DaySource.h"
 #include "dashboard/PictureDay.h"
 #include "dashboard/Site.h"
 #include "dashboard/Station.h"
@@ -208,7 +209,9 @@ private slots:
 
         // The page: totals, a bar per class, the chosen class's missing rows,
         // a roster value escaped.
-        Site site(settings(), {});
+        // The program's way: the roster read over and over beside the answers.
+        WatchedDay days(settings(), std::chrono::milliseconds(20));
+        Site site(settings(), days, {});
         QString page = pageText(site, QStringLiteral("1班"));
         QVERIFY(page.contains(QStringLiteral("已采集 2 / 6 人")));
         QCOMPARE(page.count(QStringLiteral("data-group=")), 3);
@@ -216,8 +219,10 @@ private slots:
             QStringLiteral("<td>S2</td><td>&lt;script&gt;alert(1)&lt;/script&gt;</td>")));
         QVERIFY(!page.contains(kScript));
 
-        // Stored by another station: shown at the next answer.
+        // Stored by another station: shown once a read has begun since.
+        const int reads = days.reads();
         store(source, storage, QStringLiteral("S4"));
+        QTRY_VERIFY(days.reads() >= reads + 2);
         page = pageText(site, QStringLiteral("2班"));
         QVERIFY(page.contains(QStringLiteral("已采集 3 / 6 人")));
         QVERIFY(page.contains(QStringLiteral("尚未采集 1 人")));
@@ -270,7 +275,8 @@ private slots:
         test::bindSqliteRoster(m_station->file(QStringLiteral("roster.db")),
                                {{"S1", "张三", "1班"}});
         useStorage(Storage::Files);
-        Site site(settings(), {token});
+        FreshDay days(settings());
+        Site site(settings(), days, {token});
         Request request = get(url, host);
         request.method = method;
         if (!authorization.isEmpty())
@@ -307,7 +313,8 @@ private slots:
             }
         };
         storePhoto({600, 800});
-        Site site(settings(), {});
+        FreshDay days(settings());
+        Site site(settings(), days, {});
 
         Reply reply = site.answer(get(QStringLiteral("/photo?id=S1")));
         QCOMPARE(reply.status, 200);
