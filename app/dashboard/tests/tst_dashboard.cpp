@@ -4,6 +4,7 @@
 // rule, thumbnails, reading the station's settings, and the real program
 // read by a headless browser.
 
+#include "base/SecretStore.h"
 #include "base/StationFolder.h"
 #include "dashboard/DayPage.h"
 #include "dashboard/DaySource.h"
@@ -15,6 +16,7 @@
 #include "settings/AppSettings.h"
 #include "settings/SystemConfig.h"
 #include "testsupport/FakeDialogs.h"
+#include "testsupport/FakeSecretStore.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestRoster.h"
 #include "ui/WorkingFiles.h"
@@ -143,8 +145,9 @@ class TestDashboard : public QObject
     }
 
     // A station folder whose last session binds an SQLite roster with photo
-    // files for S1 and S3, as a station leaves it at exit.
-    void saveBoundStation()
+    // files for S1 and S3, as a station leaves it at exit (a password goes to
+    // the secret store in force).
+    void saveBoundStation(const QString& password = {})
     {
         AppSettings& s = settings();
         LoadSystemConfig(s);
@@ -158,6 +161,8 @@ class TestDashboard : public QObject
         useStorage(Storage::Files);
         writeFile(photoFile(QStringLiteral("S1")), jpegOf({300, 400}));
         writeFile(photoFile(QStringLiteral("S3")), jpegOf({300, 400}));
+        if (!password.isEmpty())
+            s.rDataBaseConnStr += QStringLiteral(";UID=admin;PWD=") + password;
         s.CheckStat = 3;
         QDir().mkpath(s.OutputCatalogue);
         QVERIFY2(SaveLastSession(s), qPrintable(m_fake->texts().join(QLatin1Char('|'))));
@@ -385,6 +390,31 @@ private slots:
         QCOMPARE(load.notice, QString());
         QCOMPARE(settings().rDataBaseTableName, QStringLiteral("people"));
         QCOMPARE(PictureDay::read(settings()).collected(), 2);
+    }
+
+    void passwordNeverShown()
+    {
+        const QString password = QStringLiteral("Geheim-42");
+        test::FakeSecretStore store;
+        const ScopedSecretStore keeps(store);
+        saveBoundStation(password);
+        resetSettings();
+        QCOMPARE(loadStation(settings()).problem, QString());
+        QVERIFY(settings().rDataBaseConnStr.contains(password));
+
+        FreshDay days(settings());
+        Site site(settings(), days, {});
+        Reply reply = site.answer(get(QStringLiteral("/")));
+        QCOMPARE(reply.status, 200);
+        QVERIFY(!reply.body.contains(password.toUtf8()));
+        // Nor when the roster is out of reach, in the answer or the messages.
+        QVERIFY(QFile::remove(m_station->file(QStringLiteral("data/roster.db"))));
+        for (const QString& path : {QStringLiteral("/"), QStringLiteral("/photo?id=S1")}) {
+            reply = site.answer(get(path));
+            QCOMPARE(reply.status, 503);
+            QVERIFY(!reply.body.contains(password.toUtf8()));
+        }
+        QVERIFY(!m_fake->texts().join(QLatin1Char('\n')).contains(password));
     }
 
     // The program as a coordinator starts it, read by a real browser.
