@@ -3,8 +3,10 @@
 #include "datasource/Database.h"
 #include "settings/AppSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -73,6 +75,24 @@ inline QString makePostgresRoster(const QString& table, int rows, const QString&
                   .arg(classes)
                   .replace(QStringLiteral("%%"), QStringLiteral("%")));
     return cs;
+}
+
+// The roster size a benchmark was asked for ("--rows N"), or `fallback`.
+inline int rowsOption(const QStringList& args, int fallback)
+{
+    return args.value(1) == QLatin1String("--rows") ? args.value(2).toInt() : fallback;
+}
+
+// Photo files (a few bytes each) for every third pupil of those rosters,
+// named by index value as the capture names them.
+inline void makeEveryThirdPhotoFile(const QString& folder, int rows)
+{
+    QDir().mkpath(folder);
+    for (int i = 3; i <= rows; i += 3) {
+        QFile f(folder + QStringLiteral("/S%1.jpg").arg(i, 6, 10, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("jpeg");
+    }
 }
 
 // Binds the roster makeSqliteRoster makes (or the same table elsewhere), its

@@ -10,6 +10,7 @@
 //   bench_dashboard_page [--rows N]
 
 #include "BenchSources.h"
+#include "BenchTiming.h"
 #include "base/StationFolder.h"
 #include "dashboard/DaySource.h"
 #include "dashboard/PictureDay.h"
@@ -35,30 +36,6 @@ namespace {
 constexpr int kRuns = 7;
 constexpr int kClasses = 20;
 constexpr double kGoalMs = 300;
-
-void makePhotoFiles(const QString& folder, int rows)
-{
-    QDir().mkpath(folder);
-    for (int i = 3; i <= rows; i += 3) {
-        QFile f(folder + QStringLiteral("/S%1.jpg").arg(i, 6, 10, QLatin1Char('0')));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("jpeg");
-    }
-}
-
-double median(QList<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-template <typename Work> double msOf(Work&& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 // The page of one class answered from the latest read, and reads alone.
 bool measure(const char* what)
@@ -96,10 +73,7 @@ bool measure(const char* what)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    int rows = 100000;
-    if (args.value(1) == QLatin1String("--rows"))
-        rows = args.value(2).toInt();
+    const int rows = rowsOption(app.arguments(), 100000);
 
     QTemporaryDir dir;
     const ScopedStationFolder station(dir.path());
@@ -112,7 +86,7 @@ int main(int argc, char** argv)
                           kClasses))
         return 1;
     const QString photos = dir.filePath(QStringLiteral("photos"));
-    makePhotoFiles(photos, rows);
+    makeEveryThirdPhotoFile(photos, rows);
     std::printf("%d roster rows in %d classes, a photo for every third; goal %.0f ms\n", rows,
                 kClasses, kGoalMs);
 

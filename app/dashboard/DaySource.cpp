@@ -2,7 +2,32 @@
 
 #include "base/Failure.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+
 namespace kelvora::dashboard {
+namespace {
+
+// Waits until `done` holds. A box the watcher shows while it reads is put up
+// on the interface thread, and the watcher waits for it: waiting there, the
+// boxes handed over are shown meanwhile (and nothing else is delivered).
+template <typename Done>
+void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Done done)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        changed.wait(lock, done);
+        return;
+    }
+    while (!changed.wait_for(lock, std::chrono::milliseconds(20), done)) {
+        lock.unlock();
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+        lock.lock();
+    }
+}
+
+} // namespace
 
 std::shared_ptr<const PictureDay> FreshDay::day()
 {
@@ -17,10 +42,11 @@ WatchedDay::WatchedDay(const AppSettings& s, std::chrono::milliseconds pause)
 WatchedDay::~WatchedDay()
 {
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_stopping = true;
+        m_changed.notify_all();
+        waitUntil(lock, m_changed, [this] { return m_stopped; });
     }
-    m_changed.notify_all();
     m_worker.join();
 }
 
@@ -44,12 +70,14 @@ void WatchedDay::watch()
         m_changed.notify_all();
         m_changed.wait_for(lock, m_pause, [this] { return m_stopping; });
     }
+    m_stopped = true;
+    m_changed.notify_all();
 }
 
 std::shared_ptr<const PictureDay> WatchedDay::day()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_reads > 0; });
+    waitUntil(lock, m_changed, [this] { return m_reads > 0; });
     if (!m_failure.isEmpty())
         throw Failure(m_failure, ErrorNumber::CannotReadFile);
     return m_latest;

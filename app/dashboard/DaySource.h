@@ -62,6 +62,7 @@ private:
     QString m_failure;
     int m_reads = 0;
     bool m_stopping = false;
+    bool m_stopped = false;
     std::thread m_worker; // last: starts once the rest is set up
 };
 

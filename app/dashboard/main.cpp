@@ -23,25 +23,16 @@ using namespace kelvora::dashboard;
 
 namespace {
 
-// Nobody sits at the dashboard: boxes go to standard error, questions and
-// dialogs are answered as cancelled.
+// Nobody sits at the dashboard: its dialogs are answered as cancelled (no
+// password is asked for); its boxes go where a program without windows has
+// them, standard error.
 class ConsoleDialogs final : public OperatorDialogs
 {
 public:
-    MsgAnswer message(MsgIcon, const QString& title, const QString& text,
+    MsgAnswer message(MsgIcon icon, const QString& title, const QString& text,
                       MsgButtons buttons) override
     {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(displayText(text)));
-        switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::OkCancel:
-        case MsgButtons::YesNoCancel:
-            return MsgAnswer::Cancel;
-        case MsgButtons::YesNo:
-            break;
-        }
-        return MsgAnswer::No;
+        return messages().message(icon, title, text, buttons);
     }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -97,6 +88,8 @@ int main(int argc, char* argv[])
 
     ConsoleDialogs console;
     setDialogs(&console);
+    // The boxes stay the standing ones.
+    setMessages(nullptr);
     // The station's own rule for its folder; an option stands for KELVORA_HOME.
     if (parser.isSet(folderOption))
         qputenv("KELVORA_HOME", parser.value(folderOption).toLocal8Bit());

@@ -402,13 +402,14 @@ private slots:
         QCOMPARE(loadStation(settings()).problem, QString());
         QVERIFY(settings().rDataBaseConnStr.contains(password));
 
-        FreshDay days(settings());
+        WatchedDay days(settings(), std::chrono::milliseconds(20));
         Site site(settings(), days, {});
         Reply reply = site.answer(get(QStringLiteral("/")));
         QCOMPARE(reply.status, 200);
         QVERIFY(!reply.body.contains(password.toUtf8()));
         // Nor when the roster is out of reach, in the answer or the messages.
         QVERIFY(QFile::remove(m_station->file(QStringLiteral("data/roster.db"))));
+        QTRY_COMPARE(site.answer(get(QStringLiteral("/"))).status, 503);
         for (const QString& path : {QStringLiteral("/"), QStringLiteral("/photo?id=S1")}) {
             reply = site.answer(get(path));
             QCOMPARE(reply.status, 503);
