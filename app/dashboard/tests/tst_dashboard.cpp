@@ -474,6 +474,22 @@ private slots:
         QVERIFY(dom.contains(QStringLiteral("<td>S4</td><td>赵六</td>")));
         QVERIFY(dom.contains(QStringLiteral("<td>S6</td><td>孙八</td>")));
         QVERIFY(!dom.contains(QStringLiteral("<td>S2</td>")));
+
+        // A roster gone out of reach: the program says so on its console and
+        // answers that it cannot read it, and goes on.
+        QVERIFY(QFile::remove(m_station->file(QStringLiteral("data/roster.db"))));
+        const auto status = [&] {
+            QNetworkRequest request(QUrl(base));
+            request.setRawHeader("Authorization", "Bearer s3cret");
+            std::unique_ptr<QNetworkReply> reply(net.get(request));
+            QEventLoop answered;
+            connect(reply.get(), &QNetworkReply::finished, &answered, &QEventLoop::quit);
+            if (!reply->isFinished())
+                answered.exec();
+            return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(status(), 503, 20000);
+        QVERIFY(server.state() == QProcess::Running);
     }
 };
 
