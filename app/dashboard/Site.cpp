@@ -1,10 +1,10 @@
 #include "dashboard/Site.h"
 
-#include "base/Environment.h"
 #include "base/Failure.h"
 #include "dashboard/DayPage.h"
 
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 
 namespace kelvora::dashboard {
@@ -71,7 +71,7 @@ QString randomToken()
         QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
     QString token;
     for (int i = 0; i < 32; ++i)
-        token += kAlphabet[randomSource().between(0, int(kAlphabet.size()) - 1)];
+        token += kAlphabet[QRandomGenerator::system()->bounded(int(kAlphabet.size()))];
     return token;
 }
 

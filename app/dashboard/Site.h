@@ -65,7 +65,8 @@ private:
     Thumbnails m_thumbnails;
 };
 
-// A token of 32 letters and digits from the random source.
+// A token of 32 letters and digits. A secret: from the operating system's
+// generator, which no test replaces.
 QString randomToken();
 
 // Whether the address is a loopback one (127.0.0.0/8, ::1).

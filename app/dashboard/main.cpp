@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -90,6 +91,7 @@ int main(int argc, char* argv[])
     setDialogs(&console);
     // The boxes stay the standing ones.
     setMessages(nullptr);
+    const auto noDialogs = qScopeGuard([] { setDialogs(nullptr); });
     // The station's own rule for its folder; an option stands for KELVORA_HOME.
     if (parser.isSet(folderOption))
         qputenv("KELVORA_HOME", parser.value(folderOption).toLocal8Bit());
@@ -97,6 +99,7 @@ int main(int argc, char* argv[])
     // A roster password the last session left out is in the desktop's store.
     KeychainStore keychain;
     setStandingSecretStore(&keychain);
+    const auto noKeychain = qScopeGuard([] { setStandingSecretStore(nullptr); });
     const StationLoad load = loadStation(settings());
     if (!load.problem.isEmpty())
         return fail(load.problem);
@@ -120,8 +123,5 @@ int main(int argc, char* argv[])
     if (randomToken)
         std::printf("kelvora-dashboard: every request must carry this token (made for this run)\n");
     std::fflush(stdout);
-    const int code = QCoreApplication::exec();
-    setStandingSecretStore(nullptr);
-    setDialogs(nullptr);
-    return code;
+    return QCoreApplication::exec();
 }
