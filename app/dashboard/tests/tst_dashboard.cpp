@@ -479,7 +479,7 @@ private slots:
         // answers that it cannot read it, and goes on.
         QVERIFY(QFile::remove(m_station->file(QStringLiteral("data/roster.db"))));
         const auto status = [&] {
-            QNetworkRequest request(QUrl(base));
+            QNetworkRequest request{QUrl(base)};
             request.setRawHeader("Authorization", "Bearer s3cret");
             std::unique_ptr<QNetworkReply> reply(net.get(request));
             QEventLoop answered;
