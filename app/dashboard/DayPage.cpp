@@ -42,7 +42,7 @@ h1{font-size:1.4em;margin:0 0 .3em}
   color:inherit;text-decoration:none;padding:.1em .3em}
 .bars a.chosen{background:#eef3ff;font-weight:bold}
 .track{background:#e4e4e4;height:1em;border-radius:.2em;overflow:hidden}
-.fill{background:#3a8f3a;height:100%}
+.fill{display:block;background:#3a8f3a;height:100%}
 .count{text-align:right;font-variant-numeric:tabular-nums}
 table{border-collapse:collapse;margin:.4em 0 1.2em}
 td,th{border:1px solid #bbb;padding:.2em .6em;text-align:left}

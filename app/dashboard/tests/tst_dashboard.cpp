@@ -475,6 +475,35 @@ private slots:
         QVERIFY(dom.contains(QStringLiteral("<td>S6</td><td>孙八</td>")));
         QVERIFY(!dom.contains(QStringLiteral("<td>S2</td>")));
 
+        // Drawn: the bars are filled as far as their classes are collected
+        // (half of 1班, none of 10班).
+        const QString shot = profile.filePath(QStringLiteral("page.png"));
+        QProcess painter;
+        painter.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                                 QStringLiteral("--disable-gpu"),
+                                 QStringLiteral("--user-data-dir=") + profile.filePath("shot"),
+                                 QStringLiteral("--window-size=1000,700"),
+                                 QStringLiteral("--screenshot=") + shot,
+                                 base + QStringLiteral("?token=s3cret")});
+        QVERIFY(painter.waitForFinished(120000));
+        const QImage page(shot);
+        QVERIFY2(!page.isNull(), qPrintable(shot));
+        // The widest green is 1班's fill, the widest grey the empty track of 10班.
+        int green = 0;
+        int track = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            int g = 0;
+            int t = 0;
+            for (int x = 0; x < page.width(); ++x) {
+                g += page.pixel(x, y) == qRgb(0x3a, 0x8f, 0x3a) ? 1 : 0;
+                t += page.pixel(x, y) == qRgb(0xe4, 0xe4, 0xe4) ? 1 : 0;
+            }
+            green = qMax(green, g);
+            track = qMax(track, t);
+        }
+        QVERIFY2(track > 100 && qAbs(2 * green - track) <= 8,
+                 qPrintable(QStringLiteral("fill %1 of %2 px").arg(green).arg(track)));
+
         // A roster gone out of reach: the program says so on its console and
         // answers that it cannot read it, and goes on.
         QVERIFY(QFile::remove(m_station->file(QStringLiteral("data/roster.db"))));
