@@ -4,6 +4,8 @@
 #include "capture/CapturePipeline.h"
 #include "capture/VideoCaptureControl.h"
 #include "datasource/HistoryLog.h"
+#include "settings/AppSettings.h"
+#include "testsupport/TempStation.h"
 
 #include <QImage>
 
@@ -12,6 +14,28 @@ namespace kelvora {
 inline QString stampText(int serial)
 {
     return QStringLiteral("S%1").arg(serial);
+}
+
+// The settings of a bench capture: direct naming, file storage in the
+// station's photos folder, a 300 dpi JPEG, stamped or not.
+inline void configureBenchCapture(const test::TempStation& station, bool stamp)
+{
+    resetSettings();
+    AppSettings& s = settings();
+    s.ButtonsStat[1] = false;
+    s.EndSaveFlag = true;
+    s.PhotoSaveFlag = QStringLiteral("F");
+    s.SaveCatalogue() = station.file(QStringLiteral("photos"));
+    s.SaveFormat() = QStringLiteral("JPEG 文件交换格式(*.jpg)");
+    s.PhotoWidthDPI = 300;
+    s.PhotoHeightDPI = 300;
+    s.PhotoTextFlag = stamp ? QStringLiteral("T") : QStringLiteral("F");
+    s.PhotoTextFontName = QStringLiteral("DejaVu Sans");
+    s.PhotoTextFontSize = 12; // 16 pixels
+    s.PhotoTextFontColor = 0x0000ff;
+    s.PhotoTextLeft = 4;
+    s.PhotoTextTop = 100;
+    s.OptionCover = true;
 }
 
 inline CaptureGeometry benchGeometry()

@@ -49,26 +49,6 @@ constexpr double kFloorGoal = 1.5;
 constexpr double kConvertGoal = 10.0;
 constexpr int kPairsPerConvert = 4;
 
-void configure(const test::TempStation& station, bool stamp)
-{
-    resetSettings();
-    AppSettings& s = settings();
-    s.ButtonsStat[1] = false;
-    s.EndSaveFlag = true;
-    s.PhotoSaveFlag = QStringLiteral("F");
-    s.SaveCatalogue() = station.file(QStringLiteral("photos"));
-    s.SaveFormat() = QStringLiteral("JPEG 文件交换格式(*.jpg)");
-    s.PhotoWidthDPI = 300;
-    s.PhotoHeightDPI = 300;
-    s.PhotoTextFlag = stamp ? QStringLiteral("T") : QStringLiteral("F");
-    s.PhotoTextFontName = QStringLiteral("DejaVu Sans");
-    s.PhotoTextFontSize = 12; // 16 pixels
-    s.PhotoTextFontColor = 0x0000ff;
-    s.PhotoTextLeft = 4;
-    s.PhotoTextTop = 100;
-    s.OptionCover = true;
-}
-
 // The photo alone: cut, stamp and encode the same frame as the capture, then
 // one synced write of it under a fresh name.
 class Floor
@@ -167,7 +147,7 @@ void sideBySide(benchmark::State& state, const std::string& kind, bool stamp)
     };
     test::TempStation station;
     QDir().mkpath(station.file(QStringLiteral("tmp")));
-    configure(station, stamp);
+    configureBenchCapture(station, stamp);
     test::FakeDialogs dialogs;
     BenchHost host;
     runCapture(host, settings()); // the camera starts and the history database is made

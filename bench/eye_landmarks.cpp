@@ -4,7 +4,6 @@
 //
 //   bench_eye_landmarks
 
-#include "capture/EyeLandmarks.h"
 #include "capture/FaceGuide.h"
 
 #include <QElapsedTimer>
@@ -24,7 +23,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QString portrait =
         QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
-    if (!QFileInfo::exists(portrait) || EyeLandmarks::modelPath().isEmpty()) {
+    if (!QFileInfo::exists(portrait) || EyeFinder::landmarkModelPath().isEmpty()) {
         std::printf("the portrait (python3-skimage) or the landmark model (libdlib-data) is "
                     "missing\n");
         return 1;
@@ -35,7 +34,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer load;
     load.start();
-    const EyeLandmarks eyes;
+    const EyeFinder eyes;
     const double loadMs = double(load.nsecsElapsed()) / 1e6;
     const FaceDetector detector;
     const QList<QRect> faces = detector.faces(picture);

@@ -14,9 +14,10 @@ PACKAGES=(
   libtiff-dev libxlsxwriter-dev poppler-utils libtiff-tools python3-openpyxl
   libopencv-dev opencv-data python3-skimage libdlib-dev libdlib-data
   libzxing-dev
+  libexiv2-dev liblcms2-dev libimage-exiftool-perl
   qt6-httpserver-dev qt6-websockets-dev chromium
   qtkeychain-qt6-dev libsecret-1-0
-  dpkg-dev file dosfstools
+  dpkg-dev file dosfstools help2man lintian
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,6 +5,7 @@
 #include "base/FileWriting.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
+#include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
 #include "capture/Backdrop.h"
 #include "capture/FaceGuide.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 
 #include <exception>
+#include <utility>
 
 namespace kelvora {
 namespace {
@@ -43,7 +45,12 @@ const QString kBackupFailed =
     QStringLiteral("照片已储存，但备份照片未成功储存，文件读取或写入错误。");
 const QString kOriginalNotKept = QStringLiteral("· 提示信息：照片已储存，但原始照片未能保留。");
 const QString kBackdropNoFace = QStringLiteral("· 提示信息：照片中找不到人脸，背景未替换。");
+const QString kSimplerEyes =
+    QStringLiteral("· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。");
 const QString kBackdropKept = QStringLiteral("· 提示信息：背景未替换。");
+const QString kMetadataNotWrittenReason = QStringLiteral("照片中未能写入名单信息。");
+const QString kMetadataNotWritten =
+    QStringLiteral("· 提示信息：照片已储存，但照片中未能写入名单信息。");
 
 bool fileStorage(const AppSettings& s)
 {
@@ -184,6 +191,25 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
     return std::nullopt;
 }
 
+// The current record's index value and subject, which the photo carries.
+void noteRosterValues(CaptureHost& host, const AppSettings& s, CaptureRequest& request)
+{
+    const db::RecordSet* record = host.currentRecord();
+    const QList<DataField> fields = s.chosenDataFields();
+    const auto value = [&](qsizetype i) {
+        if (!record || i >= fields.size() || record->fieldIndex(fields[i].field) < 0)
+            return QString();
+        return db::fieldText(*record, fields[i].field).trimmed();
+    };
+    // A record that cannot be read costs the photo only its metadata here;
+    // storing it reports the failure.
+    try {
+        request.rosterIndex = value(0);
+        request.rosterSubject = value(1);
+    } catch (const Failure&) {
+    }
+}
+
 // ---- making the photo ----
 
 // The photo's bytes, or nothing when the failure has been shown.
@@ -209,6 +235,8 @@ struct MadePhoto
     std::optional<PhotoCheck> check; // when the photo was checked
     QImage frame;                    // the grabbed picture
     QRect cut;                       // where the photo was cut from it
+    QDateTime time;                  // when it was grabbed
+    bool untagged = false;           // its metadata could not be written
 };
 
 // Converts a cut-out photo to the request's format at the settings'
@@ -226,6 +254,22 @@ QByteArray convertPhoto(const QImage& photo, const AppSettings& s, const QString
         c.DrawStamp();
     }
     return c.EncodePhoto();
+}
+
+// The photo with its facts written in, when the settings ask for them and it
+// is a JPEG. A photo whose facts cannot be written is stored without them
+// (`untagged` says so): the photo itself matters more.
+QByteArray tagged(QByteArray photo, const AppSettings& s, const QString& extension,
+                  const PhotoFacts& facts, bool& untagged)
+{
+    if (!s.Tags.PhotoMetadata || !isJpegExtension(extension))
+        return photo;
+    try {
+        return tagPhoto(photo, facts);
+    } catch (const Failure&) {
+        untagged = true;
+        return photo;
+    }
 }
 
 // The colour the station's backdrop choice stands for; nullopt to keep the
@@ -282,6 +326,7 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
                                    const CaptureRequest& request)
 {
     QImage grabbed;
+    const QDateTime grabTime = clock().now();
     try {
         grabbed = host.grabFrame();
     } catch (const Failure&) {
@@ -302,17 +347,27 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
         const QPoint origin = plan->pretreat ? plan->pretreatRect.topLeft() : QPoint();
         const QRect cut = plan->photoRect.translated(origin);
         MadePhoto made;
+        made.time = grabTime;
+        const PhotoFacts facts{request.rosterIndex, request.rosterSubject, grabTime, stationName()};
+        const auto convert = [&](const QImage& picture) {
+            made.untagged = false;
+            return tagged(convertPhoto(picture, s, request.extension, request.stampText), s,
+                          request.extension, facts, made.untagged);
+        };
         const FaceDetector* detector =
             FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off ? checkDetector() : nullptr;
         if (detector) {
-            made.check = checkPhoto(grabbed, cut, *detector, photoRules(s));
+            const EyeFinder* eyes = sharedEyes();
+            made.check = checkPhoto(grabbed, cut, *detector, eyes, photoRules(s));
+            static bool simplerTold = false;
+            if (eyes && eyes->simpler() && !std::exchange(simplerTold, true))
+                host.showHint(kSimplerEyes);
         }
         // Encoded once: the preview shows these bytes and they are what is
         // stored, whatever happens while a question is open.
         const QImage photo = grabbed.copy(cut);
         const std::optional<BackdropResult> backdrop = newBackdrop(photo, s);
-        made.bytes = convertPhoto(backdrop ? backdrop->photo : photo, s, request.extension,
-                                  request.stampText);
+        made.bytes = convert(backdrop ? backdrop->photo : photo);
         made.frame = grabbed;
         made.cut = cut;
         host.showPreview(made.bytes);
@@ -323,7 +378,7 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
             if (!askYesNo(MsgIcon::Question, kNoticeTitle,
                           QStringLiteral("背景替换可能不准确：%1。使用替换后的背景吗？")
                               .arg(backdrop->reason))) {
-                made.bytes = convertPhoto(photo, s, request.extension, request.stampText);
+                made.bytes = convert(photo);
                 host.showPreview(made.bytes);
                 host.showHint(kBackdropKept);
             }
@@ -630,7 +685,10 @@ void keepCaptureOriginal(const AppSettings& s, const MadePhoto& photo,
     k.dpiY = s.PhotoHeightDPI;
     k.format = request.extension;
     k.stampText = request.stampText;
-    k.time = clock().now();
+    k.time = photo.time;
+    k.station = stationName();
+    k.rosterIndex = request.rosterIndex;
+    k.rosterSubject = request.rosterSubject;
     k.target = target;
     keepOriginal(photo.frame, k);
 }
@@ -759,7 +817,10 @@ CaptureRequest checkCaptureInput(CaptureHost& host, const AppSettings& s)
     request.extension = formatExtension(fileStorage(s) ? s.SaveFormat() : s.PhotoSaveData[2]);
     std::optional<QString> message;
     try {
-        message = checkInput(host, s, host.captureInput(), request);
+        const CaptureInput input = host.captureInput();
+        message = checkInput(host, s, input, request);
+        if (!message && input.rosterMode)
+            noteRosterValues(host, s, request);
     } catch (const Failure&) {
         // Not one of the anticipated failures: the capture ends silently.
         return {};
@@ -813,6 +874,8 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
                      photo->check ? photo->check->outcome() : QString(), clearBoxes,
                      [&] { host.playCaptureSound(); }))
         return false;
+    if (photo->untagged)
+        host.showHint(kMetadataNotWritten);
     // The photo is stored whatever becomes of its original; an original
     // kept for an earlier photo there goes, so it never replaces this one.
     try {
@@ -938,6 +1001,12 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
             ++outcome.failed;
             continue;
         }
+        // Tagged as at its capture.
+        bool untagged = false;
+        photo = tagged(photo, s, request.extension,
+                       {k.rosterIndex, k.rosterSubject, k.time, k.station}, untagged);
+        if (untagged && !outcome.reasons.contains(kMetadataNotWrittenReason))
+            outcome.reasons << kMetadataNotWrittenReason;
         if (!storeAndLog(at, photo, request, history, roster, QString(), [] {}, {})) {
             ++outcome.failed;
             continue;
@@ -951,7 +1020,7 @@ RecutOutcome recutOriginals(const AppSettings& s, db::HistoryLog& history,
         } catch (const Failure&) {
         }
     }
-    outcome.reasons = held.texts();
+    outcome.reasons = held.texts() + outcome.reasons;
     return outcome;
 }
 

@@ -116,6 +116,9 @@ struct CaptureRequest
     QString stampText;
     std::optional<db::RecordKey> record; // database storage
     QString recordLabel;                 // the record's first field, for the history
+    // Roster capture: the record's index value and subject, for the photo's metadata.
+    QString rosterIndex;
+    QString rosterSubject;
 };
 CaptureRequest checkCaptureInput(CaptureHost& host, const AppSettings& s);
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <mutex>
 
 namespace kelvora {
 
@@ -45,6 +47,9 @@ PhotoRules photoRules(const AppSettings& s)
     r.face = faceRules(s.Face);
     r.lightDiffMax = s.Quality.FaceLightDiffMax;
     r.backdropMax = s.Quality.FaceBackdropMax;
+    r.eyesClosedBelow = s.Quality.FaceEyesClosed / 100.0;
+    r.rollMax = s.Quality.FaceRollMax;
+    r.eyeDistanceMin = s.Quality.FaceEyeDistanceMin;
     return r;
 }
 
@@ -65,14 +70,25 @@ struct FaceDetector::Model
     std::unique_ptr<VisionLibrary::FaceModel> faces;
 };
 
-QString FaceDetector::modelPath()
+namespace {
+
+// The computer-vision data package's model file of that name, wherever the
+// package version puts it; empty when it is not installed.
+QString openCvData(const char* name)
 {
-    for (const char* path : {"/usr/share/opencv4/lbpcascades/lbpcascade_frontalface.xml",
-                             "/usr/share/opencv/lbpcascades/lbpcascade_frontalface.xml"}) {
-        if (QFileInfo::exists(QLatin1String(path)))
-            return QLatin1String(path);
+    for (const char* folder : {"/usr/share/opencv4/", "/usr/share/opencv/"}) {
+        const QString path = QLatin1String(folder) + QLatin1String(name);
+        if (QFileInfo::exists(path))
+            return path;
     }
     return {};
+}
+
+} // namespace
+
+QString FaceDetector::modelPath()
+{
+    return openCvData("lbpcascades/lbpcascade_frontalface.xml");
 }
 
 FaceDetector::FaceDetector() : m_model(std::make_unique<Model>())
@@ -89,6 +105,73 @@ FaceDetector::~FaceDetector() = default;
 QList<QRect> FaceDetector::faces(const QImage& picture) const
 {
     return m_model->faces->faces(picture);
+}
+
+QString EyeFinder::landmarkModelPath()
+{
+    const QString path = QStringLiteral("/usr/share/dlib/shape_predictor_68_face_landmarks.dat");
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString EyeFinder::eyeModelPath()
+{
+    return openCvData("haarcascades/haarcascade_eye.xml");
+}
+
+EyeFinder::EyeFinder()
+{
+    VisionLibrary& vision = visionLibrary();
+    if (const QString path = landmarkModelPath(); !path.isEmpty())
+        m_model = vision.landmarkModel(path);
+    if (!m_model) {
+        if (const QString path = eyeModelPath(); !path.isEmpty())
+            m_model = vision.eyeCascade(path);
+        m_simpler = true;
+    }
+    if (!m_model)
+        throw Failure(QStringLiteral("眼睛检测模型无法读取。"));
+}
+
+EyeFinder::~EyeFinder() = default;
+
+EyeMeasures EyeFinder::measure(const QImage& picture, const QRect& face) const
+{
+    return m_model->measure(picture, face);
+}
+
+namespace {
+
+std::shared_future<std::shared_ptr<const EyeFinder>>& eyesRead()
+{
+    static std::shared_future<std::shared_ptr<const EyeFinder>> read;
+    return read;
+}
+
+std::once_flag& eyesStarted()
+{
+    static std::once_flag started;
+    return started;
+}
+
+} // namespace
+
+void readEyesAhead()
+{
+    std::call_once(eyesStarted(), [] {
+        eyesRead() = std::async(std::launch::async, []() -> std::shared_ptr<const EyeFinder> {
+                         try {
+                             return std::make_shared<const EyeFinder>();
+                         } catch (const Failure&) {
+                             return nullptr;
+                         }
+                     }).share();
+    });
+}
+
+const EyeFinder* sharedEyes()
+{
+    readEyesAhead();
+    return eyesRead().get().get();
 }
 
 FaceAdvice adviseFace(const QList<QRect>& faces, const QRect& frame, const FaceRules& rules)
@@ -173,7 +256,7 @@ QString PhotoCheck::outcome() const
 }
 
 PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetector& detector,
-                      const PhotoRules& rules)
+                      const EyeFinder* eyes, const PhotoRules& rules)
 {
     PhotoCheck check;
     const QRect cut = frame.intersected(picture.rect());
@@ -200,6 +283,20 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
         }
     }
 
+    const bool oneFaceIn = faces.size() == 1 && cut.contains(faces.front());
+    if (oneFaceIn && eyes) {
+        const EyeMeasures m = eyes->measure(picture, faces.front());
+        if (m.known != EyeMeasures::Known::Nothing && !m.eyesOpen(rules.eyesClosedBelow))
+            check.reasons << QStringLiteral("眼睛可能闭着");
+        if (m.known == EyeMeasures::Known::All) {
+            if (std::abs(m.rollDegrees()) > rules.rollMax)
+                check.reasons << QStringLiteral("头部倾斜");
+            // The photo is the picture's pixels cut out: distances carry over.
+            if (m.eyeDistance() < rules.eyeDistanceMin)
+                check.reasons << QStringLiteral("两眼间距不足");
+        }
+    }
+
     VisionLibrary& vision = visionLibrary();
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     const VisionLibrary::Exposure exposure = vision.exposure(grey, cut);
@@ -213,7 +310,7 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
     const QRect judged = faces.size() == 1 ? faces.front().intersected(cut) : cut;
     if (vision.sharpness(grey, judged) < rules.sharpnessMin)
         check.reasons << QStringLiteral("照片模糊");
-    if (faces.size() == 1 && cut.contains(faces.front())) {
+    if (oneFaceIn) {
         // Light from one side: the halves of the face, without the edges
         // where hair or backdrop may show.
         const QRect face = faces.front();

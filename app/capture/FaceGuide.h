@@ -4,6 +4,7 @@
 // for an ID photo, where the alignment frame goes to frame a face, and the
 // checks a photo passes before it is stored.
 
+#include "capture/VisionLibrary.h"
 #include "settings/AppSettings.h"
 
 #include <QImage>
@@ -62,6 +63,41 @@ private:
     std::unique_ptr<Model> m_model;
 };
 
+// The eyes of faces the detector found: the 68 facial landmarks of the
+// machine-learning data package's shape model or, where that model is
+// missing, the computer-vision data package's open-eye model, which tells
+// open from closed only.
+class EyeFinder
+{
+public:
+    // Reading the shape model takes about a second: done once, off the
+    // interface thread. Throws Failure when neither model can be read.
+    EyeFinder();
+    ~EyeFinder();
+    EyeFinder(const EyeFinder&) = delete;
+    EyeFinder& operator=(const EyeFinder&) = delete;
+
+    // The eyes of the face the detector boxed in `picture`.
+    EyeMeasures measure(const QImage& picture, const QRect& face) const;
+    // Whether only the open-eye model could be read.
+    bool simpler() const { return m_simpler; }
+
+    // The model files, or empty when their data package is missing.
+    static QString landmarkModelPath();
+    static QString eyeModelPath();
+
+private:
+    std::unique_ptr<VisionLibrary::EyeModel> m_model;
+    bool m_simpler = false;
+};
+
+// The eye finder shared by the checks and the choice of frame. Its models
+// are read once, on a thread of their own, from the first call of
+// readEyesAhead(); sharedEyes() waits for that read and gives null when no
+// eye model can be read.
+void readEyesAhead();
+const EyeFinder* sharedEyes();
+
 // What the subject (or the operator, moving the frame) should change.
 enum class FaceAdvice
 {
@@ -93,11 +129,14 @@ struct PhotoRules
     FaceRules face;
     double brightnessMin = 70.0; // mean grey level of the photo, 0 to 255
     double brightnessMax = 200.0;
-    double clippedMax = 0.15;   // share of pixels at black or white (dark or white
-                                // clothes clip in good portraits too)
-    double sharpnessMin = 40.0; // variance of the Laplacian on the face
-    double lightDiffMax = 35.0; // mean grey levels between the face's left and right halves
-    double backdropMax = 10.0;  // how far the backdrop strays from one colour plane
+    double clippedMax = 0.15;      // share of pixels at black or white (dark or white
+                                   // clothes clip in good portraits too)
+    double sharpnessMin = 40.0;    // variance of the Laplacian on the face
+    double lightDiffMax = 35.0;    // mean grey levels between the face's left and right halves
+    double backdropMax = 10.0;     // how far the backdrop strays from one colour plane
+    double eyesClosedBelow = 0.20; // eye aspect ratio
+    double rollMax = 8.0;          // degrees the line through the eyes may lean
+    double eyeDistanceMin = 60.0;  // pixels between the eye centres in the photo
 };
 
 // The limits as the station's options set them.
@@ -117,8 +156,9 @@ struct PhotoCheck
 };
 
 // Checks the photo cut at `frame` from the live picture: one face, wholly in
-// the frame, of the right size and place; its exposure and sharpness.
+// the frame, of the right size and place; its eyes when `eyes` is given; its
+// exposure, sharpness, light and backdrop.
 PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetector& detector,
-                      const PhotoRules& rules);
+                      const EyeFinder* eyes, const PhotoRules& rules);
 
 } // namespace kelvora

@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "base/FileWriting.h"
+#include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 
@@ -14,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <QSysInfo>
 
 #include <algorithm>
 
@@ -172,6 +172,8 @@ std::optional<KeptOriginal> readSidecar(const QDir& folder, const QString& name)
     k.target = *target;
     k.time = QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     k.station = o.value(QStringLiteral("station")).toString();
+    k.rosterIndex = o.value(QStringLiteral("rosterIndex")).toString();
+    k.rosterSubject = o.value(QStringLiteral("rosterSubject")).toString();
     k.stored =
         QDateTime::fromString(o.value(QStringLiteral("stored")).toString(), Qt::ISODateWithMs);
     if (!k.stored.isValid())
@@ -205,7 +207,9 @@ QByteArray sidecarText(const KeptOriginal& k, const QString& frameName)
         {QStringLiteral("target"), target},
         {QStringLiteral("time"), k.time.toString(Qt::ISODateWithMs)},
         {QStringLiteral("stored"), k.stored.toString(Qt::ISODateWithMs)},
-        {QStringLiteral("station"), k.station.isEmpty() ? QSysInfo::machineHostName() : k.station}};
+        {QStringLiteral("station"), k.station.isEmpty() ? stationName() : k.station},
+        {QStringLiteral("rosterIndex"), k.rosterIndex},
+        {QStringLiteral("rosterSubject"), k.rosterSubject}};
     return QJsonDocument(sidecar).toJson();
 }
 

@@ -61,6 +61,9 @@ struct KeptOriginal
     StoredTarget target;
     QDateTime time;
     QString station;
+    // The roster's index value and subject the photo was taken of.
+    QString rosterIndex;
+    QString rosterSubject;
     // The sidecar as read: its path and when it was last written (at the
     // capture or a later cut), on the file system's clock.
     QString sidecarPath;

@@ -7,13 +7,50 @@
 #include "capture/Backdrop.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QList>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
+#include <QtMath>
+
+#include <cmath>
 #include <memory>
 
 namespace kelvora {
+
+// What a face's eyes show.
+struct EyeMeasures
+{
+    enum class Known
+    {
+        Nothing,  // no eyes were placed
+        Openness, // only whether the eyes are open (the simpler eye models)
+        All
+    };
+    Known known = Known::Nothing;
+    // Eye aspect ratio of each eye (picture left and right): the eyelids'
+    // opening against the eye's width, about 0.3 open and under 0.2 shut.
+    // The simpler models give 1 for an eye seen open, 0 for none.
+    double openLeft = 0.0;
+    double openRight = 0.0;
+    QPointF leftEye; // centres, in picture coordinates
+    QPointF rightEye;
+
+    bool eyesOpen(double closedBelow) const
+    {
+        return openLeft >= closedBelow && openRight >= closedBelow;
+    }
+    // The line through the eye centres against the horizontal, in degrees;
+    // positive when the right eye (picture right) is lower.
+    double rollDegrees() const
+    {
+        return qRadiansToDegrees(
+            std::atan2(rightEye.y() - leftEye.y(), rightEye.x() - leftEye.x()));
+    }
+    double eyeDistance() const { return QLineF(leftEye, rightEye).length(); }
+};
 
 class VisionLibrary
 {
@@ -27,6 +64,15 @@ public:
         virtual QList<QRect> faces(const QImage& picture) const = 0;
     };
 
+    // An eye model read from its file.
+    class EyeModel
+    {
+    public:
+        virtual ~EyeModel() = default;
+        // The eyes of the face the detector boxed in `picture`.
+        virtual EyeMeasures measure(const QImage& picture, const QRect& face) const = 0;
+    };
+
     // The grey levels of part of a picture.
     struct Exposure
     {
@@ -37,6 +83,11 @@ public:
     virtual ~VisionLibrary() = default;
     // None when the file cannot be read.
     virtual std::unique_ptr<FaceModel> faceModel(const QString& path) = 0;
+    // The 68 facial landmarks' shape model; none when it cannot be read.
+    virtual std::unique_ptr<EyeModel> landmarkModel(const QString& path) = 0;
+    // An open-eye model of the computer-vision data package: tells open from
+    // closed only. None when it cannot be read.
+    virtual std::unique_ptr<EyeModel> eyeCascade(const QString& path) = 0;
     virtual Exposure exposure(const QImage& grey, const QRect& part) = 0;
     // The variance of the Laplacian over part of a grey picture.
     virtual double sharpness(const QImage& grey, const QRect& part) = 0;

@@ -6,6 +6,7 @@
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
 #include "capture/CaptureDevice.h"
+#include "capture/FaceGuide.h"
 #include "capture/FaceTracker.h"
 #include "capture/Hooks.h"
 #include "capture/RosterColumn.h"
@@ -359,6 +360,10 @@ void fChildCatch::cameraStopped()
 void fChildCatch::openingDone()
 {
     m_video->show();
+    // The eye model takes a second to read: read while the operator frames.
+    const AppSettings& s = settings();
+    if (FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off || s.Quality.BestFrame)
+        readEyesAhead();
     startGuidance();
     startReadingCodes();
     m_animation->hide();

@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
+#include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
 #include "datasource/Database.h"
 #include "datasource/RunSql.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -82,6 +84,31 @@ qsizetype countOtherFormats(const QString& folder, const QString& suffix)
     return count;
 }
 
+// A JPEG leaves with its metadata completed by what the export knows for
+// sure; what the photo carries from its capture stays. One whose metadata
+// cannot be written is exported as it is.
+QByteArray withMetadata(const QByteArray& photo, const PhotoFacts& facts)
+{
+    try {
+        return tagPhoto(photo, facts);
+    } catch (const Failure&) {
+        return photo;
+    }
+}
+
+QByteArray readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot read ") + path, ErrorNumber::CannotReadFile,
+                      file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Cannot read ") + path, ErrorNumber::CannotReadFile,
+                      file.errorString());
+    return bytes;
+}
+
 void appendMissing(QStringList& fields, const QStringList& more)
 {
     for (const QString& f : more) {
@@ -134,8 +161,17 @@ QString GradedTargetFolder(const QString& exportFolder, const QString& fileName,
 
 PhotoQueryParts BuildPhotoQueryParts(const AppSettings& s, const QString& mainNameChoice)
 {
-    return {s.PhotoSaveData[0].trimmed(), mainNameFields(s, mainNameChoice),
-            s.PhotoSaveData[1].trimmed()};
+    PhotoQueryParts parts;
+    parts.photoField = s.PhotoSaveData[0].trimmed();
+    parts.mainNameFields = mainNameFields(s, mainNameChoice);
+    parts.extensionField = s.PhotoSaveData[1].trimmed();
+    const QList<DataField> fields = s.chosenDataFields();
+    if (s.Tags.PhotoMetadata && !fields.isEmpty()) {
+        parts.indexField = fields[0].field;
+        if (fields.size() > 1)
+            parts.subjectField = fields[1].field;
+    }
+    return parts;
 }
 
 std::optional<PhotoExport> PhotoExport::prepare(const AppSettings& s, const ExportRequest& request)
@@ -161,6 +197,7 @@ std::optional<PhotoExport> PhotoExport::prepare(const AppSettings& s, const Expo
 
     PhotoExport e;
     e.m_folder = folder;
+    e.m_tags = s.Tags.PhotoMetadata;
     e.m_graded = request.graded;
     if (request.graded)
         e.m_rules = request.rules;
@@ -204,8 +241,12 @@ db::SqlStatement PhotoExport::rowsQuery(bool withPhoto, bool withIdentity) const
     for (const QString& part : identity)
         sql.text(part).text(QStringLiteral(", "));
     QStringList fields = m_rowsBy == RowsBy::Key ? m_primaryKey : QStringList();
-    if (withPhoto)
+    if (withPhoto) {
         fields << m_parts.photoField;
+        for (const QString& f : {m_parts.indexField, m_parts.subjectField})
+            if (!f.isEmpty())
+                appendMissing(fields, {f});
+    }
     appendMissing(fields, m_parts.mainNameFields);
     appendMissing(fields, {m_parts.extensionField});
     sql.names(fields).text(QStringLiteral(" FROM ")).name(m_table);
@@ -312,20 +353,27 @@ public:
     PhotoReader(const PhotoReader&) = delete;
     PhotoReader& operator=(const PhotoReader&) = delete;
 
-    // The photo of the i-th name; throws when the roster has changed since
-    // the names were read.
-    QVariant photo(qsizetype i)
+    // The photo of the i-th name and the roster's facts about it; throws
+    // when the roster has changed since the names were read.
+    QVariant photo(qsizetype i, PhotoFacts& facts)
     {
         const PhotoExport& e = m_export;
-        if (e.m_rowsBy == RowsBy::Key)
-            return db::openRecordByKey(m_connection, e.m_table, {e.m_parts.photoField}, e.m_keys[i])
-                ->value(0);
+        if (e.m_rowsBy == RowsBy::Key) {
+            QStringList fields{e.m_parts.photoField};
+            for (const QString& f : {e.m_parts.indexField, e.m_parts.subjectField})
+                if (!f.isEmpty())
+                    appendMissing(fields, {f});
+            const auto record = db::openRecordByKey(m_connection, e.m_table, fields, e.m_keys[i]);
+            noteFacts(*record, facts);
+            return record->value(0);
+        }
         if (m_rows->eof() || rowName(*m_rows, e.m_parts) != e.m_names[i])
             throw db::DatabaseError(QStringLiteral("The roster changed while it was exported."),
                                     QStringLiteral("Kelvora"));
         QVariant photo;
         if (e.m_rowsBy == RowsBy::Walk) {
             photo = m_rows->value(e.m_parts.photoField);
+            noteFacts(*m_rows, facts);
         } else {
             const db::RowIdentity& id = e.m_identity;
             db::SqlStatement sql = e.rowsQuery(true, false);
@@ -346,12 +394,22 @@ public:
                 throw db::DatabaseError(QStringLiteral("The roster changed while it was exported."),
                                         QStringLiteral("Kelvora"));
             photo = one->value(e.m_parts.photoField);
+            noteFacts(*one, facts);
         }
         m_rows->moveNext();
         return photo;
     }
 
 private:
+    void noteFacts(const db::RecordSet& row, PhotoFacts& facts) const
+    {
+        const PhotoQueryParts& p = m_export.m_parts;
+        if (!p.indexField.isEmpty())
+            facts.identifier = db::fieldText(row, p.indexField).trimmed();
+        if (!p.subjectField.isEmpty())
+            facts.title = db::fieldText(row, p.subjectField).trimmed();
+    }
+
     const PhotoExport& m_export;
     db::Connection m_connection;
     bool m_transaction = false;
@@ -370,19 +428,26 @@ PhotoExportResult PhotoExport::run(const std::function<void(qsizetype done)>& pr
                 throw Failure(QStringLiteral("No file name of its own: ") + name,
                               ErrorNumber::PathFileAccess);
             const QString folder = targetFolder(name, made);
-            if (m_source == Source::Files) {
-                copyInto(m_storageFolder + QLatin1Char('/') + name, folder, name,
-                         Existing::Replace);
+            const QString source = m_storageFolder + QLatin1Char('/') + name;
+            const bool tagged = m_tags && isJpegExtension(QFileInfo(name).suffix());
+            if (m_source == Source::Files && !tagged) {
+                copyInto(source, folder, name, Existing::Replace);
+            } else if (m_source == Source::Files) {
+                // A file does not say for sure whose it is: only what the
+                // photo carries goes with it.
+                writeInto(withMetadata(readWhole(source), {}), folder, name, Existing::Replace);
             } else {
                 if (!reader)
                     reader.emplace(*this);
-                const QVariant photo = reader->photo(i);
+                PhotoFacts facts;
+                const QVariant photo = reader->photo(i, facts);
                 if (photo.isNull())
                     throw Failure(QStringLiteral("The record holds no photo"),
                                   ErrorNumber::CannotReadFile);
+                const QByteArray bytes =
+                    tagged ? withMetadata(photo.toByteArray(), facts) : photo.toByteArray();
                 // A graded export never replaces a photo already there.
-                writeInto(photo.toByteArray(), folder, name,
-                          m_graded ? Existing::Refuse : Existing::Replace);
+                writeInto(bytes, folder, name, m_graded ? Existing::Refuse : Existing::Replace);
             }
         } catch (const Failure&) {
             result.failed = name;

@@ -65,6 +65,10 @@ struct PhotoQueryParts
     QString photoField;
     QStringList mainNameFields;
     QString extensionField;
+    // The index and subject fields a photo's metadata is completed from;
+    // empty when the photos are exported as they are.
+    QString indexField;
+    QString subjectField;
 };
 // Throws Failure when a label of the choice names no data field.
 PhotoQueryParts BuildPhotoQueryParts(const AppSettings& s, const QString& mainNameChoice);
@@ -133,6 +137,7 @@ private:
     Source m_source = Source::Files;
     QString m_folder;
     bool m_graded = false;
+    bool m_tags = true; // JPEGs leave with their metadata completed
     GradingRules m_rules;
     QStringList m_names;
     // Photos the export passes over: in another format, or without extension.

@@ -155,6 +155,9 @@ QList<ProfileLine> profileLines(const AppSettings& s)
         number("FaceLightDiffMax", q.FaceLightDiffMax);
         number("FaceBackdropMax", q.FaceBackdropMax);
     }
+    // On by default: only a station that switched it off says so.
+    if (s.Tags != PhotoTagOptions())
+        boolean("PhotoMetadata", s.Tags.PhotoMetadata);
     return lines;
 }
 

@@ -543,13 +543,14 @@ void ApplyProfile(AppSettings& s, const QString& profilePath, const QString& sec
     take({"PhotoSaveFlag", "PhotoSaveFileLastName", "EndSaveFlag", "OptionCover", "OptionQuick",
           "OptionClear", "OutputCatalogue", "OptionEzToPicTime"});
     // The face guidance, the card codes, the progress line, the kept
-    // originals, the backdrop colour and the choice and checks of the frame:
-    // as the profile has them, or off.
+    // originals, the backdrop colour, the choice and checks of the frame and
+    // the photo's metadata: as the profile has them, or at their defaults.
     next.Face = FaceOptions();
     next.Scan = ScanOptions();
     next.Archive = ArchiveOptions();
     next.Backdrop = BackdropOptions();
     next.Quality = QualityOptions();
+    next.Tags = PhotoTagOptions();
     for (const char* key : laterConfigKeys()) {
         const QString name = QString::fromLatin1(key);
         if (!cardex.KeyExists(profilePath, section, name))

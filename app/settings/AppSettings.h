@@ -90,6 +90,15 @@ struct ArchiveOptions
     bool operator==(const ArchiveOptions&) const = default;
 };
 
+// What a stored JPEG carries inside it. On, it says whose it is (the
+// roster's index value and subject), when and where it was captured, its
+// print resolution and colour space; off, it is the bare picture.
+struct PhotoTagOptions
+{
+    bool PhotoMetadata = true;
+    bool operator==(const PhotoTagOptions&) const = default;
+};
+
 // The backdrop a photo is given; stored in files as its number: never
 // renumber.
 enum class BackdropChoice : qint16
@@ -193,6 +202,9 @@ public:
 
     // ---- kept originals ----
     ArchiveOptions Archive;
+
+    // ---- what a stored photo carries ----
+    PhotoTagOptions Tags;
 
     // ---- backdrop colour ----
     BackdropOptions Backdrop;

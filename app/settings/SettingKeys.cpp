@@ -90,6 +90,7 @@ constexpr SettingKey kKeys[] = {
     KV_ALIAS("ScanFind", Scan.ScanFind),
     KV_ALIAS("ShowProgress", Scan.ShowProgress),
     KV_ALIAS("KeepOriginals", Archive.KeepOriginals),
+    KV_ALIAS("PhotoMetadata", Tags.PhotoMetadata),
     KV_ALIAS("PhotoBackdrop", Backdrop.PhotoBackdrop),
     KV_ALIAS("BackdropWhite", Backdrop.BackdropWhite),
     KV_ALIAS("BackdropBlue", Backdrop.BackdropBlue),
@@ -146,11 +147,11 @@ constexpr const char* kSystemConfigKeys[] = {"ProofreadFrameGap",
 
 // Keys added later: a configuration without them keeps the defaults.
 constexpr const char* kLaterConfigKeys[] = {
-    "FaceGuide",        "FaceCheck",      "FaceHandsFree",  "FaceSteadyTime", "FaceKey",
-    "FaceHeightMin",    "FaceHeightMax",  "FaceEyesMin",    "FaceEyesMax",    "ScanFind",
-    "ShowProgress",     "KeepOriginals",  "PhotoBackdrop",  "BackdropWhite",  "BackdropBlue",
-    "BackdropRed",      "BestFrame",      "FaceEyesClosed", "FaceRollMax",    "FaceEyeDistanceMin",
-    "FaceLightDiffMax", "FaceBackdropMax"};
+    "FaceGuide",        "FaceCheck",       "FaceHandsFree",  "FaceSteadyTime", "FaceKey",
+    "FaceHeightMin",    "FaceHeightMax",   "FaceEyesMin",    "FaceEyesMax",    "ScanFind",
+    "ShowProgress",     "KeepOriginals",   "PhotoBackdrop",  "BackdropWhite",  "BackdropBlue",
+    "BackdropRed",      "BestFrame",       "FaceEyesClosed", "FaceRollMax",    "FaceEyeDistanceMin",
+    "FaceLightDiffMax", "FaceBackdropMax", "PhotoMetadata"};
 
 } // namespace
 

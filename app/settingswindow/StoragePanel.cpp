@@ -89,6 +89,11 @@ void StoragePanel::buildStorageGroup()
                              "storageDatabaseOption", QRect(136, 20, 130, 22));
     m_fileOption->setAutoExclusive(false);
     m_databaseOption->setAutoExclusive(false);
+    // Takes effect at once, as the options beside the stamp do.
+    m_metadataCheck = named(new QCheckBox(QStringLiteral("照片中写入名单信息"), group),
+                            "photoMetadataCheck", QRect(290, 20, 172, 22));
+    connect(m_metadataCheck, &QCheckBox::clicked, this,
+            [](bool on) { settings().Tags.PhotoMetadata = on; });
 
     buildFilePanel(group);
     buildDatabasePanel(group);
@@ -214,6 +219,7 @@ void StoragePanel::initStorage()
     m_dpiY->setText(QString::number(s.PhotoHeightDPI));
     fillFormats(m_formatList);
     fillFormats(m_databaseFormatList);
+    m_metadataCheck->setChecked(s.Tags.PhotoMetadata);
 }
 
 void StoragePanel::showStorage()

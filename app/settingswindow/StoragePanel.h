@@ -62,6 +62,7 @@ private:
     QLineEdit* m_folderBox;
     QPushButton* m_folderButton;
     QComboBox* m_formatList;
+    QCheckBox* m_metadataCheck;
     QCheckBox* m_backupCheck;
     QLineEdit* m_backupBox;
     QPushButton* m_backupButton;

@@ -3,6 +3,9 @@
 # --version and --help on the console, starts with a fresh home, makes its
 # station folder in ~/.local/share/kelvora and writes nothing into the
 # install tree; the dashboard beside it finds the same station folder.
+# The .deb carries its copyright, changelog and manual pages, holds
+# stripped programs and libraries, and, where lintian is installed, draws
+# no error or warning from it.
 #
 #   install.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -53,7 +56,10 @@ run_installed() {
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 for f in bin/kelvora bin/kelvora-dashboard lib/kelvora/kelvora_vision.so lib/kelvora/kelvora_reportfiles.so \
-         lib/kelvora/kelvora_cardcodes.so \
+         lib/kelvora/kelvora_cardcodes.so lib/kelvora/kelvora_photometadata.so \
+         share/man/man1/kelvora.1.gz share/man/man1/kelvora-config.1.gz \
+         share/man/man1/kelvora-dashboard.1.gz \
+         share/doc/kelvora/copyright share/doc/kelvora/changelog.gz \
          share/applications/org.kelvora.Kelvora.desktop \
          share/metainfo/org.kelvora.Kelvora.metainfo.xml \
          share/icons/hicolor/scalable/apps/kelvora.svg share/kelvora/res; do
@@ -68,4 +74,20 @@ for p in libqt6widgets6 libqt6httpserver6 libgstreamer1.0-0 libopencv-objdetect 
   echo "$depends" | grep -q "$p" || fail "deb: $p not among the dependencies: $depends"
 done
 dpkg-deb -x "$deb" "$WORK/root"
+for f in "$WORK"/root/usr/bin/* "$WORK"/root/usr/lib/kelvora/*; do
+  file -L "$f" | grep -q ', stripped' || fail "deb: $f is not stripped"
+done
+zcat "$WORK/root/usr/share/man/man1/kelvora.1.gz" | grep -q 'KELVORA_CAMERA' ||
+  fail "deb: the manual page of kelvora is not its --help"
+if dpkg-deb -I "$deb" triggers 2>/dev/null | grep -q ldconfig; then
+  fail "deb: ldconfig is triggered for the private libraries"
+fi
 run_installed "$WORK/root" "$WORK/root/usr/bin/kelvora" deb
+
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||
+    { cat "$WORK/lintian.log"; fail "deb: lintian reports errors or warnings"; }
+  echo "lintian: ok"
+else
+  echo "lintian is not installed: its check is left out"
+fi

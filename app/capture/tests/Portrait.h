@@ -43,6 +43,25 @@ inline QImage scene(const QList<Placed>& faces, double light = 1.0)
     return picture;
 }
 
+// The portrait's own head leans about this much to its left (the line
+// through its eyes, in degrees).
+inline constexpr double kPortraitRoll = 3.0;
+
+// The picture turned by `degrees` about `centre`, as a head tilted there
+// shows; what comes into view is the scene's grey.
+inline QImage turned(const QImage& upright, QPointF centre, double degrees)
+{
+    QImage picture(upright.size(), QImage::Format_RGB32);
+    picture.fill(QColor(150, 150, 150));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(centre);
+    p.rotate(degrees);
+    p.translate(-centre);
+    p.drawImage(0, 0, upright);
+    return picture;
+}
+
 // An ID photo (295 × 413) of the portrait's head and shoulders, cut out
 // along a known outline and laid on a synthetic backdrop.
 enum class Backdrop

@@ -1,7 +1,8 @@
 // The eyes of the real portrait, placed and turned as a camera would show
-// it: open or covered, the head's roll, and the distance between the eyes.
+// it: open or covered, the head's roll, and the distance between the eyes;
+// and the simpler open-eye model used where the landmarks' model is missing.
 
-#include "capture/EyeLandmarks.h"
+#include "capture/FaceGuide.h"
 #include "capture/tests/Portrait.h"
 
 #include <QFileInfo>
@@ -16,22 +17,6 @@ namespace {
 // Open eyes measure about 0.3, shut ones under 0.2.
 constexpr double kClosedBelow = 0.2;
 
-// The camera's picture of the portrait with its face box at `centre`,
-// `side` wide, turned by `degrees` about the face.
-QImage turned(QPointF centre, double side, double degrees)
-{
-    const QImage upright = test::scene({{centre, side}});
-    QImage picture(upright.size(), QImage::Format_RGB32);
-    picture.fill(QColor(150, 150, 150));
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(centre);
-    p.rotate(degrees);
-    p.translate(-centre);
-    p.drawImage(0, 0, upright);
-    return picture;
-}
-
 QRect faceBox(QPointF centre, double side)
 {
     return QRectF(centre - QPointF(side, side) / 2, QSizeF(side, side)).toRect();
@@ -43,16 +28,17 @@ class TestEyes : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<EyeLandmarks> m_eyes;
+    std::unique_ptr<EyeFinder> m_eyes;
 
 private slots:
     void initTestCase()
     {
         if (!QFileInfo::exists(test::kPortrait))
             QSKIP("the scikit-image portrait is not installed");
-        if (EyeLandmarks::modelPath().isEmpty())
+        if (EyeFinder::landmarkModelPath().isEmpty())
             QSKIP("the landmark model is not installed");
-        m_eyes = std::make_unique<EyeLandmarks>();
+        m_eyes = std::make_unique<EyeFinder>();
+        QVERIFY(!m_eyes->simpler());
     }
 
     void placedAndTurned_data()
@@ -69,11 +55,11 @@ private slots:
         QFETCH(double, degrees);
         const QPointF centre(320, 230);
         const QRect box = faceBox(centre, side);
-        const EyeMeasures m = m_eyes->measure(turned(centre, side, degrees), box);
+        const EyeMeasures m =
+            m_eyes->measure(test::turned(test::scene({{centre, side}}), centre, degrees), box);
         QVERIFY(m.eyesOpen(kClosedBelow));
-        // The portrait's own head leans about 3° to its left.
-        const double own = m_eyes->measure(turned(centre, side, 0), box).rollDegrees();
-        QVERIFY2(own > 2.0 && own < 4.5, qPrintable(QString::number(own)));
+        const double own = m_eyes->measure(test::scene({{centre, side}}), box).rollDegrees();
+        QVERIFY2(std::abs(own - test::kPortraitRoll) < 1.0, qPrintable(QString::number(own)));
         QVERIFY2(std::abs(m.rollDegrees() - own - degrees) < 1.0,
                  qPrintable(QString::number(m.rollDegrees())));
         // Its eyes lie about 0.44 of its face box apart.
@@ -81,16 +67,27 @@ private slots:
                  qPrintable(QString::number(m.eyeDistance() / side)));
     }
 
-    // A skin-coloured band over the eyes reads as eyes shut.
+    // A skin-coloured band over the eyes reads as eyes shut, to both models.
     void covered()
     {
         const QPointF centre(320, 230);
         const double side = 140;
-        QImage picture = test::scene({{centre, side}});
         const QRect box = faceBox(centre, side);
+        QImage picture = test::scene({{centre, side}});
+        const QImage open = picture;
         QPainter(&picture).fillRect(QRectF(box.left(), box.top() + 0.2 * side, side, 0.2 * side),
                                     QColor(205, 160, 130));
         QVERIFY(!m_eyes->measure(picture, box).eyesOpen(kClosedBelow));
+
+        const QString simplerPath = EyeFinder::eyeModelPath();
+        if (simplerPath.isEmpty())
+            QSKIP("the open-eye model is not installed");
+        const auto simpler = visionLibrary().eyeCascade(simplerPath);
+        QVERIFY(simpler);
+        const EyeMeasures seen = simpler->measure(open, box);
+        QCOMPARE(seen.known, EyeMeasures::Known::Openness);
+        QVERIFY(seen.eyesOpen(kClosedBelow));
+        QVERIFY(!simpler->measure(picture, box).eyesOpen(kClosedBelow));
     }
 };
 

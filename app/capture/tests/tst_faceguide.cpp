@@ -60,6 +60,7 @@ class TestFaceGuide : public QObject
     Q_OBJECT
 
     std::unique_ptr<FaceDetector> m_detector;
+    const EyeFinder* m_eyes = nullptr;
 
 private slots:
     void initTestCase()
@@ -67,6 +68,10 @@ private slots:
         if (!QFileInfo::exists(kPortrait))
             QSKIP("the scikit-image portrait is not installed");
         m_detector = std::make_unique<FaceDetector>();
+        if (EyeFinder::landmarkModelPath().isEmpty())
+            QSKIP("the landmark model is not installed");
+        m_eyes = sharedEyes();
+        QVERIFY(m_eyes && !m_eyes->simpler());
     }
 
     void findsTheFaceWhereItIs_data()
@@ -124,7 +129,7 @@ private slots:
         const QRect moved = frameToFace(faces.front(), kFrame, kCamera, FaceRules());
         QCOMPARE(moved.size(), kFrame.size());
         QCOMPARE(adviseFace(faces, moved, FaceRules()), FaceAdvice::InZone);
-        const PhotoCheck check = checkPhoto(picture, moved, *m_detector, PhotoRules());
+        const PhotoCheck check = checkPhoto(picture, moved, *m_detector, m_eyes, PhotoRules());
         QVERIFY2(check.passed(), qPrintable(check.outcome()));
 
         // At the picture's edge the frame stays inside the picture.
@@ -161,13 +166,43 @@ private slots:
         }
         QTest::newRow("half-shaded face") << shaded << kFrame << "面部光照不均";
         QTest::newRow("cluttered backdrop") << asTaken() << kAsTakenFrame << "背景不均匀";
+
+        const QRect face = faceAt(inFrame(0, 140));
+        // Eyes drawn shut: lids over each eye where the open portrait shows it.
+        QImage covered = good;
+        {
+            const EyeMeasures open = m_eyes->measure(good, m_detector->faces(good).value(0));
+            QPainter p(&covered);
+            p.setBrush(QColor(205, 160, 130));
+            const QSizeF lid(0.22 * face.width(), 0.09 * face.height());
+            for (QPointF eye : {open.leftEye, open.rightEye}) {
+                p.setPen(Qt::NoPen);
+                p.drawEllipse(eye, lid.width() / 2, lid.height() / 2);
+                // The lashes of a shut eye.
+                p.setPen(QPen(QColor(60, 40, 30), 2));
+                p.drawLine(eye - QPointF(lid.width() / 2.5, 0),
+                           eye + QPointF(lid.width() / 2.5, 0));
+            }
+        }
+        QTest::newRow("eyes covered") << covered << kFrame << "眼睛可能闭着";
+        // The head levelled first, then tilted as the subject would.
+        for (double degrees : {-12.0, -5.0, 5.0, 12.0})
+            QTest::addRow("head tilted %g°", degrees)
+                << test::turned(good, face.center(), degrees - test::kPortraitRoll) << kFrame
+                << (std::abs(degrees) > 8 ? QStringLiteral("头部倾斜") : QString());
+        // The same framing from a camera with fewer pixels.
+        const double lower = 0.7;
+        QTest::newRow("eyes too few pixels apart")
+            << good.scaled(good.size() * lower, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            << QRectF(QRectF(kFrame).topLeft() * lower, QRectF(kFrame).size() * lower).toRect()
+            << "两眼间距不足";
     }
     void checksBeforeStoring()
     {
         QFETCH(QImage, picture);
         QFETCH(QRect, frame);
         QFETCH(QString, reason);
-        const PhotoCheck check = checkPhoto(picture, frame, *m_detector, PhotoRules());
+        const PhotoCheck check = checkPhoto(picture, frame, *m_detector, m_eyes, PhotoRules());
         if (reason.isEmpty()) {
             QVERIFY2(check.passed(), qPrintable(check.outcome()));
             QCOMPARE(check.outcome(), QStringLiteral("通过"));

@@ -738,7 +738,8 @@ private slots:
         QCOMPARE(historyRows().size(), 1);
         fake->answer(MsgAnswer::Yes);
         runCapture(*host, settings());
-        QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), photo);
+        // The photo shown, which names its own record.
+        QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), shown());
 
         const QList<QVariantList> rows = historyRows();
         QCOMPARE(rows.size(), 2);
@@ -766,7 +767,7 @@ private slots:
             fake->answer(replace ? MsgAnswer::Yes : MsgAnswer::No);
             runCapture(*host, settings());
             QCOMPARE(fake->boxes.size(), asked + 2);
-            QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), replace ? photo : theirs);
+            QCOMPARE(stored(QStringLiteral("S18"))[0].toByteArray(), replace ? shown() : theirs);
             QCOMPARE(historyRows().size(), replace ? 3 : 2);
         }
     }

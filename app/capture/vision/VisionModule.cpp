@@ -62,6 +62,40 @@ private:
     mutable cv::CascadeClassifier m_cascade;
 };
 
+// Open eyes found by the eye model inside the face's upper part; a closed
+// eye is not found.
+class EyeCascadeModel final : public VisionLibrary::EyeModel
+{
+public:
+    bool load(const QString& path) { return m_cascade.load(path.toStdString()); }
+
+    EyeMeasures measure(const QImage& picture, const QRect& face) const override
+    {
+        EyeMeasures m;
+        const QRect upper = QRect(face.left(), face.top() - face.height() / 10, face.width(),
+                                  face.height() * 7 / 10)
+                                .intersected(picture.rect());
+        if (upper.isEmpty())
+            return m;
+        // Eyes are searched on a face about 120 pixels wide whatever the camera.
+        const double factor = std::min(1.0, 120.0 / face.width());
+        const QImage grey = picture.copy(upper).convertToFormat(QImage::Format_Grayscale8);
+        cv::Mat small;
+        cv::resize(greyMat(grey), small, cv::Size(), factor, factor, cv::INTER_AREA);
+        cv::equalizeHist(small, small);
+        std::vector<cv::Rect> found;
+        const int least = std::max(8, small.cols / 8);
+        m_cascade.detectMultiScale(small, found, 1.1, 3, 0, cv::Size(least, least));
+        m.known = EyeMeasures::Known::Openness;
+        const double open = found.empty() ? 0.0 : 1.0;
+        m.openLeft = m.openRight = open;
+        return m;
+    }
+
+private:
+    mutable cv::CascadeClassifier m_cascade;
+};
+
 class OpenCvVision final : public VisionLibrary
 {
 public:
@@ -72,6 +106,19 @@ public:
             return nullptr;
         // One core: detection shares the machine with the live picture.
         cv::setNumThreads(1);
+        return model;
+    }
+
+    std::unique_ptr<EyeModel> landmarkModel(const QString& path) override
+    {
+        return landmarkEyes(path);
+    }
+
+    std::unique_ptr<EyeModel> eyeCascade(const QString& path) override
+    {
+        auto model = std::make_unique<EyeCascadeModel>();
+        if (!model->load(path))
+            return nullptr;
         return model;
     }
 

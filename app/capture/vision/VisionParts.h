@@ -2,7 +2,7 @@
 
 // The pieces of the computer-vision module, behind its entry point.
 
-#include "capture/Backdrop.h"
+#include "capture/VisionLibrary.h"
 
 namespace kelvora::vision {
 
@@ -10,5 +10,7 @@ namespace kelvora::vision {
 BackdropResult cutOutBackdrop(const QImage& photo, const QRect& face, QRgb target, bool force);
 // backdropUnevenness.
 double measureUnevenness(const QImage& photo, const QRect& face);
+// landmarkModel.
+std::unique_ptr<VisionLibrary::EyeModel> landmarkEyes(const QString& path);
 
 } // namespace kelvora::vision

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
 #include "capture/CardCodeLibrary.h"
 #include "capture/VisionLibrary.h"
@@ -139,12 +140,13 @@ private slots:
 #ifdef Q_OS_LINUX
     // Starting, with a last session to restore or without, loads none of the
     // libraries of features not used yet (computer vision, card codes, TIFF
-    // and workbook files); each comes from its module beside the program
+    // and workbook files, photo metadata); each comes from its module beside the program
     // when asked. (The restore's camera test may bring in Qt's own image
     // plugins, TIFF among them: that is Qt's, not a feature's.)
     void featureLibrariesWaitForTheirFeature()
     {
-        const QStringList libraries{"libopencv_core", "libZXing", "libtiff", "libxlsxwriter"};
+        const QStringList libraries{"libopencv_core", "libZXing", "libtiff", "libxlsxwriter",
+                                    "libexiv2"};
         const auto loaded = [&] {
             QFile maps(QStringLiteral("/proc/self/maps"));
             if (!maps.open(QIODevice::ReadOnly))
@@ -174,6 +176,7 @@ private slots:
         visionLibrary();
         cardCodeLibrary();
         reports::reportFilesLibrary();
+        photoMetadataLibrary();
         QCOMPARE(loaded(), libraries);
     }
 #endif

@@ -2,6 +2,7 @@
 // roster's photo field written into the export folder, graded and not, and
 // what stops an export before or while it writes.
 
+#include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
@@ -12,6 +13,7 @@
 #include "reports/ReportData.h"
 #include "settings/AppSettings.h"
 #include "testsupport/FakeDialogs.h"
+#include "testsupport/PhotoTags.h"
 #include "testsupport/TestFiles.h"
 
 #include <QDir>
@@ -145,6 +147,9 @@ private slots:
         s.PhotoSaveFlag = QStringLiteral("F");
         s.SaveCatalogue() = m_store;
         s.PhotoSaveFileLastName = QStringLiteral(".jpg");
+        // The photos leave byte for byte as stored; what the export adds to
+        // their metadata is tested on its own.
+        s.Tags.PhotoMetadata = false;
     }
     void cleanup()
     {
@@ -426,6 +431,60 @@ private slots:
 
         QCOMPARE(missing, (QSet<QString>{QStringLiteral("S2"), QStringLiteral("S3")}));
         QCOMPARE(tree(m_out), (QStringList{".S1.jpg", ".S2张三.jpg", ".S3李四.jpg"}));
+    }
+
+    // ---- metadata ----
+
+    // A JPEG leaves with the metadata its capture wrote, completed by what
+    // the export knows for sure: a record's index value and subject, the
+    // resolution and colour profile. Other formats leave as they are.
+    void jpegsLeaveWithWhoTheyAre()
+    {
+        AppSettings& s = settings();
+        s.Tags.PhotoMetadata = true;
+        const PhotoFacts captured{QStringLiteral("S1"), QStringLiteral("张三"),
+                                  QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC),
+                                  QStringLiteral("station-7")};
+        store(QStringLiteral("S1张三.jpg"), 1);
+        writeFile(m_store + QStringLiteral("/S1张三.jpg"), tagPhoto(jpeg(1), captured));
+        store(QStringLiteral("S2李四.jpg"), 2);
+        exportPhotos(s, request(rules({2})));
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
+        test::PhotoTags tags =
+            test::readPhotoTags(contents(m_out + QStringLiteral("/S1/S1张三.jpg")));
+        QCOMPARE(tags.identifier, captured.identifier);
+        QCOMPARE(tags.title, captured.title);
+        QCOMPARE(tags.created, QStringLiteral("2024-05-06T07:08:09Z"));
+        QCOMPARE(tags.station, captured.station);
+        // A file's name does not say for sure whose it is.
+        const QByteArray bare = contents(m_out + QStringLiteral("/S2/S2李四.jpg"));
+        tags = test::readPhotoTags(bare);
+        QCOMPARE(tags.identifier, QString());
+        QCOMPARE(tags.station, QString());
+        // The resolution of the JFIF header.
+        QCOMPARE(tags.xResolution, QStringLiteral("%1/1").arg(
+                                       qRound(QImage::fromData(bare).dotsPerMeterX() * 0.0254)));
+        QVERIFY(!tags.colourProfile.isEmpty());
+
+        // From the roster, a record's own values, characters of XML and all.
+        QVERIFY(QDir(m_out).removeRecursively());
+        m_fake->boxes.clear();
+        QString reason;
+        const auto source = test::freshSource(test::Engine::SqliteNative, &reason);
+        QVERIFY2(source, qPrintable(reason));
+        const db::ScopedSqliteRoute route(source->route);
+        const QString subject = QStringLiteral("王<五> & \"小\"");
+        const QByteArray gif = jpeg(3);
+        bindRoster(*source, true, {{"S1", subject, jpeg(1), "jpg"}, {"S3", "赵六", gif, "gif"}});
+        ExportRequest q = request();
+        q.mainNameConfirmed = true;
+        q.mainNameChoice = QStringLiteral("学号");
+        exportPhotos(settings(), q);
+        QCOMPARE(m_fake->texts(), QStringList{kPhotoExportDone});
+        tags = test::readPhotoTags(contents(m_out + QStringLiteral("/S1.jpg")));
+        QCOMPARE(tags.identifier, QStringLiteral("S1"));
+        QCOMPARE(tags.title, subject);
+        QCOMPARE(contents(m_out + QStringLiteral("/S3.gif")), gif);
     }
 
     // ---- photos in the roster ----

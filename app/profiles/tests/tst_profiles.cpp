@@ -368,6 +368,30 @@ private slots:
         QCOMPARE(s.Quality, QualityOptions());
     }
 
+    // Writing the photos' metadata is on unless switched off: only a station
+    // that switched it off says so, as the last key, and a profile without
+    // the key switches it back on.
+    void photoMetadataTravelsOnlyWhenOff()
+    {
+        test::FakeDialogs fake;
+        AppSettings model = noRosterModel();
+        QVERIFY(model.Tags.PhotoMetadata);
+        for (const ProfileLine& line : profileLines(model))
+            QVERIFY(line.key != QLatin1String("PhotoMetadata"));
+        model.Tags.PhotoMetadata = false;
+        QCOMPARE(profileLines(model).last(), (ProfileLine{"PhotoMetadata", "F"}));
+        const QString path = m_station->file("bare.ini");
+        QVERIFY(ExportProfile(model, path));
+
+        TestHost host;
+        AppSettings& s = settings();
+        s.ProfileKey = kKey;
+        QVERIFY(ProfileImport(s, host).run(path));
+        QVERIFY(s == model);
+        QVERIFY(ProfileImport(s, host).run(importFile(noRosterFixture())));
+        QVERIFY(s.Tags.PhotoMetadata);
+    }
+
     void importRefusesAndChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("from");

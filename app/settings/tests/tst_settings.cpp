@@ -278,13 +278,15 @@ private slots:
         QCOMPARE(s.Archive, ArchiveOptions());
         QCOMPARE(s.Backdrop, BackdropOptions());
         QCOMPARE(s.Quality, QualityOptions());
+        QCOMPARE(s.Tags, PhotoTagOptions());
 
         writeConfig(station, QStringLiteral("[Variable Value]\nOptionEzToPicTime=1\n"
                                             "FaceGuide=T\nFaceCheck=2\nFaceHeightMin=55\n"
                                             "FaceEyesMax=\nShowProgress=T\nKeepOriginals=T\n"
-                                            "PhotoBackdrop=3\n"));
+                                            "PhotoBackdrop=3\nPhotoMetadata=F\n"));
         LoadSystemConfig(settings());
         QVERIFY(s.Archive.KeepOriginals);
+        QVERIFY(!s.Tags.PhotoMetadata);
         QVERIFY(s.Face.FaceGuide);
         QCOMPARE(s.Face.FaceCheck, qint16(FaceCheckMode::Refuse));
         QCOMPARE(s.Face.FaceHeightMin, qint16(55));

@@ -54,11 +54,13 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvora-config"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVORA_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Deciphers a station configuration or settings profile into readable UTF-8 text,\n"
         "or enciphers readable text back. Without a key option the configuration key is used."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("decipher or encipher"));
     parser.addPositionalArgument(QStringLiteral("input"), QStringLiteral("file to read"));
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("file to write"));

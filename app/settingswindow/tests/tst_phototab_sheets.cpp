@@ -101,16 +101,30 @@ private slots:
         f.reset();
     }
 
-    // The check box switches the originals on and off for the next capture.
-    void keepOriginalsSwitch()
+    // The check boxes switch the originals (off at first) and the photos'
+    // metadata (on at first) for the next capture.
+    void captureSwitches_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("initially");
+        QTest::newRow("originals") << "keepOriginalsCheck" << false;
+        QTest::newRow("metadata") << "photoMetadataCheck" << true;
+    }
+    void captureSwitches()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, initially);
+        const auto setting = [&] {
+            return name == QLatin1String("keepOriginalsCheck") ? settings().Archive.KeepOriginals
+                                                               : settings().Tags.PhotoMetadata;
+        };
         f->window->selectTab(3);
-        auto* check = f->find<QCheckBox>("keepOriginalsCheck");
-        QVERIFY(!check->isChecked());
+        auto* check = f->find<QCheckBox>(qPrintable(name));
+        QCOMPARE(check->isChecked(), initially);
         QTest::mouseClick(check, Qt::LeftButton);
-        QVERIFY(settings().Archive.KeepOriginals);
+        QCOMPARE(setting(), !initially);
         QTest::mouseClick(check, Qt::LeftButton);
-        QVERIFY(!settings().Archive.KeepOriginals);
+        QCOMPARE(setting(), initially);
     }
 
     // The backdrop list sets the colour of the next capture by keyboard.

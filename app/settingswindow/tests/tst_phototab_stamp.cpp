@@ -14,6 +14,7 @@
 #include "settingswindow/PhotoTab.h"
 #include "settingswindow/StampSettings.h"
 
+#include <QColorSpace>
 #include <QLabel>
 
 using namespace kelvora;
@@ -397,7 +398,10 @@ private slots:
         QTest::mouseClick(capture->findChild<QPushButton*>(QStringLiteral("captureButton")),
                           Qt::LeftButton);
         QCOMPARE(f->fake->texts(), QStringList());
-        const QImage stored = rgb(readPicture(f->station->file("photos/stamped.jpg")));
+        QImage stored = rgb(readPicture(f->station->file("photos/stamped.jpg")));
+        // The stored photo names its colour space (sRGB); the pixels are compared.
+        QVERIFY(stored.colorSpace().isValid());
+        stored.setColorSpace(QColorSpace());
         QCOMPARE(stored.size(), preview.size());
         QVERIFY(stored == preview);
         delete capture.data();
