@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QCache>
+#include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kelvora::dashboard {
