@@ -3,8 +3,10 @@
 #include "datasource/Database.h"
 #include "settings/AppSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -24,10 +26,11 @@ inline QString benchPostgresConnectionString()
 }
 
 // A new SQLite roster 学生名单 (学号 primary key, 姓名, 班级, 性别, 照片, 扩展名)
-// of `rows` pupils S000001 …; photo and extension are SQL expressions of the
-// row number i. False, with the reason on standard error, when it fails.
+// of `rows` pupils S000001 … in `classes` classes; photo and extension are SQL
+// expressions of the row number i. False, with the reason on standard error,
+// when it fails.
 inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo,
-                             const QString& extension)
+                             const QString& extension, int classes = 50)
 {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(file).constData(), &db);
@@ -36,10 +39,11 @@ inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo
             "CREATE TABLE 学生名单 (学号 VARCHAR(20) PRIMARY KEY, 姓名 VARCHAR(40), "
             "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BLOB, 扩展名 VARCHAR(10));"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO 学生名单 SELECT printf('S%06d', i), '张三' || i, '班' || (i % 50), "
+            "INSERT INTO 学生名单 SELECT printf('S%06d', i), '张三' || i, '班' || (i % %4), "
             "'男', %2, %3 FROM n;")
             .arg(rows)
             .arg(photo, extension)
+            .arg(classes)
             .toUtf8();
     char* error = nullptr;
     const bool made = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
@@ -55,7 +59,7 @@ inline bool makeSqliteRoster(const QString& file, int rows, const QString& photo
 // benchmarks measure; photo and extension are SQL expressions of the row
 // number i. Returns the server's connection string; throws Failure.
 inline QString makePostgresRoster(const QString& table, int rows, const QString& photo,
-                                  const QString& extension)
+                                  const QString& extension, int classes = 50)
 {
     const QString cs = benchPostgresConnectionString();
     kelvora::db::Connection c;
@@ -65,11 +69,30 @@ inline QString makePostgresRoster(const QString& table, int rows, const QString&
                              "班级 VARCHAR(20), 性别 VARCHAR(4), 照片 BYTEA, 扩展名 VARCHAR(10))")
                   .arg(table));
     c.execute(QStringLiteral("INSERT INTO %1 SELECT 'S' || lpad(i::text, 6, '0'), '张三' || i, "
-                             "'班' || (i %% 50), '男', %2, %3 FROM generate_series(1, %4) i")
+                             "'班' || (i %% %5), '男', %2, %3 FROM generate_series(1, %4) i")
                   .arg(table, photo, extension)
                   .arg(rows)
+                  .arg(classes)
                   .replace(QStringLiteral("%%"), QStringLiteral("%")));
     return cs;
+}
+
+// The roster size a benchmark was asked for ("--rows N"), or `fallback`.
+inline int rowsOption(const QStringList& args, int fallback)
+{
+    return args.value(1) == QLatin1String("--rows") ? args.value(2).toInt() : fallback;
+}
+
+// Photo files (a few bytes each) for every third pupil of those rosters,
+// named by index value as the capture names them.
+inline void makeEveryThirdPhotoFile(const QString& folder, int rows)
+{
+    QDir().mkpath(folder);
+    for (int i = 3; i <= rows; i += 3) {
+        QFile f(folder + QStringLiteral("/S%1.jpg").arg(i, 6, 10, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("jpeg");
+    }
 }
 
 // Binds the roster makeSqliteRoster makes (or the same table elsewhere), its

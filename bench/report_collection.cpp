@@ -9,6 +9,7 @@
 //   bench_report_collection [--rows N]
 
 #include "BenchSources.h"
+#include "BenchTiming.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/RecordSet.h"
@@ -38,17 +39,6 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr double kGoal = 3.0;
-
-// The photo files of the same rows, named by index value as the capture does.
-void makePhotoFiles(const QString& folder, int rows)
-{
-    QDir().mkpath(folder);
-    for (int i = 3; i <= rows; i += 3) {
-        QFile f(folder + QStringLiteral("/S%1.jpg").arg(i, 6, 10, QLatin1Char('0')));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("jpeg");
-    }
-}
 
 // The roster as the reports read it: every value of every row as text.
 qsizetype readRoster(const AppSettings& s)
@@ -94,20 +84,6 @@ qsizetype readKeys(const AppSettings& s)
     return n;
 }
 
-double msOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // One storage: both fills against the floor, run after run.
 bool compare(const char* storage, const std::function<void()>& floor)
 {
@@ -139,10 +115,7 @@ bool compare(const char* storage, const std::function<void()>& floor)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    int rows = 100000;
-    if (args.value(1) == QLatin1String("--rows"))
-        rows = args.value(2).toInt();
+    const int rows = rowsOption(app.arguments(), 100000);
 
     QTemporaryDir dir;
     const ScopedStationFolder station(dir.path());
@@ -155,7 +128,7 @@ int main(int argc, char** argv)
                           QStringLiteral("CASE WHEN i % 3 = 0 THEN 'jpg' END")))
         return 1;
     const QString photos = dir.filePath(QStringLiteral("photos"));
-    makePhotoFiles(photos, rows);
+    makeEveryThirdPhotoFile(photos, rows);
     std::printf("%d roster rows, a photo for every third\n", rows);
 
     AppSettings& s = settings();

@@ -50,9 +50,9 @@ void preparePdf(QPdfWriter& writer)
     writer.setCreator(QStringLiteral("Kelvora"));
 }
 
-// The file a capture stored for the record, by the first main-name choice
-// that names an existing one; empty when there is none.
-QString storedFileOf(const AppSettings& s, const db::RecordSet& record)
+} // namespace
+
+QString storedPhotoFile(const AppSettings& s, const db::RecordSet& record)
 {
     const QDir folder(StationFolder::absolute(s.SaveCatalogue().trimmed()));
     for (const QString& choice : mainNameChoices(s)) {
@@ -69,8 +69,6 @@ QString storedFileOf(const AppSettings& s, const db::RecordSet& record)
     }
     return {};
 }
-
-} // namespace
 
 QSizeF paperSize(Paper paper)
 {
@@ -247,7 +245,7 @@ void forEachRosterSheetPhoto(const AppSettings& s, const QString& field, const Q
                                        ->value(photoField);
             if (!bytes.isNull())
                 picture.loadFromData(bytes.toByteArray());
-        } else if (const QString file = storedFileOf(s, *rows); !file.isEmpty()) {
+        } else if (const QString file = storedPhotoFile(s, *rows); !file.isEmpty()) {
             picture.load(file);
         }
         const SheetPhoto photo{picture, db::fieldText(*rows, nameField).trimmed()};

@@ -13,6 +13,10 @@
 
 class QPagedPaintDevice;
 
+namespace kelvora::db {
+class RecordSet;
+}
+
 namespace kelvora {
 
 // The papers a sheet is laid out on, in the order the print group lists them.
@@ -84,6 +88,11 @@ private:
     int m_page = 0;
     int m_count = 0;
 };
+
+// The file a capture stored for the record, by the first main-name choice
+// that names an existing one; empty when there is none. Roster values never
+// lead out of the storage folder.
+QString storedPhotoFile(const AppSettings& s, const db::RecordSet& record);
 
 // Lays photos out on sheets of paper at exactly their printed size, row by
 // row in the order given and page after page, with cut marks at the corners

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 
 namespace kelvora {
@@ -160,6 +161,28 @@ bool lastSessionWaiting(const AppSettings& s)
     return s.RestoreLastSession && QFileInfo(lastSessionFile()).isFile();
 }
 
+namespace {
+
+// The last session's profile through the import's checks, quietly: the
+// outcome when it was applied, nothing (with the refusal in `reason`) when a
+// check refused it.
+std::optional<LastSessionOutcome> importLastSession(AppSettings& s, ProfileImportHost& host,
+                                                    QString& reason)
+{
+    QuietImport quiet(host);
+    if (!ProfileImport(s, quiet).run(lastSessionFile())) {
+        reason = quiet.reason;
+        return std::nullopt;
+    }
+    if (quiet.refusals.isEmpty())
+        return LastSessionOutcome{LastSession::Restored, {}};
+    return LastSessionOutcome{LastSession::Restored,
+                              quiet.foldersOnly ? lastSessionFoldersMessage(quiet.refusals)
+                                                : lastSessionPartlyMessage(quiet.refusals)};
+}
+
+} // namespace
+
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
 {
     const QString file = lastSessionFile();
@@ -175,14 +198,9 @@ LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
         if (QDir(folder).absolutePath().startsWith(station))
             QDir().mkpath(folder);
     }
-    QuietImport quiet(host);
-    if (ProfileImport(s, quiet).run(file)) {
-        if (quiet.refusals.isEmpty())
-            return {LastSession::Restored, {}};
-        return {LastSession::Restored, quiet.foldersOnly
-                                           ? lastSessionFoldersMessage(quiet.refusals)
-                                           : lastSessionPartlyMessage(quiet.refusals)};
-    }
+    QString reason;
+    if (const std::optional<LastSessionOutcome> restored = importLastSession(s, host, reason))
+        return *restored;
     const QString stamp = clock().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString aside =
         StationFolder::file(QStringLiteral("data/LastSession-") + stamp + QStringLiteral(".ini"));
@@ -190,8 +208,17 @@ LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host)
     if (!QFile::rename(file, aside))
         QFile::remove(file);
     keepNewestSetAside();
-    return {LastSession::SetAside,
-            lastSessionSetAsideMessage(quiet.reason, QFileInfo(aside).fileName())};
+    return {LastSession::SetAside, lastSessionSetAsideMessage(reason, QFileInfo(aside).fileName())};
+}
+
+LastSessionOutcome ReadLastSession(AppSettings& s, ProfileImportHost& host)
+{
+    if (!lastSessionWaiting(s))
+        return {};
+    QString reason;
+    if (const std::optional<LastSessionOutcome> read = importLastSession(s, host, reason))
+        return *read;
+    return {LastSession::Refused, reason};
 }
 
 } // namespace kelvora

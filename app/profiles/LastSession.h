@@ -41,6 +41,7 @@ enum class LastSession
     None,     // nothing to restore, or restoring is off
     Restored, // applied; settings that failed their checks keep the factory ones
     SetAside, // a check refused it: renamed with the date, the settings untouched
+    Refused,  // a check refused it (ReadLastSession): left as it was
 };
 
 struct LastSessionOutcome
@@ -58,6 +59,11 @@ struct LastSessionOutcome
 // restored. A password left out comes from the secret store, or is asked for
 // once. At most the three newest set-aside profiles are kept.
 LastSessionOutcome RestoreLastSession(AppSettings& s, ProfileImportHost& host);
+
+// The same settings for a reader beside the station (it may be running):
+// the same checks, but the station folder is left as it is, so a refused
+// profile stays in place and its notice is the check's message.
+LastSessionOutcome ReadLastSession(AppSettings& s, ProfileImportHost& host);
 
 // Whether RestoreLastSession has a profile to read (and so may take a while).
 bool lastSessionWaiting(const AppSettings& s);

@@ -56,19 +56,6 @@ db::SqlStatement& columnsOf(db::SqlStatement& sql, const QString& table, const Q
     return sql;
 }
 
-// The data fields of every roster row. No sort order: the roster's own order.
-std::unique_ptr<db::RecordSet> readRoster(const AppSettings& s)
-{
-    QStringList fields;
-    for (const DataField& f : s.chosenDataFields())
-        fields << f.field;
-    db::SqlStatement sql(QStringLiteral("SELECT "));
-    columnsOf(sql, s.rDataBaseTableName, fields)
-        .text(QStringLiteral(" FROM "))
-        .name(s.rDataBaseTableName);
-    return RunSql(sql, s.rDataBaseConnFlag, s.rDataBaseConnStr);
-}
-
 // Writes the numbers 1 … rows into the working table in one statement and
 // reads them back in the order written.
 std::unique_ptr<db::RecordSet> numberWorkTable(qsizetype rows)
@@ -103,6 +90,18 @@ template <typename Fill> qint32 guardedFill(Fill&& fill)
 }
 
 } // namespace
+
+std::unique_ptr<db::RecordSet> readRosterFields(const AppSettings& s)
+{
+    QStringList fields;
+    for (const DataField& f : s.chosenDataFields())
+        fields << f.field;
+    db::SqlStatement sql(QStringLiteral("SELECT "));
+    columnsOf(sql, s.rDataBaseTableName, fields)
+        .text(QStringLiteral(" FROM "))
+        .name(s.rDataBaseTableName);
+    return RunSql(sql, s.rDataBaseConnFlag, s.rDataBaseConnStr);
+}
 
 QString reportTitle(ReportKind kind)
 {
@@ -181,7 +180,7 @@ std::optional<QSet<QString>> uncollectedRecords(const AppSettings& s)
 {
     if (s.chosenDataFields().isEmpty())
         return std::nullopt;
-    const std::unique_ptr<db::RecordSet> roster = readRoster(s);
+    const std::unique_ptr<db::RecordSet> roster = readRosterFields(s);
     if (!roster)
         return std::nullopt;
     const CollectedTest test(s);
@@ -247,7 +246,7 @@ void ReportData::fetch(ReportKind kind, ReportDocument& report)
                        db::historyConnectionString());
             count = FillReportFromRecordset(report, history.get());
         } else {
-            const std::unique_ptr<db::RecordSet> roster = readRoster(m_settings);
+            const std::unique_ptr<db::RecordSet> roster = readRosterFields(m_settings);
             count = kind == ReportKind::Forecast
                         ? FillNumberedReport(report, roster.get())
                         : FillCollectionReport(report, roster.get(), kind == ReportKind::Collected);

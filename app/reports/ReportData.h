@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace kelvora::db {
@@ -22,6 +23,11 @@ inline const QString kReportFillFailed = QStringLiteral("报表输出错误。")
 
 // The title a report kind is shown under.
 QString reportTitle(ReportKind kind);
+
+// The chosen data fields (index field first) of every roster row, in the
+// roster's own order; none when the roster could not be read (RunSql has
+// shown why).
+std::unique_ptr<db::RecordSet> readRosterFields(const AppSettings& s);
 
 // Whether a roster row's photo is stored, answered for a whole fill from one
 // look at the storage: one listing of the storage folder for photos stored

@@ -2,9 +2,10 @@
 # An installed station, from `cmake --install` and from the .deb: it answers
 # --version and --help on the console, starts with a fresh home, makes its
 # station folder in ~/.local/share/kelvora and writes nothing into the
-# install tree. The .deb carries its copyright, changelog and manual pages,
-# holds stripped programs and libraries, and, where lintian is installed,
-# draws no error or warning from it.
+# install tree; the dashboard beside it finds the same station folder.
+# The .deb carries its copyright, changelog and manual pages, holds
+# stripped programs and libraries, and, where lintian is installed, draws
+# no error or warning from it.
 #
 #   install.sh BUILD_DIR VERSION
 set -euo pipefail
@@ -44,12 +45,19 @@ run_installed() {
   kill -TERM "$pid"
   wait "$pid" || fail "$name: ended with $?"
   [ "$(tree_sum "$tree")" = "$before" ] || fail "$name: the install tree was written"
+  # The dashboard beside it finds the same station folder (no roster bound yet).
+  local dash=${exe%/kelvora}/kelvora-dashboard code=0
+  [ "$("$dash" --version)" = "kelvora-dashboard $VERSION" ] || fail "$name: dashboard --version"
+  env -i PATH="$PATH" HOME="$home" "$dash" >"$WORK/$name-dash.log" 2>&1 || code=$?
+  [ "$code" = 2 ] && grep -q "no roster bound" "$WORK/$name-dash.log" \
+    || { cat "$WORK/$name-dash.log"; fail "$name: dashboard beside the station"; }
   echo "$name: ok"
 }
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
-for f in bin/kelvora lib/kelvora/kelvora_vision.so lib/kelvora/kelvora_reportfiles.so \
-                  share/man/man1/kelvora.1.gz share/man/man1/kelvora-config.1.gz \
+for f in bin/kelvora bin/kelvora-dashboard lib/kelvora/kelvora_vision.so lib/kelvora/kelvora_reportfiles.so \
+         share/man/man1/kelvora.1.gz share/man/man1/kelvora-config.1.gz \
+         share/man/man1/kelvora-dashboard.1.gz \
          share/doc/kelvora/copyright share/doc/kelvora/changelog.gz \
          lib/kelvora/kelvora_cardcodes.so lib/kelvora/kelvora_camera.so lib/kelvora/kelvora_sound.so \
          lib/kelvora/kelvora_keychain.so lib/kelvora/kelvora_gif.so \
@@ -64,7 +72,7 @@ run_installed "$WORK/prefix" "$WORK/prefix/bin/kelvora" prefix
 (cd "$BUILD" && cpack -G DEB -B "$WORK/deb" >/dev/null) || fail "cpack"
 deb=$(ls "$WORK"/deb/kelvora_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libgstreamer1.0-0 libopencv-objdetect libxlsxwriter opencv-data fonts-wqy-microhei; do
+for p in libqt6widgets6 libqt6httpserver6 libgstreamer1.0-0 libopencv-objdetect libxlsxwriter opencv-data fonts-wqy-microhei; do
   echo "$depends" | grep -q "$p" || fail "deb: $p not among the dependencies: $depends"
 done
 dpkg-deb -x "$deb" "$WORK/root"

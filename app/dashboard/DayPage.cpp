@@ -1,0 +1,148 @@
+#include "dashboard/DayPage.h"
+
+#include <QUrl>
+
+namespace kelvora::dashboard {
+namespace {
+
+QString esc(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+// A link of the page: the path with its query, the token kept, as an
+// attribute's escaped text.
+QString link(const QString& path, const QList<std::pair<QString, QString>>& items,
+             const QString& token)
+{
+    QList<std::pair<QString, QString>> all = items;
+    if (!token.isEmpty())
+        all.append({QStringLiteral("token"), token});
+    QString url = path;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        url += QLatin1Char(i == 0 ? '?' : '&') + all[i].first + QLatin1Char('=') +
+               QString::fromLatin1(QUrl::toPercentEncoding(all[i].second));
+    }
+    return esc(url);
+}
+
+QString groupName(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("（空）") : value;
+}
+
+const char* const kStyle = R"(
+body{font-family:sans-serif;margin:1.5em;color:#222}
+h1{font-size:1.4em;margin:0 0 .3em}
+.totals{font-size:2em;font-weight:bold;margin:.2em 0 .6em}
+.stamp{color:#777;font-size:.85em}
+.bars{list-style:none;padding:0;margin:0 0 1.2em;max-width:46em}
+.bars li{margin:.15em 0}
+.bars a{display:grid;grid-template-columns:8em 1fr 7em;gap:.6em;align-items:center;
+  color:inherit;text-decoration:none;padding:.1em .3em}
+.bars a.chosen{background:#eef3ff;font-weight:bold}
+.track{background:#e4e4e4;height:1em;border-radius:.2em;overflow:hidden}
+.fill{display:block;background:#3a8f3a;height:100%}
+.count{text-align:right;font-variant-numeric:tabular-nums}
+table{border-collapse:collapse;margin:.4em 0 1.2em}
+td,th{border:1px solid #bbb;padding:.2em .6em;text-align:left}
+.sheet{display:flex;flex-wrap:wrap;gap:.5em}
+.sheet figure{margin:0;text-align:center;font-size:.8em}
+.sheet img{height:160px;display:block;background:#eee}
+@media print{.bars,.sheet,.noprint{display:none}body{margin:0}}
+)";
+
+// Fetches the page again and swaps the day in place; a failed fetch keeps
+// what is shown.
+const char* const kRefresh = R"(
+(function(){
+  var every=parseInt(document.body.dataset.refresh,10)*1000;
+  setInterval(function(){
+    fetch(location.href,{cache:'no-store'}).then(function(r){
+      if(!r.ok)throw r.status;return r.text();
+    }).then(function(text){
+      var fresh=new DOMParser().parseFromString(text,'text/html').getElementById('day');
+      if(fresh)document.getElementById('day').replaceWith(document.adoptNode(fresh));
+    }).catch(function(){});
+  },every);
+})();
+)";
+
+} // namespace
+
+QString totalsText(int collected, int total)
+{
+    return QStringLiteral("已采集 %1 / %2 人").arg(collected).arg(total);
+}
+
+QString chosenGroup(const PictureDay& day, const QString& asked)
+{
+    if (day.hasGroup(asked))
+        return asked;
+    return day.groups().isEmpty() ? QString() : day.groups().first().value;
+}
+
+QByteArray renderDayPage(const PictureDay& day, const PageView& view)
+{
+    const QString group = chosenGroup(day, view.group);
+    const QString label = day.groupLabel().isEmpty() ? QStringLiteral("分组") : day.groupLabel();
+    QString html;
+    html.reserve(64 * 1024);
+    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\">"
+                           "<meta name=\"viewport\" content=\"width=device-width\">"
+                           "<title>采集进度</title><style>");
+    html += QLatin1String(kStyle);
+    html += QStringLiteral("</style></head><body data-refresh=\"%1\">").arg(view.refreshSeconds);
+    html += QStringLiteral("<main id=\"day\"><h1 class=\"noprint\">采集进度</h1>");
+    html += QStringLiteral("<div class=\"totals noprint\" id=\"totals\">") +
+            esc(totalsText(day.collected(), day.total())) + QStringLiteral("</div>");
+    html += QStringLiteral("<div class=\"stamp noprint\">刷新于 ") +
+            esc(day.readAt().toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral("</div>");
+
+    html += QStringLiteral("<h2 class=\"noprint\">") + esc(label) + QStringLiteral("</h2>");
+    html += QStringLiteral("<ul class=\"bars\" id=\"bars\">");
+    for (const GroupTally& g : day.groups()) {
+        const int percent = g.total > 0 ? g.collected * 100 / g.total : 0;
+        html +=
+            QStringLiteral("<li><a href=\"") +
+            link(QStringLiteral("./"), {{QStringLiteral("group"), g.value}}, view.token) +
+            (g.value == group ? QStringLiteral("\" class=\"chosen\"") : QStringLiteral("\"")) +
+            QStringLiteral(" data-group=\"") + esc(g.value) + QStringLiteral("\"><span>") +
+            esc(groupName(g.value)) +
+            QStringLiteral("</span><span class=\"track\"><span class=\"fill\" style=\"width:%1%\">"
+                           "</span></span><span class=\"count\">%2 / %3</span></a></li>")
+                .arg(percent)
+                .arg(g.collected)
+                .arg(g.total);
+    }
+    html += QStringLiteral("</ul>");
+
+    const QList<DayRecord> missing = day.records(group, false);
+    html += QStringLiteral("<h2>") + esc(label) + QStringLiteral(" ") + esc(groupName(group)) +
+            QStringLiteral("：尚未采集 %1 人</h2>").arg(missing.size());
+    html +=
+        QStringLiteral("<table id=\"missing\"><thead><tr><th>序号</th><th>编号</th><th>姓名</th>"
+                       "</tr></thead><tbody>");
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        html += QStringLiteral("<tr><td>%1</td><td>").arg(i + 1) + esc(missing[i].index) +
+                QStringLiteral("</td><td>") + esc(missing[i].name) + QStringLiteral("</td></tr>");
+    }
+    html += QStringLiteral("</tbody></table>");
+
+    const QList<DayRecord> taken = day.records(group, true);
+    html += QStringLiteral("<h2 class=\"noprint\">照片一览（%1 张）</h2><div class=\"sheet\" "
+                           "id=\"sheet\">")
+                .arg(taken.size());
+    for (const DayRecord& r : taken) {
+        html += QStringLiteral("<figure><img loading=\"lazy\" alt=\"\" src=\"") +
+                link(QStringLiteral("photo"), {{QStringLiteral("id"), r.index}}, view.token) +
+                QStringLiteral("\"><figcaption>") + esc(r.name) +
+                QStringLiteral("</figcaption></figure>");
+    }
+    html += QStringLiteral("</div></main><script>");
+    html += QLatin1String(kRefresh);
+    html += QStringLiteral("</script></body></html>\n");
+    return html.toUtf8();
+}
+
+} // namespace kelvora::dashboard

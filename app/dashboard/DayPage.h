@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dashboard/PictureDay.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace kelvora::dashboard {
+
+// What one page shows besides the day itself.
+struct PageView
+{
+    QString group;    // the group whose missing records and photos are listed
+    QString token;    // carried on every link the page makes; empty for none
+    QDateTime readAt; // when the day was read
+    int refreshSeconds = 10;
+};
+
+// The coordinator's page: one self-contained HTML document (no outside
+// scripts, styles or fonts) with the totals, a bar per group, the chosen
+// group's records without a photo (what prints) and its photos as
+// thumbnails. It fetches itself again every refreshSeconds and swaps the day
+// in place. Every roster value is escaped.
+QByteArray renderDayPage(const PictureDay& day, const PageView& view);
+
+// The totals line: "已采集 812 / 1200 人".
+QString totalsText(int collected, int total);
+
+// The group a page shows: the one asked for when the roster has it,
+// otherwise the first.
+QString chosenGroup(const PictureDay& day, const QString& asked);
+
+} // namespace kelvora::dashboard

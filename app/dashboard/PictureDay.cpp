@@ -1,0 +1,110 @@
+#include "dashboard/PictureDay.h"
+
+#include "base/Environment.h"
+#include "base/Failure.h"
+#include "datasource/RecordSet.h"
+#include "datasource/ValueText.h"
+#include "reports/ReportData.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kelvora::dashboard {
+namespace {
+
+// The data fields are the index field, the subject field and then the
+// reference fields.
+constexpr int kSubjectField = 1;
+constexpr int kGroupField = 2;
+
+// Runs of digits compare by their number ("2班" before "10班"), the rest by
+// its characters, in any locale.
+bool naturalLess(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype si = i;
+            const qsizetype sj = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            // Leading zeros aside, the longer run is the larger number.
+            const QString na = a.mid(si, i - si).remove(QRegularExpression(QStringLiteral("^0+")));
+            const QString nb = b.mid(sj, j - sj).remove(QRegularExpression(QStringLiteral("^0+")));
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace
+
+PictureDay PictureDay::read(const AppSettings& s)
+{
+    const QList<DataField> chosen = s.chosenDataFields();
+    if (chosen.isEmpty() || s.rDataBaseConnStr.isEmpty())
+        throw Failure(QStringLiteral("No roster is bound"), ErrorNumber::InvalidCall);
+    const std::unique_ptr<db::RecordSet> roster = reports::readRosterFields(s);
+    if (!roster)
+        throw Failure(QStringLiteral("The roster could not be read"), ErrorNumber::CannotReadFile);
+    const reports::CollectedTest test(s);
+
+    PictureDay day;
+    day.m_readAt = clock().now();
+    if (chosen.size() > kGroupField)
+        day.m_groupLabel = chosen[kGroupField].label;
+    const int fields = roster->fieldCount();
+    day.m_records.reserve(roster->recordCount());
+    QStringList values;
+    for (roster->moveFirst(); !roster->eof(); roster->moveNext()) {
+        values.clear();
+        for (int f = 0; f < fields; ++f)
+            values << db::fieldText(*roster, f);
+        DayRecord record;
+        record.index = values.value(0);
+        record.name = fields > kSubjectField ? values[kSubjectField] : record.index;
+        record.group = values.value(kGroupField).trimmed();
+        record.collected = test.IsRecordCollected(values);
+        day.m_collected += record.collected ? 1 : 0;
+        auto at = day.m_groupIndex.find(record.group);
+        if (at == day.m_groupIndex.end()) {
+            at = day.m_groupIndex.insert(record.group, day.m_groups.size());
+            day.m_groups.append({record.group, 0, 0});
+        }
+        GroupTally& tally = day.m_groups[*at];
+        ++tally.total;
+        tally.collected += record.collected ? 1 : 0;
+        day.m_records.append(std::move(record));
+    }
+
+    std::sort(
+        day.m_groups.begin(), day.m_groups.end(),
+        [](const GroupTally& a, const GroupTally& b) { return naturalLess(a.value, b.value); });
+    for (qsizetype i = 0; i < day.m_groups.size(); ++i)
+        day.m_groupIndex[day.m_groups[i].value] = i;
+    return day;
+}
+
+QList<DayRecord> PictureDay::records(const QString& group, bool collected) const
+{
+    QList<DayRecord> found;
+    for (const DayRecord& r : m_records) {
+        if (r.group == group && r.collected == collected)
+            found.append(r);
+    }
+    return found;
+}
+
+} // namespace kelvora::dashboard

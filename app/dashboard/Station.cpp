@@ -1,0 +1,58 @@
+#include "dashboard/Station.h"
+
+#include "base/Failure.h"
+#include "base/Messages.h"
+#include "base/StationFolder.h"
+#include "profiles/LastSession.h"
+#include "settings/SystemConfig.h"
+
+#include <QFileInfo>
+
+namespace kelvora::dashboard {
+namespace {
+
+// The last session's checks without a camera: the video size plays no part here.
+class DashboardImport final : public ProfileImportHost
+{
+public:
+    VideoTest testVideo(qint16, qint16) override { return VideoTest::Fits; }
+};
+
+} // namespace
+
+StationLoad loadStation(AppSettings& s)
+{
+    const QString config = StationFolder::file(QStringLiteral("conf/Config.ini"));
+    if (!QFileInfo(config).isFile())
+        return {QStringLiteral("no station configuration at %1").arg(config), {}};
+    try {
+        LoadSystemConfig(s);
+    } catch (const ProgramEnd&) {
+        return {QStringLiteral("the station configuration %1 could not be read").arg(config), {}};
+    } catch (const Failure& f) {
+        return {QStringLiteral("the station configuration %1 is broken: %2")
+                    .arg(config, f.description()),
+                {}};
+    }
+    DashboardImport host;
+    LastSessionOutcome session;
+    try {
+        session = ReadLastSession(s, host);
+    } catch (const Failure& f) {
+        return {QStringLiteral("the last session could not be read: ") + f.description(), {}};
+    }
+    if (s.rDataBaseConnStr.isEmpty() || s.chosenDataFields().isEmpty()) {
+        QString problem =
+            QStringLiteral("the station has no roster bound (its last session, %1, binds none)")
+                .arg(lastSessionFile());
+        if (!s.RestoreLastSession)
+            problem = QStringLiteral("the station restores no last session "
+                                     "(RestoreLastSession=F), so it binds no roster");
+        if (!session.notice.isEmpty())
+            problem += QLatin1Char('\n') + displayText(session.notice);
+        return {problem, {}};
+    }
+    return {{}, displayText(session.notice)};
+}
+
+} // namespace kelvora::dashboard
