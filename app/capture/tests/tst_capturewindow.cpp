@@ -900,7 +900,19 @@ private slots:
         QTest::qWait(400);
         child<QLineEdit>("directName")->setText(QStringLiteral("B1"));
         test::SequenceCamera::stopsAfterGrab = sentAfterPress;
+        // Pressed again, by key and button, while the choice waits for the
+        // pictures after the press: nothing starts underneath.
+        const bool waitsInFull = sentAfterPress < 0;
+        int pressedAgain = 0;
+        if (waitsInFull) {
+            QTimer::singleShot(80, window, [&] {
+                QTest::keyClick(window, Qt::Key_F9);
+                click("captureButton");
+                ++pressedAgain;
+            });
+        }
         click("captureButton");
+        QCOMPARE(pressedAgain, waitsInFull ? 1 : 0);
 
         const QString stored = station->file("photos/B1.bmp");
         QVERIFY(QFileInfo::exists(stored));
