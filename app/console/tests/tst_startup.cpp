@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "base/PhotoMetadata.h"
 #include "base/FeatureModule.h"
+#include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
 #include "capture/CameraLibrary.h"
 #include "capture/CardCodeLibrary.h"
