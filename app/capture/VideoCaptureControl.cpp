@@ -277,7 +277,15 @@ void VideoCaptureControl::paintEvent(QPaintEvent*)
 void VideoCaptureControl::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A camera that stopped while something covered the live picture sent
+    // its last notice unseen: it is said now that the picture is back.
+    const bool hadCamera = m_device != nullptr;
     startLive();
+    if (hadCamera && (!m_device || !m_device->running())) {
+        m_stopSaid = true;
+        QMetaObject::invokeMethod(
+            this, [this] { emit cameraStopped(); }, Qt::QueuedConnection);
+    }
 }
 
 void VideoCaptureControl::hideEvent(QHideEvent* event)

@@ -4,6 +4,7 @@
 
 #include "capture/CaptureDevice.h"
 
+#include <atomic>
 #include <memory>
 
 namespace kelvora::test {
@@ -30,9 +31,17 @@ public:
         return m_inner->grabFrame();
     }
     QImage latestFrame() const override { return unplugged ? QImage() : m_inner->latestFrame(); }
+    // Unplugged, it sends one last notice, as a real camera's stream does
+    // when it ends, and then nothing.
     void setFrameListener(std::function<void()> listener) override
     {
-        m_inner->setFrameListener(std::move(listener));
+        m_inner->setFrameListener([this, listener = std::move(listener)] {
+            if (unplugged && m_lastNoticeSent.exchange(true))
+                return;
+            if (!unplugged)
+                m_lastNoticeSent = false;
+            listener();
+        });
     }
 
 private:
@@ -42,6 +51,7 @@ private:
             throw DeviceMissing(QStringLiteral("unplugged"));
     }
     std::unique_ptr<CaptureDevice> m_inner;
+    std::atomic<bool> m_lastNoticeSent{false};
 };
 
 } // namespace kelvora::test

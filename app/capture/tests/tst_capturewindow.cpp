@@ -693,6 +693,33 @@ private slots:
         UnpluggableCamera::unplugged = false;
     }
 
+    // Unplugged while the photo just taken is shown in place of the live
+    // picture: said once the live picture is back, and the video closes.
+    void aCameraUnpluggedUnderThePreview()
+    {
+        UnpluggableCamera::unplugged = false;
+        const auto replugged = qScopeGuard([] { UnpluggableCamera::unplugged = false; });
+        const ScopedCameraFactory factory(
+            [](const CameraChoice& c) { return std::make_unique<UnpluggableCamera>(c); });
+        window->videoControl()->useCamera(CameraChoice::synthetic({640, 480, 30, 1}));
+        settings().ButtonsStat[1] = false;
+        settings().OptionEzToPicTime = 300;
+        openVideoForFiles();
+        child<QLineEdit>("directName")->setText(QStringLiteral("U1"));
+        click("captureButton");
+        QVERIFY(child<QLabel>("previewPicture")->isVisible());
+        UnpluggableCamera::unplugged = true;
+        QVERIFY(QFileInfo::exists(station->file("photos/U1.jpg")));
+        QTRY_COMPARE_WITH_TIMEOUT(fake->texts(),
+                                  QStringList{QStringLiteral("视频设备已停止工作，视频已关闭。"
+                                                             "请确认视频设备后再打开视频。")},
+                                  5000);
+        QTRY_COMPARE(state(), QStringLiteral("Closed"));
+        QVERIFY(!button("captureButton")->isEnabled());
+        QTest::qWait(300);
+        QCOMPARE(fake->texts().size(), 1);
+    }
+
     // The camera's source ends while the video is on: a message, the video
     // closes by itself, and the window can be closed.
     void aSourceEndingWhileLiveClosesTheVideo()
