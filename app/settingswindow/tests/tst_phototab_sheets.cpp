@@ -246,6 +246,8 @@ private slots:
                 QFile photo(QDir(photos()).filePath(k.target.stem + QStringLiteral(".bmp")));
                 QVERIFY(photo.open(QIODevice::WriteOnly));
                 photo.write("a newer photo");
+                // Written out first, or closing would stamp the time again.
+                QVERIFY(photo.flush());
                 QVERIFY(photo.setFileTime(QDateTime::currentDateTime().addSecs(5),
                                           QFileDevice::FileModificationTime));
             }
