@@ -1,5 +1,6 @@
 #include "base/FeatureModule.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ void* loadFeatureModule(const QString& name, const char* entry)
     QLibrary module(QDir(featureModuleFolder()).filePath(name));
     const auto make = reinterpret_cast<void* (*)()>(module.resolve(entry));
     if (!make)
-        throw Failure(QStringLiteral("功能模块“%1”无法载入。").arg(name), ErrorNumber::None,
+        throw Failure(kvTr("功能模块“%1”无法载入。").arg(name), ErrorNumber::None,
                       module.errorString());
     return make();
 }

@@ -1,5 +1,6 @@
 #include "base/FileWriting.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/FailureCauses.h"
 
@@ -63,19 +64,19 @@ void failFileAccess(FileTask task, const QString& path, const SystemError& error
     QString original;
     switch (task) {
     case FileTask::Read:
-        what = QStringLiteral("无法读取文件");
+        what = kvTr("无法读取文件");
         original = QStringLiteral("Cannot read");
         break;
     case FileTask::Write:
-        what = QStringLiteral("无法写入文件");
+        what = kvTr("无法写入文件");
         original = QStringLiteral("Cannot write");
         break;
     case FileTask::WriteInto:
-        what = QStringLiteral("无法写入文件夹");
+        what = kvTr("无法写入文件夹");
         original = QStringLiteral("Cannot write into");
         break;
     case FileTask::MakeFolder:
-        what = QStringLiteral("无法建立文件夹");
+        what = kvTr("无法建立文件夹");
         original = QStringLiteral("Cannot make the folder");
         break;
     }

@@ -1,5 +1,6 @@
 #include "base/InputChecks.h"
 
+#include "base/Texts.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
 
@@ -19,16 +20,16 @@ qsizetype characterCount(const QString& text)
 bool CheckTextLength(const QString& text, qint16 limit, const QString& label, LengthMode mode)
 {
     if (text.isEmpty()) {
-        showError(QStringLiteral("请键入“%1”。").arg(label));
+        showError(kvTr("请键入“%1”。").arg(label));
         return false;
     }
     const qsizetype length = characterCount(text);
     if (mode == LengthMode::AtMost && length > limit) {
-        showError(QStringLiteral("请确认“%1”最多为%2个字符、数字或汉字。").arg(label).arg(limit));
+        showError(kvTr("请确认“%1”最多为%2个字符、数字或汉字。").arg(label).arg(limit));
         return false;
     }
     if (mode == LengthMode::Exactly && length != limit) {
-        showError(QStringLiteral("请确认“%1”应为%2个字符、数字或汉字。").arg(label).arg(limit));
+        showError(kvTr("请确认“%1”应为%2个字符、数字或汉字。").arg(label).arg(limit));
         return false;
     }
     return true;
@@ -39,14 +40,14 @@ bool CheckFileNameChars(const QString& text, const QString& label)
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
     for (QChar c : forbidden) {
         if (text.contains(c)) {
-            showError(label + QStringLiteral("不能包含下列任何字符之一。\r\\ / : * ? \" < > |"));
+            showError(label + kvTr("不能包含下列任何字符之一。\r\\ / : * ? \" < > |"));
             return false;
         }
     }
     // Line breaks, NUL and the other control characters make no file name either.
     for (QChar c : text) {
         if (c.category() == QChar::Other_Control) {
-            showError(label + QStringLiteral("不能包含换行符等控制字符。"));
+            showError(label + kvTr("不能包含换行符等控制字符。"));
             return false;
         }
     }
@@ -56,21 +57,21 @@ bool CheckFileNameChars(const QString& text, const QString& label)
 bool CheckNumberRange(const QString& text, qint16 maximum, qint16 minimum, const QString& label)
 {
     if (text.isEmpty()) {
-        showError(label + QStringLiteral("不可为空。"));
+        showError(label + kvTr("不可为空。"));
         return false;
     }
     if (!isNumber(text)) {
-        showError(label + QStringLiteral("应为数字型数据。"));
+        showError(label + kvTr("应为数字型数据。"));
         return false;
     }
     const double value = leadingNumber(text);
     if (value > maximum) {
-        showError(label + QStringLiteral("最大值为%1。").arg(maximum));
+        showError(label + kvTr("最大值为%1。").arg(maximum));
         return false;
     }
     if (value >= minimum)
         return true;
-    showError(label + QStringLiteral("最小值为%1。").arg(minimum));
+    showError(label + kvTr("最小值为%1。").arg(minimum));
     return false;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -6,8 +7,8 @@
 namespace kelvora {
 
 // Message-box titles used across the program.
-inline const QString kErrorTitle = QStringLiteral("错误信息");
-inline const QString kNoticeTitle = QStringLiteral("系统信息");
+inline const UiText kErrorTitle{KV_T("错误信息")};
+inline const UiText kNoticeTitle{KV_T("系统信息")};
 // Title of the plain box that shows a failure's own description.
 inline const QString kAppTitle = QStringLiteral("Kelvora");
 

@@ -1,5 +1,6 @@
 #include "capture/BestFrame.h"
 
+#include "base/Texts.h"
 #include "capture/VisionLibrary.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ QString bestFrameNote(int offsetMs)
     if (offsetMs == 0)
         return {};
     // A true minus sign before the press.
-    return QStringLiteral("最佳画面 %1%2 ms")
+    return kvTr("最佳画面 %1%2 ms")
         .arg(offsetMs < 0 ? QChar(0x2212) : QLatin1Char('+'))
         .arg(std::abs(offsetMs));
 }

@@ -1,5 +1,6 @@
 #include "capture/CameraChoice.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/FileWriting.h"
 #include "base/StationFolder.h"
@@ -12,7 +13,7 @@
 namespace kelvora {
 namespace {
 
-const QString kSyntheticName = QStringLiteral("合成测试画面");
+const UiText kSyntheticName{KV_T("合成测试画面")};
 
 QString settingsFile()
 {
@@ -31,7 +32,7 @@ QString CameraFormat::rateText() const
     const double rate = fps();
     const QString number =
         rate == int(rate) ? QString::number(int(rate)) : QString::number(rate, 'f', 2);
-    return number + QStringLiteral(" 帧/秒");
+    return number + kvTr(" 帧/秒");
 }
 
 QList<CameraFormat> syntheticFormats()

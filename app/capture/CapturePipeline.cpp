@@ -1,5 +1,6 @@
 #include "capture/CapturePipeline.h"
 
+#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/FileWriting.h"
@@ -36,22 +37,19 @@
 namespace kelvora {
 namespace {
 
-const QString kFileNameLabel = QStringLiteral("文件主名");
-const QString kPlacementFailed = QStringLiteral("请确认捕捉对校框所处位置。");
-const QString kSystemError = QStringLiteral("系统出错，请咨询开发人员。");
-const QString kFileStoreFailed = QStringLiteral("捕捉拍照未成功，文件读取或写入错误。");
-const QString kDatabaseStoreFailed = QStringLiteral("捕捉拍照未成功，数据库读取或写入错误。");
-const QString kHistoryFailed = QStringLiteral("历史记录数据库读取或写入错误。");
-const QString kBackupFailed =
-    QStringLiteral("照片已储存，但备份照片未成功储存，文件读取或写入错误。");
-const QString kOriginalNotKept = QStringLiteral("· 提示信息：照片已储存，但原始照片未能保留。");
-const QString kBackdropNoFace = QStringLiteral("· 提示信息：照片中找不到人脸，背景未替换。");
-const QString kSimplerEyes =
-    QStringLiteral("· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。");
-const QString kBackdropKept = QStringLiteral("· 提示信息：背景未替换。");
-const QString kMetadataNotWrittenReason = QStringLiteral("照片中未能写入名单信息。");
-const QString kMetadataNotWritten =
-    QStringLiteral("· 提示信息：照片已储存，但照片中未能写入名单信息。");
+const UiText kFileNameLabel{KV_T("文件主名")};
+const UiText kPlacementFailed{KV_T("请确认捕捉对校框所处位置。")};
+const UiText kSystemError{KV_T("系统出错，请咨询开发人员。")};
+const UiText kFileStoreFailed{KV_T("捕捉拍照未成功，文件读取或写入错误。")};
+const UiText kDatabaseStoreFailed{KV_T("捕捉拍照未成功，数据库读取或写入错误。")};
+const UiText kHistoryFailed{KV_T("历史记录数据库读取或写入错误。")};
+const UiText kBackupFailed{KV_T("照片已储存，但备份照片未成功储存，文件读取或写入错误。")};
+const UiText kOriginalNotKept{KV_T("· 提示信息：照片已储存，但原始照片未能保留。")};
+const UiText kBackdropNoFace{KV_T("· 提示信息：照片中找不到人脸，背景未替换。")};
+const UiText kSimplerEyes{KV_T("· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。")};
+const UiText kBackdropKept{KV_T("· 提示信息：背景未替换。")};
+const UiText kMetadataNotWrittenReason{KV_T("照片中未能写入名单信息。")};
+const UiText kMetadataNotWritten{KV_T("· 提示信息：照片已储存，但照片中未能写入名单信息。")};
 
 bool fileStorage(const AppSettings& s)
 {
@@ -114,24 +112,24 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
                                   CaptureRequest& out)
 {
     if (!s.EndSaveFlag)
-        return QStringLiteral("请确认照片存放设置是否正确。");
+        return kvTr("请确认照片存放设置是否正确。");
 
     if (!in.rosterMode) {
         const QString name = in.directName.trimmed();
         if (name.isEmpty()) {
             host.clearDirectName();
-            return QStringLiteral("文件主名为空请正确填写。");
+            return kvTr("文件主名为空请正确填写。");
         }
         if (!CheckFileNameChars(in.directName, kFileNameLabel)) {
             host.clearDirectName();
-            return QStringLiteral("请确认文件主名填写是否正确。");
+            return kvTr("请确认文件主名填写是否正确。");
         }
         out.fileMainName = name;
         if (fileStorage(s)) {
             std::optional<QString> whole = storedFileName(s, name, out.extension);
             if (!whole) {
                 host.clearDirectName();
-                return QStringLiteral("请确认文件主名填写是否正确。");
+                return kvTr("请确认文件主名填写是否正确。");
             }
             out.fileName = *whole;
         }
@@ -139,7 +137,7 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
             out.stampText = in.directText.trimmed();
             if (out.stampText.isEmpty()) {
                 host.clearDirectText();
-                return QStringLiteral("插入文字内容为空请正确填写。");
+                return kvTr("插入文字内容为空请正确填写。");
             }
         }
         return std::nullopt;
@@ -147,24 +145,24 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
 
     if (fileStorage(s)) {
         if (in.fileNameChoice.isEmpty())
-            return QStringLiteral("请正确选择文件主名。");
+            return kvTr("请正确选择文件主名。");
         const db::RecordSet& record = currentRecord(host);
         QString name;
         // A label that names no field ends the capture without a message.
         for (const QString& field : mainNameFields(s, in.fileNameChoice))
             name += db::fieldText(record, field);
         if (name.trimmed().isEmpty())
-            return QStringLiteral("文件主名为空请对数据库中数据进行确认。");
+            return kvTr("文件主名为空请对数据库中数据进行确认。");
         // The whole name's check covers the main name.
         const std::optional<QString> whole = storedFileName(s, name, out.extension);
         if (!whole)
-            return QStringLiteral("文件主名填写有误请对数据库中数据进行确认。");
+            return kvTr("文件主名填写有误请对数据库中数据进行确认。");
         out.fileMainName = name;
         out.fileName = *whole;
     } else {
         for (const QString& setting : s.PhotoSaveData) {
             if (setting.trimmed().isEmpty())
-                return QStringLiteral("请确认照片存放至数据库中的各项设置是否正确。");
+                return kvTr("请确认照片存放至数据库中的各项设置是否正确。");
         }
     }
 
@@ -175,16 +173,16 @@ std::optional<QString> checkInput(CaptureHost& host, const AppSettings& s, const
         out.stampText = in.customStampText.trimmed();
         if (out.stampText.isEmpty()) {
             host.clearCustomStampText();
-            return QStringLiteral("插入文字(自定义内容)为空请正确填写。");
+            return kvTr("插入文字(自定义内容)为空请正确填写。");
         }
         break;
     case CaptureInput::StampSource::Label:
         if (in.stampLabel.isEmpty())
-            return QStringLiteral("请正确选择插入文字(从显示标签得到)中的文字内容。");
+            return kvTr("请正确选择插入文字(从显示标签得到)中的文字内容。");
         out.stampText =
             db::fieldText(currentRecord(host), fieldOfLabel(s, in.stampLabel)).trimmed();
         if (out.stampText.isEmpty())
-            return QStringLiteral("插入文字内容为空请对数据库中数据进行确认。");
+            return kvTr("插入文字内容为空请对数据库中数据进行确认。");
         break;
     case CaptureInput::StampSource::None:
         break;
@@ -426,9 +424,9 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
         if (backdrop && backdrop->verdict == BackdropVerdict::Doubtful) {
             // The doubtful result stays on screen while the operator decides.
             host.showHint(
-                QStringLiteral("· 提示信息：背景替换可能不准确（%1）。").arg(backdrop->reason));
+                kvTr("· 提示信息：背景替换可能不准确（%1）。").arg(backdrop->reason));
             if (!askYesNo(MsgIcon::Question, kNoticeTitle,
-                          QStringLiteral("背景替换可能不准确：%1。使用替换后的背景吗？")
+                          kvTr("背景替换可能不准确：%1。使用替换后的背景吗？")
                               .arg(backdrop->reason))) {
                 made.bytes = convert(photo);
                 host.showPreview(made.bytes);
@@ -484,8 +482,8 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
     const QString target = QDir(folder).filePath(fileName);
     const auto mayReplace = [&] {
         return askYesNo(MsgIcon::Information, kNoticeTitle,
-                        QStringLiteral("文件名为") + fileName +
-                            QStringLiteral("的文件已存在，是否覆盖？"));
+                        kvTr("文件名为") + fileName +
+                            kvTr("的文件已存在，是否覆盖？"));
     };
     // Without the question a photo replaces its name outright; with it, a
     // file there is replaced only once the operator agreed to, even one
@@ -520,7 +518,7 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
         }
         existing = Existing::Replace;
     }
-    HistoryRow row{QStringLiteral("储存为文件"), QString(), fileName};
+    HistoryRow row{kvTr("储存为文件"), QString(), fileName};
     if (!backup.isEmpty()) {
         try {
             ensureFolder(backup);
@@ -537,7 +535,8 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
     return row;
 }
 
-const QString kStoredInDatabase = QStringLiteral("储存至数据库");
+// The history's own value, read back by reports and other stations.
+const QString kStoredInDatabase = QStringLiteral(KV_DATA("储存至数据库"));
 
 // How the history names a record's photo.
 QString databaseHistoryName(const AppSettings& s, const QString& recordLabel)
@@ -595,7 +594,7 @@ std::optional<HistoryRow> storeInDatabase(HeldRoster& roster, const AppSettings&
     }
     const auto mayReplace = [] {
         return askYesNo(MsgIcon::Information, kNoticeTitle,
-                        QStringLiteral("存放照片的数据记录已存在，是否覆盖？"));
+                        kvTr("存放照片的数据记录已存在，是否覆盖？"));
     };
     if (occupied && !mayReplace())
         return std::nullopt;

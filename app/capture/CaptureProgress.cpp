@@ -1,5 +1,6 @@
 #include "capture/CaptureProgress.h"
 
+#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "reports/ReportData.h"
@@ -26,14 +27,14 @@ QString countedRoster(const AppSettings& s)
 QString progressText(const ProgressFigures& figures, const QDateTime& now)
 {
     QString text =
-        QStringLiteral("本次 %1 张 · 每小时 %2 张").arg(figures.session).arg(figures.perHour);
+        kvTr("本次 %1 张 · 每小时 %2 张").arg(figures.session).arg(figures.perHour);
     if (figures.missing)
-        text += QStringLiteral(" · 尚缺 %1 人").arg(*figures.missing);
+        text += kvTr(" · 尚缺 %1 人").arg(*figures.missing);
     if (figures.finishing) {
         const QString format = figures.finishing->date() == now.date()
                                    ? QStringLiteral("HH:mm")
-                                   : QStringLiteral("M月d日 HH:mm");
-        text += QStringLiteral(" · 预计 %1 完成").arg(figures.finishing->toString(format));
+                                   : kvTr("M月d日 HH:mm");
+        text += kvTr(" · 预计 %1 完成").arg(figures.finishing->toString(format));
     }
     return text;
 }

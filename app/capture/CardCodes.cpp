@@ -1,5 +1,6 @@
 #include "capture/CardCodes.h"
 
+#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/FeatureModule.h"
 #include "capture/CardCodeLibrary.h"
@@ -102,9 +103,9 @@ QString lookupMessage(CodeLookup result, const QString& code)
 {
     switch (result) {
     case CodeLookup::NotInRoster:
-        return QStringLiteral("名单中没有编号为“%1”的记录。").arg(shownCode(code));
+        return kvTr("名单中没有编号为“%1”的记录。").arg(shownCode(code));
     case CodeLookup::NotInResult:
-        return QStringLiteral("编号为“%1”的记录不在当前数据中，请刷新或恢复后再试。")
+        return kvTr("编号为“%1”的记录不在当前数据中，请刷新或恢复后再试。")
             .arg(shownCode(code));
     case CodeLookup::Found:
     case CodeLookup::Failed:

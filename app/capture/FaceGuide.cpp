@@ -1,5 +1,6 @@
 #include "capture/FaceGuide.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/FeatureModule.h"
 #include "capture/VisionLibrary.h"
@@ -97,7 +98,7 @@ FaceDetector::FaceDetector() : m_model(std::make_unique<Model>())
     if (!path.isEmpty())
         m_model->faces = visionLibrary().faceModel(path);
     if (!m_model->faces)
-        throw Failure(QStringLiteral("人脸检测模型无法读取。"));
+        throw Failure(kvTr("人脸检测模型无法读取。"));
 }
 
 FaceDetector::~FaceDetector() = default;
@@ -129,7 +130,7 @@ EyeFinder::EyeFinder()
         m_simpler = true;
     }
     if (!m_model)
-        throw Failure(QStringLiteral("眼睛检测模型无法读取。"));
+        throw Failure(kvTr("眼睛检测模型无法读取。"));
 }
 
 EyeFinder::~EyeFinder() = default;
@@ -206,21 +207,21 @@ QString adviceText(FaceAdvice advice)
     case FaceAdvice::InZone:
         return {};
     case FaceAdvice::NoFace:
-        return QStringLiteral("对校框内未检测到人脸");
+        return kvTr("对校框内未检测到人脸");
     case FaceAdvice::ManyFaces:
-        return QStringLiteral("对校框内有多张人脸，请只留一人");
+        return kvTr("对校框内有多张人脸，请只留一人");
     case FaceAdvice::MoveLeft:
-        return QStringLiteral("请向左移动");
+        return kvTr("请向左移动");
     case FaceAdvice::MoveRight:
-        return QStringLiteral("请向右移动");
+        return kvTr("请向右移动");
     case FaceAdvice::MoveUp:
-        return QStringLiteral("请向上移动");
+        return kvTr("请向上移动");
     case FaceAdvice::MoveDown:
-        return QStringLiteral("请向下移动");
+        return kvTr("请向下移动");
     case FaceAdvice::Closer:
-        return QStringLiteral("请靠近一些");
+        return kvTr("请靠近一些");
     case FaceAdvice::Farther:
-        return QStringLiteral("请离远一些");
+        return kvTr("请离远一些");
     }
     return {};
 }
@@ -240,19 +241,19 @@ QRect frameToFace(const QRect& face, const QRect& frame, const QSize& picture,
 
 QString PhotoCheck::question() const
 {
-    return QStringLiteral("照片可能不符合要求：%1。仍然保存吗？")
+    return kvTr("照片可能不符合要求：%1。仍然保存吗？")
         .arg(reasons.join(QStringLiteral("，")));
 }
 
 QString PhotoCheck::refusal() const
 {
-    return QStringLiteral("照片不符合要求：%1。照片未储存。")
+    return kvTr("照片不符合要求：%1。照片未储存。")
         .arg(reasons.join(QStringLiteral("，")));
 }
 
 QString PhotoCheck::outcome() const
 {
-    return passed() ? QStringLiteral("通过") : reasons.join(QStringLiteral("，"));
+    return passed() ? kvTr("通过") : reasons.join(QStringLiteral("，"));
 }
 
 PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetector& detector,
@@ -262,23 +263,23 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
     const QRect cut = frame.intersected(picture.rect());
     const QList<QRect> faces = inFrame(detector.faces(picture), cut);
     if (faces.isEmpty()) {
-        check.reasons << QStringLiteral("未检测到人脸");
+        check.reasons << kvTr("未检测到人脸");
     } else if (faces.size() > 1) {
-        check.reasons << QStringLiteral("检测到多张人脸");
+        check.reasons << kvTr("检测到多张人脸");
     } else if (!cut.contains(faces.front())) {
-        check.reasons << QStringLiteral("人脸未完全在对校框内");
+        check.reasons << kvTr("人脸未完全在对校框内");
     } else {
         switch (adviseFace(faces, cut, rules.face)) {
         case FaceAdvice::Closer:
-            check.reasons << QStringLiteral("人脸过小");
+            check.reasons << kvTr("人脸过小");
             break;
         case FaceAdvice::Farther:
-            check.reasons << QStringLiteral("人脸过大");
+            check.reasons << kvTr("人脸过大");
             break;
         case FaceAdvice::InZone:
             break;
         default:
-            check.reasons << QStringLiteral("人脸位置不正");
+            check.reasons << kvTr("人脸位置不正");
             break;
         }
     }
@@ -287,13 +288,13 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
     if (oneFaceIn && eyes) {
         const EyeMeasures m = eyes->measure(picture, faces.front());
         if (m.known != EyeMeasures::Known::Nothing && !m.eyesOpen(rules.eyesClosedBelow))
-            check.reasons << QStringLiteral("眼睛可能闭着");
+            check.reasons << kvTr("眼睛可能闭着");
         if (m.known == EyeMeasures::Known::All) {
             if (std::abs(m.rollDegrees()) > rules.rollMax)
-                check.reasons << QStringLiteral("头部倾斜");
+                check.reasons << kvTr("头部倾斜");
             // The photo is the picture's pixels cut out: distances carry over.
             if (m.eyeDistance() < rules.eyeDistanceMin)
-                check.reasons << QStringLiteral("两眼间距不足");
+                check.reasons << kvTr("两眼间距不足");
         }
     }
 
@@ -301,15 +302,15 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
     const VisionLibrary::Exposure exposure = vision.exposure(grey, cut);
     if (exposure.mean < rules.brightnessMin)
-        check.reasons << QStringLiteral("照片过暗");
+        check.reasons << kvTr("照片过暗");
     else if (exposure.mean > rules.brightnessMax)
-        check.reasons << QStringLiteral("照片过亮");
+        check.reasons << kvTr("照片过亮");
     if (double(exposure.clipped) > rules.clippedMax * double(cut.width()) * cut.height())
-        check.reasons << QStringLiteral("过暗或过亮的部分过多");
+        check.reasons << kvTr("过暗或过亮的部分过多");
     // Sharpness where it matters: on the face when there is one.
     const QRect judged = faces.size() == 1 ? faces.front().intersected(cut) : cut;
     if (vision.sharpness(grey, judged) < rules.sharpnessMin)
-        check.reasons << QStringLiteral("照片模糊");
+        check.reasons << kvTr("照片模糊");
     if (oneFaceIn) {
         // Light from one side: the halves of the face, without the edges
         // where hair or backdrop may show.
@@ -319,10 +320,10 @@ PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetec
         const QRect right(face.center().x(), face.top(), face.width() / 2 - inset, face.height());
         if (std::abs(vision.exposure(grey, left).mean - vision.exposure(grey, right).mean) >
             rules.lightDiffMax)
-            check.reasons << QStringLiteral("面部光照不均");
+            check.reasons << kvTr("面部光照不均");
         if (backdropUnevenness(picture.copy(cut), face.translated(-cut.topLeft())) >
             rules.backdropMax)
-            check.reasons << QStringLiteral("背景不均匀");
+            check.reasons << kvTr("背景不均匀");
     }
     return check;
 }

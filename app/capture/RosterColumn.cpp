@@ -1,5 +1,6 @@
 #include "capture/RosterColumn.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
@@ -73,10 +74,10 @@ QString modeText(const AppSettings& s, bool search)
 {
     const bool files = s.PhotoSaveFlag == QLatin1String("F");
     if (files)
-        return search ? QStringLiteral("当前数据[照片储存为文件][查找模式]")
-                      : QStringLiteral("当前数据[照片储存为文件][正常模式]]");
-    return search ? QStringLiteral("当前数据[照片储存至数据库][查找模式]")
-                  : QStringLiteral("当前数据[照片储存至数据库][正常模式]");
+        return search ? kvTr("当前数据[照片储存为文件][查找模式]")
+                      : kvTr("当前数据[照片储存为文件][正常模式]]");
+    return search ? kvTr("当前数据[照片储存至数据库][查找模式]")
+                  : kvTr("当前数据[照片储存至数据库][正常模式]");
 }
 
 // The chosen fields, then the table's primary key where they do not hold it,
@@ -120,7 +121,7 @@ RosterColumn::~RosterColumn() = default;
 
 void RosterColumn::buildRosterPanel()
 {
-    m_roster = new QGroupBox(QStringLiteral("适用于数据名单采集"), this);
+    m_roster = new QGroupBox(kvTr("适用于数据名单采集"), this);
     m_roster->setObjectName(QStringLiteral("rosterPanel"));
     m_roster->setGeometry(8, 0, 256, 298);
 
@@ -145,29 +146,29 @@ void RosterColumn::buildRosterPanel()
     }
     m_number = new QLineEdit(m_roster);
     m_number->setObjectName(QStringLiteral("jumpNumber"));
-    m_number->setToolTip(QStringLiteral("指定序号"));
+    m_number->setToolTip(kvTr("指定序号"));
     m_number->setGeometry(186, 122, 30, 22);
     m_number->installEventFilter(this);
 
-    auto* searchCaption = new QLabel(QStringLiteral("查找数据："), m_roster);
+    auto* searchCaption = new QLabel(kvTr("查找数据："), m_roster);
     searchCaption->setGeometry(8, 150, 80, 18);
     m_searchLabel = new QComboBox(m_roster);
     m_searchLabel->setObjectName(QStringLiteral("searchLabel"));
-    m_searchLabel->setToolTip(QStringLiteral("显示标签"));
+    m_searchLabel->setToolTip(kvTr("显示标签"));
     m_searchLabel->setGeometry(8, 170, 72, 22);
     m_searchOperator = new QComboBox(m_roster);
     m_searchOperator->setObjectName(QStringLiteral("searchOperator"));
-    m_searchOperator->setToolTip(QStringLiteral("运算符"));
+    m_searchOperator->setToolTip(kvTr("运算符"));
     m_searchOperator->setGeometry(82, 170, 72, 22);
     m_searchValue = new QLineEdit(m_roster);
     m_searchValue->setObjectName(QStringLiteral("searchValue"));
-    m_searchValue->setToolTip(QStringLiteral("值"));
+    m_searchValue->setToolTip(kvTr("值"));
     m_searchValue->setGeometry(156, 170, 92, 22);
     m_searchOperator->installEventFilter(this);
-    m_search = new QPushButton(QStringLiteral("查找"), m_roster);
+    m_search = new QPushButton(kvTr("查找"), m_roster);
     m_search->setObjectName(QStringLiteral("searchButton"));
     m_search->setGeometry(136, 146, 54, 22);
-    m_restore = new QPushButton(QStringLiteral("恢复"), m_roster);
+    m_restore = new QPushButton(kvTr("恢复"), m_roster);
     m_restore->setObjectName(QStringLiteral("restoreButton"));
     m_restore->setGeometry(194, 146, 54, 22);
     connect(m_search, &QPushButton::clicked, this, [this] { searchQuery(); });
@@ -179,7 +180,7 @@ void RosterColumn::buildRosterPanel()
     connect(m_searchValue, &QLineEdit::textChanged, this,
             [](const QString& t) { queryState().value = t; });
 
-    auto* nameCaption = new QLabel(QStringLiteral("文件主名："), m_roster);
+    auto* nameCaption = new QLabel(kvTr("文件主名："), m_roster);
     nameCaption->setGeometry(8, 198, 70, 22);
     m_fileName = new QComboBox(m_roster);
     m_fileName->setObjectName(QStringLiteral("fileNameList"));
@@ -205,24 +206,24 @@ void RosterColumn::buildRosterPanel()
     const auto twoLines = [](const QString& caption) {
         return QString(caption).replace(QLatin1Char('('), QStringLiteral("\n("));
     };
-    m_stampTabs->addTab(page(QStringLiteral("文字内容："), m_stampLabel),
-                        twoLines(QStringLiteral("插入文字(从显示标签得到)")));
-    m_stampTabs->addTab(page(QStringLiteral("文字内容："), m_stampText),
-                        twoLines(QStringLiteral("插入文字(自定义内容)")));
+    m_stampTabs->addTab(page(kvTr("文字内容："), m_stampLabel),
+                        twoLines(kvTr("插入文字(从显示标签得到)")));
+    m_stampTabs->addTab(page(kvTr("文字内容："), m_stampText),
+                        twoLines(kvTr("插入文字(自定义内容)")));
     m_stampTabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 36px; }"));
 }
 
 void RosterColumn::buildDirectPanel()
 {
-    m_direct = new QGroupBox(QStringLiteral("适用于直接命名采集"), this);
+    m_direct = new QGroupBox(kvTr("适用于直接命名采集"), this);
     m_direct->setObjectName(QStringLiteral("directPanel"));
     m_direct->setGeometry(8, 302, 256, 72);
-    auto* n = new QLabel(QStringLiteral("文件主名："), m_direct);
+    auto* n = new QLabel(kvTr("文件主名："), m_direct);
     n->setGeometry(8, 18, 70, 22);
     m_directName = new QLineEdit(m_direct);
     m_directName->setObjectName(QStringLiteral("directName"));
     m_directName->setGeometry(78, 18, 170, 22);
-    auto* t = new QLabel(QStringLiteral("文字内容："), m_direct);
+    auto* t = new QLabel(kvTr("文字内容："), m_direct);
     t->setObjectName(QStringLiteral("directTextCaption"));
     t->setGeometry(8, 44, 70, 22);
     m_directText = new QLineEdit(m_direct);
@@ -321,7 +322,7 @@ void RosterColumn::normalQuery()
 {
     queryState().search = false;
     if (settings().chosenDataFields().isEmpty()) {
-        showNotice(QStringLiteral("请确认数据源设置是否正确。"));
+        showNotice(kvTr("请确认数据源设置是否正确。"));
         dropResult();
         return;
     }
@@ -333,14 +334,14 @@ void RosterColumn::searchQuery()
     queryState().search = true;
     removeCategory();
     runQuery(true);
-    m_nav[5]->setToolTip(QStringLiteral("快速移动至查找结果下指定位置 (首条查找记录位置为1)"));
-    m_number->setToolTip(QStringLiteral("指定位置"));
+    m_nav[5]->setToolTip(kvTr("快速移动至查找结果下指定位置 (首条查找记录位置为1)"));
+    m_number->setToolTip(kvTr("指定位置"));
 }
 
 void RosterColumn::restore()
 {
-    m_nav[5]->setToolTip(QStringLiteral("快速移动至指定序号"));
-    m_number->setToolTip(QStringLiteral("指定序号"));
+    m_nav[5]->setToolTip(kvTr("快速移动至指定序号"));
+    m_number->setToolTip(kvTr("指定序号"));
     removeCategory();
     normalQuery();
 }
@@ -437,14 +438,14 @@ void RosterColumn::navigate(RosterButton button)
         case RosterButton::Previous:
             m_result->movePrevious();
             if (m_result->bof()) {
-                showNotice(QStringLiteral("当前数据记录即最前一条数据记录。"));
+                showNotice(kvTr("当前数据记录即最前一条数据记录。"));
                 m_result->moveFirst();
             }
             break;
         case RosterButton::Next:
             m_result->moveNext();
             if (m_result->eof()) {
-                showNotice(QStringLiteral("当前数据记录即最后一条数据记录。"));
+                showNotice(kvTr("当前数据记录即最后一条数据记录。"));
                 m_result->moveLast();
             }
             break;
@@ -489,7 +490,7 @@ void RosterColumn::jump(bool emptyAfter)
     if (count > std::numeric_limits<qint16>::max())
         return; // the bound does not fit the check
     if (!CheckNumberRange(m_number->text(), static_cast<qint16>(count), 1,
-                          QStringLiteral("快速移动至指定序号"))) {
+                          kvTr("快速移动至指定序号"))) {
         m_number->clear();
         return;
     }

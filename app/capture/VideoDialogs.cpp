@@ -1,5 +1,6 @@
 #include "capture/VideoDialogs.h"
 
+#include "base/Texts.h"
 #include "ui/OperatorDialogs.h"
 
 #include <QComboBox>
@@ -16,8 +17,8 @@ namespace {
 QDialogButtonBox* okCancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(kvTr("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(kvTr("取消"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -29,19 +30,19 @@ VideoSourceDialog::VideoSourceDialog(const QList<CameraChoice>& cameras,
                                      const CameraChoice& current, QWidget* parent)
     : QDialog(parent), m_sources(cameras)
 {
-    setWindowTitle(QStringLiteral("视频源"));
+    setWindowTitle(kvTr("视频源"));
     m_sources.append(CameraChoice::synthetic());
     if (current.kind == CameraChoice::Kind::File)
         m_file = current.path;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(cameras.isEmpty()
-                                     ? QStringLiteral("未检测到摄像头。请选择视频源：")
-                                     : QStringLiteral("请选择视频源："),
+                                     ? kvTr("未检测到摄像头。请选择视频源：")
+                                     : kvTr("请选择视频源："),
                                  this));
     m_list = new QListWidget(this);
     layout->addWidget(m_list);
-    auto* browse = new QPushButton(QStringLiteral("选择文件…"), this);
+    auto* browse = new QPushButton(kvTr("选择文件…"), this);
     layout->addWidget(browse, 0, Qt::AlignLeft);
     auto* buttons = okCancel(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -73,13 +74,13 @@ void VideoSourceDialog::refresh()
     for (int i = 0; i < m_sources.size(); ++i) {
         const CameraChoice& s = m_sources[i];
         m_list->item(i)->setText(s.kind == CameraChoice::Kind::Synthetic
-                                     ? s.name + QStringLiteral("（移动彩条，640 × 480）")
+                                     ? s.name + kvTr("（移动彩条，640 × 480）")
                                      : s.name + QStringLiteral("（") + s.path +
                                            QStringLiteral("）"));
     }
     m_list->item(fileRow())->setText(m_file.isEmpty()
-                                         ? QStringLiteral("视频或图片文件（未选择）")
-                                         : QStringLiteral("视频或图片文件：") + m_file);
+                                         ? kvTr("视频或图片文件（未选择）")
+                                         : kvTr("视频或图片文件：") + m_file);
     m_ok->setEnabled(choice().kind != CameraChoice::Kind::None);
 }
 
@@ -105,8 +106,8 @@ void VideoSourceDialog::selectEntry(int row)
 void VideoSourceDialog::chooseFile()
 {
     const QString path = dialogs().openFile(
-        QStringLiteral("选择视频或图片文件"), dialogStartFolder(m_file),
-        QStringLiteral("视频或图片文件 (*.avi *.mp4 *.mkv *.webm *.mov *.ogv *.jpg *.jpeg *.png "
+        kvTr("选择视频或图片文件"), dialogStartFolder(m_file),
+        kvTr("视频或图片文件 (*.avi *.mp4 *.mkv *.webm *.mov *.ogv *.jpg *.jpeg *.png "
                        "*.bmp *.gif);;所有文件 (*)"));
     if (path.isEmpty())
         return;
@@ -128,21 +129,21 @@ VideoFormatDialog::VideoFormatDialog(const QString& sourceName, const QList<Came
                                      const CameraFormat& current, QWidget* parent)
     : QDialog(parent), m_offered(offered)
 {
-    setWindowTitle(QStringLiteral("视频格式"));
+    setWindowTitle(kvTr("视频格式"));
     for (const CameraFormat& f : m_offered) {
         if (!m_sizes.contains(f.size()))
             m_sizes.append(f.size());
     }
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("视频源：") + sourceName, this));
+    layout->addWidget(new QLabel(kvTr("视频源：") + sourceName, this));
     auto* form = new QFormLayout;
     m_sizeBox = new QComboBox(this);
     m_rateBox = new QComboBox(this);
-    form->addRow(QStringLiteral("分辨率："), m_sizeBox);
-    form->addRow(QStringLiteral("帧率："), m_rateBox);
+    form->addRow(kvTr("分辨率："), m_sizeBox);
+    form->addRow(kvTr("帧率："), m_rateBox);
     layout->addLayout(form);
     if (m_offered.isEmpty()) {
-        layout->addWidget(new QLabel(QStringLiteral("此视频源的格式由源本身决定。"), this));
+        layout->addWidget(new QLabel(kvTr("此视频源的格式由源本身决定。"), this));
         m_sizeBox->setEnabled(false);
         m_rateBox->setEnabled(false);
     }

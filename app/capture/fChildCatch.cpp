@@ -1,5 +1,6 @@
 #include "capture/fChildCatch.h"
 
+#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
@@ -44,18 +45,15 @@
 namespace kelvora {
 namespace {
 
-const QString kStatusClosed = QStringLiteral("· 提示信息：视频为关闭状态，请打开后捕捉拍照。");
-const QString kStatusOpening = QStringLiteral("· 提示信息：视频正在打开请稍后......");
-const QString kStatusOpen = QStringLiteral("· 提示信息：视频为打开状态，可以捕捉拍照。");
-const QString kStatusClosing = QStringLiteral("· 提示信息：视频正在关闭请稍后......");
+const UiText kStatusClosed{KV_T("· 提示信息：视频为关闭状态，请打开后捕捉拍照。")};
+const UiText kStatusOpening{KV_T("· 提示信息：视频正在打开请稍后......")};
+const UiText kStatusOpen{KV_T("· 提示信息：视频为打开状态，可以捕捉拍照。")};
+const UiText kStatusClosing{KV_T("· 提示信息：视频正在关闭请稍后......")};
 // The camera stopped answering while the video was on: it closes all the same.
-const QString kStatusClosingLost =
-    QStringLiteral("· 提示信息：未检测到视频设备，视频正在关闭请稍后......");
-const QString kStatusClosedLost =
-    QStringLiteral("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。");
-const QString kOptionsFailed = QStringLiteral("选项设置失败");
-const QString kCameraStopped =
-    QStringLiteral("视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。");
+const UiText kStatusClosingLost{KV_T("· 提示信息：未检测到视频设备，视频正在关闭请稍后......")};
+const UiText kStatusClosedLost{KV_T("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。")};
+const UiText kOptionsFailed{KV_T("选项设置失败")};
+const UiText kCameraStopped{KV_T("视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。")};
 
 // The progress line is counted again this often while the window is open.
 constexpr int kProgressEveryMs = 60 * 1000;
@@ -104,7 +102,7 @@ fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
 {
     setObjectName(QStringLiteral("fChildCatch"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Tarnivel系统(捕捉拍照窗口)"));
+    setWindowTitle(kvTr("Tarnivel系统(捕捉拍照窗口)"));
     // Glued to the console while they touch.
     if (m_snapping)
         m_snapping->AddWindow(this, console);
@@ -114,7 +112,7 @@ fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
     outer->setGeometry(20, 35, 960, 550);
     auto* videoGroup = new QGroupBox(outer);
     videoGroup->setGeometry(8, 12, 665, 533);
-    m_dataColumn = new QGroupBox(QStringLiteral("拍照数据栏"), outer);
+    m_dataColumn = new QGroupBox(kvTr("拍照数据栏"), outer);
     m_dataColumn->setObjectName(QStringLiteral("dataColumn"));
     m_dataColumn->setGeometry(680, 12, 272, 533);
     m_column = new RosterColumn(m_dataColumn);
@@ -202,7 +200,7 @@ void fChildCatch::buildVideoArea(QWidget* videoGroup)
     m_faceHint->setStyleSheet(QStringLiteral(
         "background: rgba(0, 0, 0, 140); color: white; padding: 2px 8px; font-size: 14px;"));
     m_faceHint->hide();
-    m_faceButton = new QPushButton(QStringLiteral("人脸对框"), m_area);
+    m_faceButton = new QPushButton(kvTr("人脸对框"), m_area);
     m_faceButton->setObjectName(QStringLiteral("faceButton"));
     m_faceButton->setGeometry(m_area->width() - 92, 8, 84, 26);
     m_faceButton->setFocusPolicy(Qt::NoFocus);
@@ -220,13 +218,13 @@ void fChildCatch::buildVideoArea(QWidget* videoGroup)
     m_status = new QLabel(videoGroup);
     m_status->setObjectName(QStringLiteral("statusLine"));
     m_status->setGeometry(9, 508, 400, 22);
-    m_soundSwitch = new QPushButton(QStringLiteral("打开音效"), videoGroup);
+    m_soundSwitch = new QPushButton(kvTr("打开音效"), videoGroup);
     m_soundSwitch->setObjectName(QStringLiteral("soundSwitch"));
     m_soundSwitch->setGeometry(412, 507, 78, 24);
-    m_videoSwitch = new QPushButton(QStringLiteral("打开视频"), videoGroup);
+    m_videoSwitch = new QPushButton(kvTr("打开视频"), videoGroup);
     m_videoSwitch->setObjectName(QStringLiteral("videoSwitch"));
     m_videoSwitch->setGeometry(494, 507, 78, 24);
-    m_capture = new QPushButton(QStringLiteral("捕捉拍照"), videoGroup);
+    m_capture = new QPushButton(kvTr("捕捉拍照"), videoGroup);
     m_capture->setObjectName(QStringLiteral("captureButton"));
     m_capture->setGeometry(576, 507, 82, 24);
     connect(m_soundSwitch, &QPushButton::clicked, this,
@@ -307,7 +305,7 @@ void fChildCatch::videoSwitchClicked()
         m_deviceLost = false;
         PlayCueSound(workingFile(QStringLiteral("OpenSoundTmp.wav")), m_soundTag);
         m_videoTag = QStringLiteral("Open");
-        m_videoSwitch->setText(QStringLiteral("关闭视频"));
+        m_videoSwitch->setText(kvTr("关闭视频"));
         m_videoSwitch->setEnabled(false);
         m_openingTimer->start(captureTimings().opening);
         m_animation->show();
@@ -333,7 +331,7 @@ void fChildCatch::closeVideo(bool deviceLost)
     m_capture->setEnabled(false);
     m_video->setKeepRecent(false);
     m_videoTag = QStringLiteral("Close");
-    m_videoSwitch->setText(QStringLiteral("打开视频"));
+    m_videoSwitch->setText(kvTr("打开视频"));
     m_videoSwitch->setEnabled(false);
     m_video->hide();
     m_animation->show();
@@ -391,12 +389,12 @@ void fChildCatch::soundSwitchClicked()
     m_savedStatus = m_status->text();
     if (m_soundTag == QLatin1String("Close")) {
         m_soundTag = QStringLiteral("Open");
-        m_soundSwitch->setText(QStringLiteral("关闭音效"));
-        setStatus(QStringLiteral("· 提示信息：音效已经打开，你将会听到声音效果。"));
+        m_soundSwitch->setText(kvTr("关闭音效"));
+        setStatus(kvTr("· 提示信息：音效已经打开，你将会听到声音效果。"));
     } else {
         m_soundTag = QStringLiteral("Close");
-        m_soundSwitch->setText(QStringLiteral("打开音效"));
-        setStatus(QStringLiteral("· 提示信息：音效已经关闭，你将不会听到声音效果。"));
+        m_soundSwitch->setText(kvTr("打开音效"));
+        setStatus(kvTr("· 提示信息：音效已经关闭，你将不会听到声音效果。"));
     }
     m_soundSwitch->setEnabled(false);
 }
@@ -439,7 +437,7 @@ void fChildCatch::startGuidance()
             [this](QPoint topLeft) { m_frame->move(topLeft); });
     } catch (const Failure&) {
         // Without the face model the window works as without guidance.
-        m_faceHint->setText(QStringLiteral("人脸检测不可用"));
+        m_faceHint->setText(kvTr("人脸检测不可用"));
         m_faceHint->show();
         m_faceHint->raise();
         return;
@@ -574,7 +572,7 @@ void fChildCatch::updateProgress()
 
 void fChildCatch::buildOptionsPanel()
 {
-    m_options = new QGroupBox(QStringLiteral("选项设置"), m_dataColumn);
+    m_options = new QGroupBox(kvTr("选项设置"), m_dataColumn);
     m_options->setObjectName(QStringLiteral("optionsPanel"));
     m_options->setGeometry(8, 394, 256, 134);
     auto row = [this](const QString& caption, int y) {
@@ -582,19 +580,19 @@ void fChildCatch::buildOptionsPanel()
         l->setGeometry(8, y, 120, 20);
         return l;
     };
-    row(QStringLiteral("快捷捕捉拍照方式："), 18);
-    row(QStringLiteral("储存照片覆盖提示："), 40);
-    row(QStringLiteral("照片预览停留设置："), 62);
+    row(kvTr("快捷捕捉拍照方式："), 18);
+    row(kvTr("储存照片覆盖提示："), 40);
+    row(kvTr("照片预览停留设置："), 62);
     auto radio = [this](const QString& caption, const char* name, int x, int y) {
         auto* r = new QRadioButton(caption, m_options);
         r->setObjectName(QLatin1String(name));
         r->setGeometry(x, y, 58, 20);
         return r;
     };
-    m_quickOn = radio(QStringLiteral("启用"), "quickOn", 128, 18);
-    m_quickOff = radio(QStringLiteral("不启用"), "quickOff", 190, 18);
-    m_coverOn = radio(QStringLiteral("提示"), "coverOn", 128, 40);
-    m_coverOff = radio(QStringLiteral("不提示"), "coverOff", 190, 40);
+    m_quickOn = radio(kvTr("启用"), "quickOn", 128, 18);
+    m_quickOff = radio(kvTr("不启用"), "quickOff", 190, 18);
+    m_coverOn = radio(kvTr("提示"), "coverOn", 128, 40);
+    m_coverOff = radio(kvTr("不提示"), "coverOff", 190, 40);
     // Two groups: the radio buttons share one parent.
     auto* quick = new QButtonGroup(m_options);
     quick->addButton(m_quickOn);
@@ -607,16 +605,16 @@ void fChildCatch::buildOptionsPanel()
     hold->setGeometry(128, 62, 58, 20);
     m_holdBox = hold->box();
     m_holdSpin = hold->spin();
-    auto* seconds = new QLabel(QStringLiteral("秒"), m_options);
+    auto* seconds = new QLabel(kvTr("秒"), m_options);
     seconds->setGeometry(190, 62, 20, 20);
 
-    m_clearHistory = new QCheckBox(QStringLiteral("清空采集历史记录"), m_options);
+    m_clearHistory = new QCheckBox(kvTr("清空采集历史记录"), m_options);
     m_clearHistory->setObjectName(QStringLiteral("clearHistory"));
     m_clearHistory->setGeometry(8, 84, 160, 20);
-    m_edit = new QPushButton(QStringLiteral("修改"), m_options);
+    m_edit = new QPushButton(kvTr("修改"), m_options);
     m_edit->setObjectName(QStringLiteral("optionsEdit"));
     m_edit->setGeometry(96, 104, 72, 26);
-    m_apply = new QPushButton(QStringLiteral("完成"), m_options);
+    m_apply = new QPushButton(kvTr("完成"), m_options);
     m_apply->setObjectName(QStringLiteral("optionsApply"));
     m_apply->setGeometry(176, 104, 72, 26);
     connect(m_edit, &QPushButton::clicked, this, [this] { editOptions(); });
@@ -654,7 +652,7 @@ void fChildCatch::editOptions()
 void fChildCatch::applyOptions()
 {
     m_edit->setEnabled(true);
-    if (!CheckNumberRange(m_holdBox->text(), 10, 1, QStringLiteral("照片预览停留时间(单位：秒)"))) {
+    if (!CheckNumberRange(m_holdBox->text(), 10, 1, kvTr("照片预览停留时间(单位：秒)"))) {
         showError(kOptionsFailed);
         return;
     }
@@ -682,7 +680,7 @@ void fChildCatch::applyOptions()
     }
     setOptionsEnabled(false);
     m_edit->setEnabled(true);
-    showNotice(QStringLiteral("选项设置成功。"));
+    showNotice(kvTr("选项设置成功。"));
 }
 
 // ---- shortcuts ----

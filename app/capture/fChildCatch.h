@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "capture/CapturePipeline.h"
 #include "capture/CaptureProgress.h"
 #include "capture/CardCodes.h"
@@ -59,9 +60,8 @@ private:
     CaptureTimings m_previous;
 };
 
-inline const QString kNoVideoDevice =
-    QStringLiteral("系统未检测到视频设备，请确认视频设备安装是否正确。");
-inline const QString kCloseVideoFirst = QStringLiteral("请点击“关闭视频”后，再次尝试退出系统。");
+inline const UiText kNoVideoDevice{KV_T("系统未检测到视频设备，请确认视频设备安装是否正确。")};
+inline const UiText kCloseVideoFirst{KV_T("请点击“关闭视频”后，再次尝试退出系统。")};
 
 // The capture window: video area on the left, the data column on the right.
 class fChildCatch : public QWidget, public CaptureHost

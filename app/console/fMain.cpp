@@ -1,5 +1,6 @@
 #include "console/fMain.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
@@ -59,7 +60,7 @@ fMain::fMain()
       m_controller(*this, settings())
 {
     setObjectName(QStringLiteral("fMain"));
-    setWindowTitle(QStringLiteral("Tarnivel系统(主控台窗口)"));
+    setWindowTitle(kvTr("Tarnivel系统(主控台窗口)"));
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("consoleHint"));
@@ -122,18 +123,18 @@ void fMain::load()
 
     auto* outer = findChild<QGroupBox*>(QStringLiteral("consoleGroup"));
     outer->setGeometry(20, 35, 960, 85);
-    outer->setTitle(QStringLiteral("主控台"));
-    findChild<QGroupBox*>(QStringLiteral("modeGroup"))->setTitle(QStringLiteral("采集方式"));
-    findChild<QGroupBox*>(QStringLiteral("buttonGroup"))->setTitle(QStringLiteral("控制面板"));
+    outer->setTitle(kvTr("主控台"));
+    findChild<QGroupBox*>(QStringLiteral("modeGroup"))->setTitle(kvTr("采集方式"));
+    findChild<QGroupBox*>(QStringLiteral("buttonGroup"))->setTitle(kvTr("控制面板"));
 
-    m_options[0]->setText(QStringLiteral("数据名单采集"));
-    m_options[1]->setText(QStringLiteral("直接命名采集"));
+    m_options[0]->setText(kvTr("数据名单采集"));
+    m_options[1]->setText(kvTr("直接命名采集"));
     selectModeOption(0);
 
-    const QString captions[7] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
-                                 QStringLiteral("照片管理"),   QStringLiteral("数据报表"),
-                                 QStringLiteral("捕捉拍照"),   QStringLiteral("查看帮助"),
-                                 QStringLiteral("关于本系统")};
+    const QString captions[7] = {kvTr("视频源设置"), kvTr("数据源设置"),
+                                 kvTr("照片管理"),   kvTr("数据报表"),
+                                 kvTr("捕捉拍照"),   kvTr("查看帮助"),
+                                 kvTr("关于本系统")};
     for (int i = 0; i < 7; ++i) {
         m_buttons[static_cast<size_t>(i)]->setText(captions[i]);
         setButtonEnabled(i, true);
@@ -246,7 +247,7 @@ void fMain::openHelp()
         m_help = new QTextBrowser;
         m_help->setObjectName(QStringLiteral("helpWindow"));
         m_help->setAttribute(Qt::WA_DeleteOnClose);
-        m_help->setWindowTitle(QStringLiteral("Tarnivel系统帮助"));
+        m_help->setWindowTitle(kvTr("Tarnivel系统帮助"));
         m_help->setOpenExternalLinks(false);
         m_help->resize(760, 560);
     }

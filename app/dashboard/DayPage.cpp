@@ -1,5 +1,7 @@
 #include "dashboard/DayPage.h"
 
+#include "base/Texts.h"
+
 #include <QUrl>
 
 namespace kelvora::dashboard {
@@ -28,7 +30,7 @@ QString link(const QString& path, const QList<std::pair<QString, QString>>& item
 
 QString groupName(const QString& value)
 {
-    return value.isEmpty() ? QStringLiteral("（空）") : value;
+    return value.isEmpty() ? kvTr("（空）") : value;
 }
 
 const char* const kStyle = R"(
@@ -72,7 +74,7 @@ const char* const kRefresh = R"(
 
 QString totalsText(int collected, int total)
 {
-    return QStringLiteral("已采集 %1 / %2 人").arg(collected).arg(total);
+    return kvTr("已采集 %1 / %2 人").arg(collected).arg(total);
 }
 
 QString chosenGroup(const PictureDay& day, const QString& asked)
@@ -85,18 +87,18 @@ QString chosenGroup(const PictureDay& day, const QString& asked)
 QByteArray renderDayPage(const PictureDay& day, const PageView& view)
 {
     const QString group = chosenGroup(day, view.group);
-    const QString label = day.groupLabel().isEmpty() ? QStringLiteral("分组") : day.groupLabel();
+    const QString label = day.groupLabel().isEmpty() ? kvTr("分组") : day.groupLabel();
     QString html;
     html.reserve(64 * 1024);
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\">"
+    html += kvTr("<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\">"
                            "<meta name=\"viewport\" content=\"width=device-width\">"
                            "<title>采集进度</title><style>");
     html += QLatin1String(kStyle);
     html += QStringLiteral("</style></head><body data-refresh=\"%1\">").arg(view.refreshSeconds);
-    html += QStringLiteral("<main id=\"day\"><h1 class=\"noprint\">采集进度</h1>");
+    html += kvTr("<main id=\"day\"><h1 class=\"noprint\">采集进度</h1>");
     html += QStringLiteral("<div class=\"totals noprint\" id=\"totals\">") +
             esc(totalsText(day.collected(), day.total())) + QStringLiteral("</div>");
-    html += QStringLiteral("<div class=\"stamp noprint\">刷新于 ") +
+    html += kvTr("<div class=\"stamp noprint\">刷新于 ") +
             esc(day.readAt().toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral("</div>");
 
     html += QStringLiteral("<h2 class=\"noprint\">") + esc(label) + QStringLiteral("</h2>");
@@ -119,9 +121,9 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
 
     const QList<DayRecord> missing = day.records(group, false);
     html += QStringLiteral("<h2>") + esc(label) + QStringLiteral(" ") + esc(groupName(group)) +
-            QStringLiteral("：尚未采集 %1 人</h2>").arg(missing.size());
+            kvTr("：尚未采集 %1 人</h2>").arg(missing.size());
     html +=
-        QStringLiteral("<table id=\"missing\"><thead><tr><th>序号</th><th>编号</th><th>姓名</th>"
+        kvTr("<table id=\"missing\"><thead><tr><th>序号</th><th>编号</th><th>姓名</th>"
                        "</tr></thead><tbody>");
     for (qsizetype i = 0; i < missing.size(); ++i) {
         html += QStringLiteral("<tr><td>%1</td><td>").arg(i + 1) + esc(missing[i].index) +
@@ -130,7 +132,7 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
     html += QStringLiteral("</tbody></table>");
 
     const QList<DayRecord> taken = day.records(group, true);
-    html += QStringLiteral("<h2 class=\"noprint\">照片一览（%1 张）</h2><div class=\"sheet\" "
+    html += kvTr("<h2 class=\"noprint\">照片一览（%1 张）</h2><div class=\"sheet\" "
                            "id=\"sheet\">")
                 .arg(taken.size());
     for (const DayRecord& r : taken) {

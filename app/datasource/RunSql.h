@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "datasource/Database.h"
 #include "datasource/RecordSet.h"
 #include "datasource/SafeSql.h"
@@ -12,7 +13,7 @@ namespace kelvora {
 
 // Shown when RunSql gets a blank connection string.
 inline const QString kNoDataSourceMessage =
-    QStringLiteral("未发现数据源名称并且未指定默认驱动程序。");
+    kvTr("未发现数据源名称并且未指定默认驱动程序。");
 
 // Runs one statement on a fresh connection. A statement whose first word
 // (the text up to its first blank, upper-cased) occurs in

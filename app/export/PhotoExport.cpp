@@ -1,5 +1,6 @@
 #include "export/PhotoExport.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
@@ -21,7 +22,7 @@
 namespace kelvora {
 namespace {
 
-const QString kFileNameLabel = QStringLiteral("文件主名");
+const UiText kFileNameLabel{KV_T("文件主名")};
 // Hidden files count as photos, as for the report of collected records.
 constexpr QDir::Filters kPhotoFiles = QDir::Files | QDir::Hidden;
 // The characters of a dot and a three-letter extension.
@@ -473,7 +474,7 @@ void PhotoExport::report(const PhotoExportResult& result) const
         return;
     }
     const QString& failed = m_source == Source::Files ? kFileExportFailed : kDatabaseExportFailed;
-    showError(failed + QStringLiteral("\r已导出照片 %1 张，未能导出：%2")
+    showError(failed + kvTr("\r已导出照片 %1 张，未能导出：%2")
                            .arg(result.exported)
                            .arg(*result.failed));
 }

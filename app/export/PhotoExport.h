@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "datasource/RecordSet.h"
 #include "datasource/SafeSql.h"
 #include "export/GradingRules.h"
@@ -14,31 +15,25 @@
 
 namespace kelvora {
 
-inline const QString kNoExportFolder = QStringLiteral("请选择导出文件夹路径。");
-inline const QString kRulesNotConfirmed = QStringLiteral("照片分级导出规则还未设置完成。");
-inline const QString kStorageNotDone = QStringLiteral("照片存放设置未完成，无法导出文件。");
-inline const QString kNoStoredPhotos = QStringLiteral("储存文件夹中无符合条件的照片文件，请确认。");
-inline const QString kFilesTooShort = QStringLiteral(
-    "系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于文"
-    "件主名总字符数），请检查后重新导出。");
-inline const QString kMainNameNotConfirmed =
-    QStringLiteral("由数据库导出照片文件主名还未设置完成。");
-inline const QString kNoDatabasePhotos = QStringLiteral("数据库中无照片记录，请确认。");
-inline const QString kRecordsTooShort = QStringLiteral(
-    "系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于照"
-    "片文件主名总字符数），请检查后重新导出。");
-inline const QString kFileExportFailed = QStringLiteral("导出未成功，文件读取或写入错误。");
-inline const QString kDatabaseExportFailed =
-    QStringLiteral("导出未成功，数据库读取或写入错误异或文件写入错误。");
-inline const QString kPhotoExportDone = QStringLiteral("已成功导出照片文件。");
+inline const UiText kNoExportFolder{KV_T("请选择导出文件夹路径。")};
+inline const UiText kRulesNotConfirmed{KV_T("照片分级导出规则还未设置完成。")};
+inline const UiText kStorageNotDone{KV_T("照片存放设置未完成，无法导出文件。")};
+inline const UiText kNoStoredPhotos{KV_T("储存文件夹中无符合条件的照片文件，请确认。")};
+inline const UiText kFilesTooShort{KV_T("系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于文"
+    "件主名总字符数），请检查后重新导出。")};
+inline const UiText kMainNameNotConfirmed{KV_T("由数据库导出照片文件主名还未设置完成。")};
+inline const UiText kNoDatabasePhotos{KV_T("数据库中无照片记录，请确认。")};
+inline const UiText kRecordsTooShort{KV_T("系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于照"
+    "片文件主名总字符数），请检查后重新导出。")};
+inline const UiText kFileExportFailed{KV_T("导出未成功，文件读取或写入错误。")};
+inline const UiText kDatabaseExportFailed{KV_T("导出未成功，数据库读取或写入错误异或文件写入错误。")};
+inline const UiText kPhotoExportDone{KV_T("已成功导出照片文件。")};
 // The second line of kPhotoExportDone when photos were passed over.
-inline const QString kOtherFormatsLeftOut =
-    QStringLiteral("储存文件夹中另有%1张其他格式的照片未导出（只导出扩展名为%2的文件）。");
-inline const QString kNoExtensionLeftOut =
-    QStringLiteral("数据库中另有%1条照片记录未导出（扩展名字段为空）。");
-inline const QString kMainNameEmpty = QStringLiteral("由数据库导出照片文件主名为空，请正确选择。");
-inline const QString kMainNameDone = QStringLiteral("已成功对由数据库导出照片文件主名进行设置。");
-inline const QString kChooseExportFolder = QStringLiteral("请选择导出文件夹");
+inline const UiText kOtherFormatsLeftOut{KV_T("储存文件夹中另有%1张其他格式的照片未导出（只导出扩展名为%2的文件）。")};
+inline const UiText kNoExtensionLeftOut{KV_T("数据库中另有%1条照片记录未导出（扩展名字段为空）。")};
+inline const UiText kMainNameEmpty{KV_T("由数据库导出照片文件主名为空，请正确选择。")};
+inline const UiText kMainNameDone{KV_T("已成功对由数据库导出照片文件主名进行设置。")};
+inline const UiText kChooseExportFolder{KV_T("请选择导出文件夹")};
 
 class FolderMaker;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "settings/AppSettings.h"
 
 #include <QImage>
@@ -146,8 +147,8 @@ struct SheetChoice
     QString classField; // a class: the field that names it; empty for the whole roster
     QString classValue;
 };
-inline const QString kNoSheetPhotos = QStringLiteral("没有找到已储存的照片，无法排版。");
-inline const QString kPhotoTooLarge = QStringLiteral("照片尺寸大于纸张，无法排版。");
+inline const UiText kNoSheetPhotos{KV_T("没有找到已储存的照片，无法排版。")};
+inline const UiText kPhotoTooLarge{KV_T("照片尺寸大于纸张，无法排版。")};
 // The photos of the sheets: one person's photo as often as one sheet holds
 // it (the file's main name under a file chosen without a roster), or the
 // class's photos in roster order. Empty, with the reason shown,

@@ -1,5 +1,6 @@
 #include "profiles/LastSession.h"
 
+#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/FileWriting.h"
@@ -110,19 +111,19 @@ QString lastSessionSecretName()
 QString lastSessionFoldersMessage(const QStringList& refusals)
 {
     return refusals.join(QLatin1Char('\r')) +
-           QStringLiteral("\r上次退出时保存的其余设置已恢复，以上文件夹改用系统配置中的设置。");
+           kvTr("\r上次退出时保存的其余设置已恢复，以上文件夹改用系统配置中的设置。");
 }
 
 QString lastSessionPartlyMessage(const QStringList& refusals)
 {
     return refusals.join(QLatin1Char('\r')) +
-           QStringLiteral("\r上次退出时保存的其余设置已恢复，以上设置改用系统配置中的设置。");
+           kvTr("\r上次退出时保存的其余设置已恢复，以上设置改用系统配置中的设置。");
 }
 
 QString lastSessionSetAsideMessage(const QString& reason, const QString& setAsideName)
 {
-    return reason + QStringLiteral("\r上次退出时保存的设置未能恢复，已另存为“") + setAsideName +
-           QStringLiteral("”，本次以系统配置启动。");
+    return reason + kvTr("\r上次退出时保存的设置未能恢复，已另存为“") + setAsideName +
+           kvTr("”，本次以系统配置启动。");
 }
 
 bool SaveLastSession(const AppSettings& s)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "profiles/ProfileImport.h"
 #include "settings/AppSettings.h"
 
@@ -12,7 +13,7 @@ namespace kelvora {
 QString lastSessionFile();
 
 // Asked at start-up when the roster's password is in no secret store.
-inline const QString kRosterPasswordPrompt = QStringLiteral("请输入名单数据库密码：");
+inline const UiText kRosterPasswordPrompt{KV_T("请输入名单数据库密码：")};
 
 // The name the roster's connection goes under in the desktop's secret store:
 // one per station folder.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "base/FileWriting.h"
 #include "settings/AppSettings.h"
 
@@ -9,10 +10,10 @@
 namespace kelvora {
 
 inline const QString kProfileSection = QStringLiteral("USERSETINFO");
-inline const QString kProfileFilter = QStringLiteral("配置文件(*.ini)");
-inline const QString kExportDialogTitle = QStringLiteral("请选择所要导出的配置文件");
-inline const QString kExportDone = QStringLiteral("已成功导出配置文件。");
-inline const QString kExportFailed = QStringLiteral("导出配置文件失败。");
+inline const UiText kProfileFilter{KV_T("配置文件(*.ini)")};
+inline const UiText kExportDialogTitle{KV_T("请选择所要导出的配置文件")};
+inline const UiText kExportDone{KV_T("已成功导出配置文件。")};
+inline const UiText kExportFailed{KV_T("导出配置文件失败。")};
 
 // A profile line holds one value; a line break inside one would split it.
 QString lineBreakRefusal(const QString& key);

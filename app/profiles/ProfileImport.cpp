@@ -1,5 +1,6 @@
 #include "profiles/ProfileImport.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/FileWriting.h"
 #include "base/Messages.h"
@@ -25,7 +26,7 @@ const QString kTableColsKey = QStringLiteral("rDataBaseTableCols");
 
 QString indexMessageStart(const QString& table, const QString& field)
 {
-    return QStringLiteral("配置文件中所记录的数据表“") + table + QStringLiteral("”中索引字段“") +
+    return kvTr("配置文件中所记录的数据表“") + table + kvTr("”中索引字段“") +
            field;
 }
 
@@ -63,49 +64,47 @@ QList<DataField> dataFieldsFromText(const QString& text)
 
 QString profileVideoWidthMessage(qint16 width)
 {
-    return QStringLiteral("系统检测到配置文件中视频设置宽度（") + QString::number(width) +
-           QStringLiteral(
-               "像素）大于现有视频格式中的分辨率设置，请更改视频格式中的分辨率设置后再次导入。");
+    return kvTr("系统检测到配置文件中视频设置宽度（") + QString::number(width) +
+           kvTr("像素）大于现有视频格式中的分辨率设置，请更改视频格式中的分辨率设置后再次导入。");
 }
 
 QString profileVideoHeightMessage(qint16 height)
 {
-    return QStringLiteral("系统检测到配置文件中视频设置高度（") + QString::number(height) +
-           QStringLiteral(
-               "像素）大于现有视频格式中的分辨率设置，请更改视频格式中的分辨率设置后再次导入。");
+    return kvTr("系统检测到配置文件中视频设置高度（") + QString::number(height) +
+           kvTr("像素）大于现有视频格式中的分辨率设置，请更改视频格式中的分辨率设置后再次导入。");
 }
 
 QString profileIndexTypeMessage(const QString& table, const QString& field)
 {
-    return indexMessageStart(table, field) + QStringLiteral("”字段类型应为字符型。");
+    return indexMessageStart(table, field) + kvTr("”字段类型应为字符型。");
 }
 
 QString profileIndexDuplicatesMessage(const QString& table, const QString& field)
 {
-    return indexMessageStart(table, field) + QStringLiteral("”下有重复记录。");
+    return indexMessageStart(table, field) + kvTr("”下有重复记录。");
 }
 
 QString profileIndexEmptyMessage(const QString& table, const QString& field)
 {
-    return indexMessageStart(table, field) + QStringLiteral("”下有空值或为NULL。");
+    return indexMessageStart(table, field) + kvTr("”下有空值或为NULL。");
 }
 
 QString profileStorageFolderMessage(const QString& folder)
 {
-    return QStringLiteral("配置文件中所记录的照片储存文件夹（") + folder +
-           QStringLiteral("）不存在。");
+    return kvTr("配置文件中所记录的照片储存文件夹（") + folder +
+           kvTr("）不存在。");
 }
 
 QString profileBackupFolderMessage(const QString& folder)
 {
-    return QStringLiteral("配置文件中所记录的照片备份文件夹（") + folder +
-           QStringLiteral("）不存在。");
+    return kvTr("配置文件中所记录的照片备份文件夹（") + folder +
+           kvTr("）不存在。");
 }
 
 QString profileExportFolderMessage(const QString& folder)
 {
-    return QStringLiteral("配置文件中所记录的照片导出文件夹（") + folder +
-           QStringLiteral("）不存在。");
+    return kvTr("配置文件中所记录的照片导出文件夹（") + folder +
+           kvTr("）不存在。");
 }
 
 RosterOpen TryOpenRoster(const QString& table, const QString& connStr, const QString& connFlag)
@@ -307,7 +306,7 @@ bool ProfileImport::checkCompleteness(const QString& work)
           check(k("CapHeight"), M, range(10, 480), 24) &&
           check(
               k("rDataBaseClass"), Absent::Allowed,
-              oneOf({QStringLiteral("dBASE 系列数据库"), QStringLiteral("Microsoft Access数据库")}),
+              oneOf({kvTr("dBASE 系列数据库"), kvTr("Microsoft Access数据库")}),
               27) &&
           check(k("rDataBaseFile"), Absent::Allowed, notEmpty, 29) &&
           check(k("rDataBaseTableName"), Absent::NoRoster, notEmpty, 32) &&

@@ -1,5 +1,6 @@
 #include "reports/ReportData.h"
 
+#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
@@ -107,13 +108,13 @@ QString reportTitle(ReportKind kind)
 {
     switch (kind) {
     case ReportKind::History:
-        return QStringLiteral("采集历史记录报表");
+        return kvTr("采集历史记录报表");
     case ReportKind::Forecast:
-        return QStringLiteral("采集顺序预报报表");
+        return kvTr("采集顺序预报报表");
     case ReportKind::Collected:
-        return QStringLiteral("已采集记录统计报表");
+        return kvTr("已采集记录统计报表");
     case ReportKind::NotCollected:
-        return QStringLiteral("未采集记录统计报表");
+        return kvTr("未采集记录统计报表");
     }
     throw Failure(QStringLiteral("No such report"), ErrorNumber::InvalidCall);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "reports/ReportDocument.h"
 #include "settings/AppSettings.h"
 
@@ -16,10 +17,10 @@ class RecordSet;
 
 namespace kelvora::reports {
 
-inline const QString kWorkTableBroken = QStringLiteral("系统库有误，请再次运行本系统。");
-inline const QString kReportLoadFailed = QStringLiteral("报表载入错误。");
-inline const QString kReportReadFailed = QStringLiteral("数据库读取错误。");
-inline const QString kReportFillFailed = QStringLiteral("报表输出错误。");
+inline const QString kWorkTableBroken = kvTr("系统库有误，请再次运行本系统。");
+inline const QString kReportLoadFailed = kvTr("报表载入错误。");
+inline const QString kReportReadFailed = kvTr("数据库读取错误。");
+inline const QString kReportFillFailed = kvTr("报表输出错误。");
 
 // The title a report kind is shown under.
 QString reportTitle(ReportKind kind);

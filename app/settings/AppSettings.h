@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Texts.h"
 
 #include <QList>
 #include <QString>
@@ -263,9 +264,9 @@ public:
 };
 
 // The picture formats, in list order; settings and profiles store these texts.
-inline const std::array<QString, 3> kStorageFormats{QStringLiteral("JPEG 文件交换格式(*.jpg)"),
-                                                    QStringLiteral("GIF  图形交换格式(*.gif)"),
-                                                    QStringLiteral("BMP  Windows 位图(*.bmp)")};
+inline const std::array<QString, 3> kStorageFormats{kvTr("JPEG 文件交换格式(*.jpg)"),
+                                                    kvTr("GIF  图形交换格式(*.gif)"),
+                                                    kvTr("BMP  Windows 位图(*.bmp)")};
 
 // The file main-name choices of the chosen data fields: the index field's
 // label, then the index field's label, " * " and each further field's label.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "settings/AppSettings.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 namespace kelvora {
 
 inline const QString kConfigSection = QStringLiteral("Variable Value");
-inline const QString kConfigMissing = QStringLiteral("系统重要文件丢失。");
+inline const UiText kConfigMissing{KV_T("系统重要文件丢失。")};
 
 // The deciphered system configuration, on disk only while this lives: it
 // holds SysPassWord. Readable by the station's user alone, removed again

@@ -1,5 +1,6 @@
 #include "settingswindow/DataLink.h"
 
+#include "base/Texts.h"
 #include "datasource/ConnectionString.h"
 
 #include <algorithm>
@@ -10,9 +11,8 @@ namespace {
 
 const QString kSqliteDriver = QStringLiteral("SQLite3");
 const QString kAccessDriver = QStringLiteral("Microsoft Access Driver (*.mdb)");
-const QString kSqliteFilter =
-    QStringLiteral("SQLite 数据库文件(*.db *.db3 *.sqlite *.sqlite3);;所有文件(*)");
-const QString kAccessFilter = QStringLiteral("Access 数据库文件(*.mdb *.MDB);;所有文件(*)");
+const UiText kSqliteFilter{KV_T("SQLite 数据库文件(*.db *.db3 *.sqlite *.sqlite3);;所有文件(*)")};
+const UiText kAccessFilter{KV_T("Access 数据库文件(*.mdb *.MDB);;所有文件(*)")};
 
 bool isSqlite(const QString& driver)
 {
@@ -69,8 +69,8 @@ QList<LinkTarget> linkTargets()
     // The files the access layer opens itself come first among the drivers,
     // registered or not.
     const std::pair<QString, QString> ownFiles[] = {
-        {kSqliteDriver, QStringLiteral("SQLite 数据库文件")},
-        {kAccessDriver, QStringLiteral("Access 数据库文件（只读）")}};
+        {kSqliteDriver, kvTr("SQLite 数据库文件")},
+        {kAccessDriver, kvTr("Access 数据库文件（只读）")}};
     for (auto own = std::rbegin(ownFiles); own != std::rend(ownFiles); ++own) {
         const auto at = std::find_if(drivers.begin(), drivers.end(), [&](const LinkTarget& t) {
             return t.name.compare(own->first, Qt::CaseInsensitive) == 0;
@@ -88,14 +88,14 @@ QString linkCaption(const LinkTarget& target)
 {
     switch (target.kind) {
     case LinkKind::DataSource:
-        return QStringLiteral("数据源：%1（%2）").arg(target.name, target.detail);
+        return kvTr("数据源：%1（%2）").arg(target.name, target.detail);
     case LinkKind::FileDriver:
-        return QStringLiteral("数据库文件：%1").arg(target.name) +
+        return kvTr("数据库文件：%1").arg(target.name) +
                (target.detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(target.detail));
     case LinkKind::ServerDriver:
         break;
     }
-    return QStringLiteral("数据库服务器：%1").arg(target.name) +
+    return kvTr("数据库服务器：%1").arg(target.name) +
            (target.detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(target.detail));
 }
 

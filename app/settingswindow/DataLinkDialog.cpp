@@ -1,5 +1,6 @@
 #include "settingswindow/DataLinkDialog.h"
 
+#include "base/Texts.h"
 #include "settingswindow/DataSourceBinding.h"
 
 #include "base/StationFolder.h"
@@ -40,12 +41,12 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
 DataLinkDialog::DataLinkDialog(QWidget* parent) : QDialog(parent), m_targets(linkTargets())
 {
     setObjectName(QStringLiteral("DataLinkDialog"));
-    setWindowTitle(QStringLiteral("数据链接属性"));
+    setWindowTitle(kvTr("数据链接属性"));
     setModal(true);
     resize(640, 460);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("请选择要连接的数据源或驱动程序："), this));
+    layout->addWidget(new QLabel(kvTr("请选择要连接的数据源或驱动程序："), this));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("linkTargetList"));
     for (const LinkTarget& t : m_targets)
@@ -56,7 +57,7 @@ DataLinkDialog::DataLinkDialog(QWidget* parent) : QDialog(parent), m_targets(lin
     {
         auto* row = new QHBoxLayout(m_filePanel);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new QLabel(QStringLiteral("数据库文件："), m_filePanel));
+        row->addWidget(new QLabel(kvTr("数据库文件："), m_filePanel));
         m_file = lineEdit("linkFileBox", m_filePanel);
         row->addWidget(m_file, 1);
         auto* browseButton = button("linkBrowseButton", QStringLiteral("..."), m_filePanel);
@@ -74,9 +75,9 @@ DataLinkDialog::DataLinkDialog(QWidget* parent) : QDialog(parent), m_targets(lin
         m_server = lineEdit("linkServerBox", m_serverPanel);
         m_port = lineEdit("linkPortBox", m_serverPanel);
         m_database = lineEdit("linkDatabaseBox", m_serverPanel);
-        form->addRow(QStringLiteral("服务器："), m_server);
-        form->addRow(QStringLiteral("端口："), m_port);
-        form->addRow(QStringLiteral("数据库："), m_database);
+        form->addRow(kvTr("服务器："), m_server);
+        form->addRow(kvTr("端口："), m_port);
+        form->addRow(kvTr("数据库："), m_database);
     }
     layout->addWidget(m_serverPanel);
 
@@ -87,12 +88,12 @@ DataLinkDialog::DataLinkDialog(QWidget* parent) : QDialog(parent), m_targets(lin
         m_user = lineEdit("linkUserBox", m_userPanel);
         m_password = lineEdit("linkPasswordBox", m_userPanel);
         m_password->setEchoMode(QLineEdit::Password);
-        form->addRow(QStringLiteral("用户名："), m_user);
-        form->addRow(QStringLiteral("密码："), m_password);
+        form->addRow(kvTr("用户名："), m_user);
+        form->addRow(kvTr("密码："), m_password);
     }
     layout->addWidget(m_userPanel);
 
-    layout->addWidget(new QLabel(QStringLiteral("连接字符串："), this));
+    layout->addWidget(new QLabel(kvTr("连接字符串："), this));
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("linkPreviewBox"));
     m_preview->setReadOnly(true);
@@ -100,10 +101,10 @@ DataLinkDialog::DataLinkDialog(QWidget* parent) : QDialog(parent), m_targets(lin
     layout->addWidget(m_preview);
 
     auto* buttons = new QHBoxLayout;
-    auto* test = button("linkTestButton", QStringLiteral("测试连接"), this);
-    auto* ok = button("linkOkButton", QStringLiteral("确定"), this);
+    auto* test = button("linkTestButton", kvTr("测试连接"), this);
+    auto* ok = button("linkOkButton", kvTr("确定"), this);
     ok->setDefault(true);
-    auto* cancel = button("linkCancelButton", QStringLiteral("取消"), this);
+    auto* cancel = button("linkCancelButton", kvTr("取消"), this);
     buttons->addWidget(test);
     buttons->addStretch(1);
     buttons->addWidget(ok);
@@ -164,13 +165,13 @@ void DataLinkDialog::browse()
     const QString start =
         dialogStartFolder(m_file->text(), StationFolder::file(QStringLiteral("data")));
     const QString chosen =
-        dialogs().openFile(QStringLiteral("请选择数据库文件"), start, t->fileFilter);
+        dialogs().openFile(kvTr("请选择数据库文件"), start, t->fileFilter);
     if (chosen.isEmpty())
         return;
     m_file->setText(chosen);
     // Said now, while another file can still be chosen.
     const QString kind =
-        t->fileKey == QLatin1String("Database") ? QStringLiteral("SQLite数据库") : kAccessClass;
+        t->fileKey == QLatin1String("Database") ? kvTr("SQLite数据库") : kAccessClass;
     chosenFileTables(connectionString(), chosen, kind);
 }
 
@@ -178,11 +179,11 @@ bool DataLinkDialog::choiceComplete()
 {
     const LinkTarget* t = currentTarget();
     if (!t) {
-        showError(QStringLiteral("请选择数据源或驱动程序。"));
+        showError(kvTr("请选择数据源或驱动程序。"));
         return false;
     }
     if (t->kind == LinkKind::FileDriver && m_file->text().trimmed().isEmpty()) {
-        showError(QStringLiteral("请选择数据库文件。"));
+        showError(kvTr("请选择数据库文件。"));
         return false;
     }
     return true;
@@ -200,7 +201,7 @@ void DataLinkDialog::testConnection()
         ShowDbErrors(e.errors());
         return;
     }
-    showNotice(QStringLiteral("测试连接成功。"));
+    showNotice(kvTr("测试连接成功。"));
 }
 
 void DataLinkDialog::accept()

@@ -1,5 +1,6 @@
 #include "settingswindow/DataSourceBinding.h"
 
+#include "base/Texts.h"
 #include "base/FailureCauses.h"
 #include "base/FileWriting.h"
 #include "base/InputChecks.h"
@@ -20,7 +21,7 @@ namespace kelvora {
 
 QString unreadableFileMessage(const QString& file, const QString& kind, const QString& cause)
 {
-    return QStringLiteral("无法将文件“%1”作为%2读取：%3。")
+    return kvTr("无法将文件“%1”作为%2读取：%3。")
         .arg(QDir::toNativeSeparators(file), kind, cause);
 }
 
@@ -53,30 +54,30 @@ std::optional<QStringList> chosenFileTables(const QString& connectionString, con
 
 QString duplicateIndexMessage(const QString& table, const QString& field)
 {
-    return QStringLiteral("请确认数据表“%1”中索引字段“%2”所有记录是否有重复。").arg(table, field);
+    return kvTr("请确认数据表“%1”中索引字段“%2”所有记录是否有重复。").arg(table, field);
 }
 
 QString emptyIndexMessage(const QString& table, const QString& field)
 {
-    return QStringLiteral("请确认数据表“%1”中索引字段“%2”所有记录是否有空值或为NULL。")
+    return kvTr("请确认数据表“%1”中索引字段“%2”所有记录是否有空值或为NULL。")
         .arg(table, field);
 }
 
 QString indexTypeMessage(const QString& table, const QString& field)
 {
-    return QStringLiteral("请确认数据表“%1”中索引字段“%2”字段类型应为字符型。").arg(table, field);
+    return kvTr("请确认数据表“%1”中索引字段“%2”字段类型应为字符型。").arg(table, field);
 }
 
 QString databaseFileFilter(int classIndex)
 {
     // File names on Linux keep their case; old rosters are often upper case.
-    return classIndex == 0 ? kDbaseClass + QStringLiteral("文件(*.dbf *.DBF)")
-                           : kAccessClass + QStringLiteral("文件(*.mdb *.accdb *.MDB *.ACCDB)");
+    return classIndex == 0 ? kDbaseClass + kvTr("文件(*.dbf *.DBF)")
+                           : kAccessClass + kvTr("文件(*.mdb *.accdb *.MDB *.ACCDB)");
 }
 
 QString databaseFileDialogTitle(const QString& className)
 {
-    return QStringLiteral("请选择数据库类别为【") + className + QStringLiteral("】的库文件");
+    return kvTr("请选择数据库类别为【") + className + kvTr("】的库文件");
 }
 
 QString dbaseConnectionString(const QString& folder)
@@ -171,8 +172,8 @@ qint16 checkStatFrom(bool firstChecked, bool secondChecked)
 namespace {
 
 const QString kLabelNames[4] = {
-    QStringLiteral("索引字段显示标签"), QStringLiteral("主题字段显示标签"),
-    QStringLiteral("参考字段显示标签"), QStringLiteral("参考字段显示标签")};
+    kvTr("索引字段显示标签"), kvTr("主题字段显示标签"),
+    kvTr("参考字段显示标签"), kvTr("参考字段显示标签")};
 
 // A field list must name a field; its label must be 1 to 6 characters.
 bool checkRow(const FieldChoice& choice, int row, const QString& emptyListMessage,
@@ -250,7 +251,7 @@ FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice)
 
 QString fieldStatusLine(const DataField& field)
 {
-    return QStringLiteral("数据字段为[") + field.field + QStringLiteral("]；显示标签为[") +
+    return kvTr("数据字段为[") + field.field + kvTr("]；显示标签为[") +
            field.label + QStringLiteral("]。");
 }
 

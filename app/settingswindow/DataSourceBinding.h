@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "settings/AppSettings.h"
 
 #include <QString>
@@ -14,24 +15,21 @@ namespace kelvora {
 // connection strings of the direct panel, the confirmation of a connection and
 // the checks of the data fields.
 
-inline const QString kDbaseClass = QStringLiteral("dBASE 系列数据库");
-inline const QString kAccessClass = QStringLiteral("Microsoft Access数据库");
+inline const UiText kDbaseClass{KV_T("dBASE 系列数据库")};
+inline const UiText kAccessClass{KV_T("Microsoft Access数据库")};
 
-inline const QString kChooseClassFirst = QStringLiteral("请选择数据库类别。");
-inline const QString kNoUserForClass = QStringLiteral("无用户名及密码设置，请确认。");
-inline const QString kBrowseConnected = QStringLiteral("连接成功，请选择目标数据表。");
-inline const QString kOdbcConnected = QStringLiteral("ODBC数据源连接成功，请选择目标数据表。");
-inline const QString kConnectionCleared =
-    QStringLiteral("提示：数据库连接已清空，本系统中所有与数据库连接相关的选项已被重置。\r"
-                   "请确认数据库连接各选项设置是否正确。");
-inline const QString kConnectionDone =
-    QStringLiteral("设置数据库连接完成，单击状态按钮可查看当前数据库连接状态。");
-inline const QString kChooseIndexField = QStringLiteral("请正确选择索引字段。");
-inline const QString kChooseSubjectField = QStringLiteral("请正确选择主题字段。");
-inline const QString kChooseReferenceField = QStringLiteral("请正确选择参考字段。");
-inline const QString kDuplicateFieldChoice = QStringLiteral("请确认各字段选择是否有重复。");
-inline const QString kFieldsDone =
-    QStringLiteral("设置数据字段完成，单击状态按钮可查看当前数据字段设置状态。");
+inline const UiText kChooseClassFirst{KV_T("请选择数据库类别。")};
+inline const UiText kNoUserForClass{KV_T("无用户名及密码设置，请确认。")};
+inline const UiText kBrowseConnected{KV_T("连接成功，请选择目标数据表。")};
+inline const UiText kOdbcConnected{KV_T("ODBC数据源连接成功，请选择目标数据表。")};
+inline const UiText kConnectionCleared{KV_T("提示：数据库连接已清空，本系统中所有与数据库连接相关的选项已被重置。\r"
+                   "请确认数据库连接各选项设置是否正确。")};
+inline const UiText kConnectionDone{KV_T("设置数据库连接完成，单击状态按钮可查看当前数据库连接状态。")};
+inline const UiText kChooseIndexField{KV_T("请正确选择索引字段。")};
+inline const UiText kChooseSubjectField{KV_T("请正确选择主题字段。")};
+inline const UiText kChooseReferenceField{KV_T("请正确选择参考字段。")};
+inline const UiText kDuplicateFieldChoice{KV_T("请确认各字段选择是否有重复。")};
+inline const UiText kFieldsDone{KV_T("设置数据字段完成，单击状态按钮可查看当前数据字段设置状态。")};
 
 QString duplicateIndexMessage(const QString& table, const QString& field);
 QString emptyIndexMessage(const QString& table, const QString& field);

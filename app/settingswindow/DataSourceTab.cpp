@@ -1,5 +1,6 @@
 #include "settingswindow/DataSourceTab.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/StationFolder.h"
 #include "datasource/ConnectionString.h"
@@ -74,7 +75,7 @@ QPixmap sideArt(QSize size)
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    const QString caption = QStringLiteral("数据源设置");
+    const QString caption = kvTr("数据源设置");
     int y = 130;
     for (const QChar c : caption) {
         p.drawText(QRect(0, y, size.width(), 30), Qt::AlignCenter, QString(c));
@@ -116,76 +117,76 @@ DataSourceTab::DataSourceTab(QWidget* parent) : QWidget(parent)
 
 void DataSourceTab::buildConnectionGroup()
 {
-    m_connGroup = named(new QGroupBox(QStringLiteral("数据库连接栏"), this), "connGroup",
+    m_connGroup = named(new QGroupBox(kvTr("数据库连接栏"), this), "connGroup",
                         QRect(116, 2, 824, 252));
     setPair(m_connIcon, databaseIcon(), m_connGroup, QRect(12, 22, 32, 32), "connIcon");
 
     // The information area comes first in the focus order: its "简介"
     // starts the tab's ring.
     m_connIntro =
-        pushButton(QStringLiteral("简介"), m_connGroup, "connIntroButton", QRect(424, 20, 64, 26));
+        pushButton(kvTr("简介"), m_connGroup, "connIntroButton", QRect(424, 20, 64, 26));
     m_connStatus =
-        pushButton(QStringLiteral("状态"), m_connGroup, "connStatusButton", QRect(494, 20, 64, 26));
+        pushButton(kvTr("状态"), m_connGroup, "connStatusButton", QRect(494, 20, 64, 26));
     m_connPage = pageBrowser(m_connGroup, "connPage", QRect(424, 52, 388, 190));
 
-    m_directStatus = named(new QGroupBox(QStringLiteral("当前数据库连接状态"), m_connGroup),
+    m_directStatus = named(new QGroupBox(kvTr("当前数据库连接状态"), m_connGroup),
                            "directStatusPanel", QRect(424, 52, 388, 190));
-    statusCaption(QStringLiteral("数据库类别："), m_directStatus, 10, 32);
+    statusCaption(kvTr("数据库类别："), m_directStatus, 10, 32);
     m_statusClass = displayBox(m_directStatus, "statusClassBox", QRect(96, 30, 280, 26));
-    statusCaption(QStringLiteral("目标库文件："), m_directStatus, 10, 68);
+    statusCaption(kvTr("目标库文件："), m_directStatus, 10, 68);
     m_statusFile = displayBox(m_directStatus, "statusFileBox", QRect(96, 66, 280, 26));
-    statusCaption(QStringLiteral("目标数据表："), m_directStatus, 10, 104);
+    statusCaption(kvTr("目标数据表："), m_directStatus, 10, 104);
     m_statusTable = displayBox(m_directStatus, "statusTableBox", QRect(96, 102, 280, 26));
     m_directStatus->hide();
 
-    m_odbcStatus = named(new QGroupBox(QStringLiteral("当前数据库连接状态"), m_connGroup),
+    m_odbcStatus = named(new QGroupBox(kvTr("当前数据库连接状态"), m_connGroup),
                          "odbcStatusPanel", QRect(424, 52, 388, 190));
-    statusCaption(QStringLiteral("连接字符串："), m_odbcStatus, 10, 32);
+    statusCaption(kvTr("连接字符串："), m_odbcStatus, 10, 32);
     m_statusConnStr =
         named(new QPlainTextEdit(m_odbcStatus), "statusConnStrBox", QRect(96, 30, 280, 104));
     m_statusConnStr->setReadOnly(true);
     m_statusConnStr->setFocusPolicy(Qt::NoFocus);
-    statusCaption(QStringLiteral("目标数据表："), m_odbcStatus, 10, 146);
+    statusCaption(kvTr("目标数据表："), m_odbcStatus, 10, 146);
     m_statusOdbcTable = displayBox(m_odbcStatus, "statusOdbcTableBox", QRect(96, 144, 280, 26));
     m_odbcStatus->hide();
 
     // The panels change as the mouse button goes down.
     constexpr auto onPress = ModeOption::ChosenOn::Press;
-    m_directOption = named(new ModeOption(QStringLiteral("直接连接数据库"), onPress, m_connGroup),
+    m_directOption = named(new ModeOption(kvTr("直接连接数据库"), onPress, m_connGroup),
                            "directOption", QRect(54, 26, 130, 22));
-    m_odbcOption = named(new ModeOption(QStringLiteral("通过ODBC连接数据库"), onPress, m_connGroup),
+    m_odbcOption = named(new ModeOption(kvTr("通过ODBC连接数据库"), onPress, m_connGroup),
                          "odbcOption", QRect(190, 26, 170, 22));
     m_directOption->setAutoExclusive(false);
     m_odbcOption->setAutoExclusive(false);
     m_directOption->setChecked(true);
 
     m_directPanel = named(new QWidget(m_connGroup), "directPanel", QRect(12, 56, 400, 150));
-    statusCaption(QStringLiteral("数据库类别："), m_directPanel, 0, 2);
+    statusCaption(kvTr("数据库类别："), m_directPanel, 0, 2);
     m_classList = named(new DropList(m_directPanel), "classList", QRect(88, 0, 300, 26));
-    statusCaption(QStringLiteral("用户名："), m_directPanel, 0, 32);
+    statusCaption(kvTr("用户名："), m_directPanel, 0, 32);
     m_userBox = named(new QLineEdit(m_directPanel), "userNameBox", QRect(88, 30, 300, 26));
-    statusCaption(QStringLiteral("密码："), m_directPanel, 0, 62);
+    statusCaption(kvTr("密码："), m_directPanel, 0, 62);
     m_passwordBox = named(new QLineEdit(m_directPanel), "passwordBox", QRect(88, 60, 300, 26));
     m_passwordBox->setEchoMode(QLineEdit::Password);
-    statusCaption(QStringLiteral("目标库文件："), m_directPanel, 0, 92);
+    statusCaption(kvTr("目标库文件："), m_directPanel, 0, 92);
     m_fileBox = named(new QLineEdit(m_directPanel), "fileBox", QRect(88, 90, 262, 26));
     m_fileBox->setReadOnly(true);
     m_browseButton =
         pushButton(QStringLiteral("..."), m_directPanel, "browseButton", QRect(354, 90, 34, 26));
-    statusCaption(QStringLiteral("目标数据表："), m_directPanel, 0, 122);
+    statusCaption(kvTr("目标数据表："), m_directPanel, 0, 122);
     m_directTables =
         named(new QComboBox(m_directPanel), "directTableList", QRect(88, 120, 300, 26));
 
     m_odbcPanel = named(new QWidget(m_connGroup), "odbcPanel", QRect(12, 56, 400, 150));
-    m_odbcAdminButton = pushButton(QStringLiteral("数据源(ODBC)"), m_odbcPanel, "odbcAdminButton",
+    m_odbcAdminButton = pushButton(kvTr("数据源(ODBC)"), m_odbcPanel, "odbcAdminButton",
                                    QRect(88, 0, 144, 30));
-    m_odbcConnectButton = pushButton(QStringLiteral("连接ODBC"), m_odbcPanel, "odbcConnectButton",
+    m_odbcConnectButton = pushButton(kvTr("连接ODBC"), m_odbcPanel, "odbcConnectButton",
                                      QRect(244, 0, 144, 30));
-    statusCaption(QStringLiteral("目标数据表："), m_odbcPanel, 0, 42);
+    statusCaption(kvTr("目标数据表："), m_odbcPanel, 0, 42);
     m_odbcTables = named(new QComboBox(m_odbcPanel), "odbcTableList", QRect(88, 40, 300, 26));
     m_odbcPanel->hide();
 
-    m_connConfirm = pushButton(QStringLiteral("完成"), m_connGroup, "connConfirmButton",
+    m_connConfirm = pushButton(kvTr("完成"), m_connGroup, "connConfirmButton",
                                QRect(300, 212, 100, 30));
     // The ODBC table list hands the focus on to "完成".
     setTabOrder(m_odbcTables, m_connConfirm);
@@ -216,19 +217,19 @@ void DataSourceTab::buildConnectionGroup()
 
 void DataSourceTab::buildFieldGroup()
 {
-    m_fieldGroup = named(new QGroupBox(QStringLiteral("数据字段设置栏"), this), "fieldGroup",
+    m_fieldGroup = named(new QGroupBox(kvTr("数据字段设置栏"), this), "fieldGroup",
                          QRect(116, 258, 824, 248));
     setPair(m_fieldIcon, fieldsIcon(), m_fieldGroup, QRect(12, 22, 32, 32), "fieldIcon");
 
-    m_fieldIntro = pushButton(QStringLiteral("简介"), m_fieldGroup, "fieldIntroButton",
+    m_fieldIntro = pushButton(kvTr("简介"), m_fieldGroup, "fieldIntroButton",
                               QRect(424, 20, 64, 26));
-    m_fieldStatus = pushButton(QStringLiteral("状态"), m_fieldGroup, "fieldStatusButton",
+    m_fieldStatus = pushButton(kvTr("状态"), m_fieldGroup, "fieldStatusButton",
                                QRect(494, 20, 64, 26));
     m_fieldPage = pageBrowser(m_fieldGroup, "fieldPage", QRect(424, 52, 388, 186));
-    m_fieldStatusPanel = named(new QGroupBox(QStringLiteral("当前数据字段状态"), m_fieldGroup),
+    m_fieldStatusPanel = named(new QGroupBox(kvTr("当前数据字段状态"), m_fieldGroup),
                                "fieldStatusPanel", QRect(424, 52, 388, 186));
-    const QString statusCaptions[4] = {QStringLiteral("索引字段："), QStringLiteral("主题字段："),
-                                       QStringLiteral("参考字段："), QStringLiteral("参考字段：")};
+    const QString statusCaptions[4] = {kvTr("索引字段："), kvTr("主题字段："),
+                                       kvTr("参考字段："), kvTr("参考字段：")};
     for (int i = 0; i < 4; ++i) {
         statusCaption(statusCaptions[i], m_fieldStatusPanel, 10, 32 + 36 * i, 74);
         m_fieldStatusBoxes[size_t(i)] =
@@ -237,8 +238,8 @@ void DataSourceTab::buildFieldGroup()
     }
     m_fieldStatusPanel->hide();
 
-    statusCaption(QStringLiteral("数据字段"), m_fieldGroup, 140, 28, 150);
-    statusCaption(QStringLiteral("显示标签"), m_fieldGroup, 300, 28, 112);
+    statusCaption(kvTr("数据字段"), m_fieldGroup, 140, 28, 150);
+    statusCaption(kvTr("显示标签"), m_fieldGroup, 300, 28, 112);
     const char* lists[4] = {"indexFieldList", "subjectFieldList", "reference1FieldList",
                             "reference2FieldList"};
     const char* labels[4] = {"indexLabelBox", "subjectLabelBox", "reference1LabelBox",
@@ -246,10 +247,10 @@ void DataSourceTab::buildFieldGroup()
     for (int row = 0; row < 4; ++row) {
         const int y = 54 + 32 * row;
         if (row < 2) {
-            statusCaption(row == 0 ? QStringLiteral("索引字段：") : QStringLiteral("主题字段："),
+            statusCaption(row == 0 ? kvTr("索引字段：") : kvTr("主题字段："),
                           m_fieldGroup, 50, y + 2);
         } else {
-            auto* check = new QCheckBox(QStringLiteral("参考字段："), m_fieldGroup);
+            auto* check = new QCheckBox(kvTr("参考字段："), m_fieldGroup);
             check->setObjectName(QStringLiteral("reference%1Check").arg(row - 1));
             check->setGeometry(50, y + 2, 88, 22);
             check->setChecked(true);
@@ -261,7 +262,7 @@ void DataSourceTab::buildFieldGroup()
         m_labelBoxes[size_t(row)] =
             named(new QLineEdit(m_fieldGroup), labels[row], QRect(300, y, 112, 26));
     }
-    m_fieldConfirm = pushButton(QStringLiteral("完成"), m_fieldGroup, "fieldConfirmButton",
+    m_fieldConfirm = pushButton(kvTr("完成"), m_fieldGroup, "fieldConfirmButton",
                                 QRect(312, 206, 100, 30));
 
     connect(m_fieldConfirm, &QPushButton::clicked, this,

@@ -1,5 +1,6 @@
 #include "settingswindow/ExportPanel.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
 #include "export/PhotoExport.h"
@@ -27,8 +28,8 @@
 namespace kelvora {
 namespace {
 
-const QString kDone = QStringLiteral("完成");
-const QString kReopen = QStringLiteral("重设");
+const UiText kDone{KV_T("完成")};
+const UiText kReopen{KV_T("重设")};
 
 bool confirmed(const QPushButton* button)
 {
@@ -40,7 +41,7 @@ bool confirmed(const QPushButton* button)
 ExportPanel::ExportPanel(QWidget* parent) : QWidget(parent)
 {
     resize(474, 200);
-    auto* group = new QGroupBox(QStringLiteral("照片导出管理"), this);
+    auto* group = new QGroupBox(kvTr("照片导出管理"), this);
     group->setObjectName(QStringLiteral("exportGroup"));
     group->setGeometry(0, 0, 474, 200);
     buildNameGroup(group);
@@ -52,10 +53,10 @@ ExportPanel::ExportPanel(QWidget* parent) : QWidget(parent)
 
 void ExportPanel::buildNameGroup(QGroupBox* group)
 {
-    m_nameGroup = new QGroupBox(QStringLiteral("由数据库导出照片文件主名设置"), group);
+    m_nameGroup = new QGroupBox(kvTr("由数据库导出照片文件主名设置"), group);
     m_nameGroup->setObjectName(QStringLiteral("exportNameGroup"));
     m_nameGroup->setGeometry(8, 22, 210, 80);
-    caption(QStringLiteral("文件主名："), m_nameGroup, 8, 24, 66);
+    caption(kvTr("文件主名："), m_nameGroup, 8, 24, 66);
     m_mainName = new QComboBox(m_nameGroup);
     m_mainName->setObjectName(QStringLiteral("exportNameList"));
     m_mainName->setGeometry(76, 24, 126, 22);
@@ -66,20 +67,20 @@ void ExportPanel::buildNameGroup(QGroupBox* group)
 
 void ExportPanel::buildGradingGroup(QGroupBox* group)
 {
-    m_gradingGroup = new QGroupBox(QStringLiteral("照片分级导出规则设置"), group);
+    m_gradingGroup = new QGroupBox(kvTr("照片分级导出规则设置"), group);
     m_gradingGroup->setObjectName(QStringLiteral("gradingGroup"));
     m_gradingGroup->setGeometry(224, 22, 242, 172);
-    caption(QStringLiteral("分级："), m_gradingGroup, 10, 24, 42);
+    caption(kvTr("分级："), m_gradingGroup, 10, 24, 42);
     m_levels = new SpinPair(QStringLiteral("gradingLevels"), 1, 1, 1, m_gradingGroup);
     m_levels->setGeometry(52, 24, 56, 22);
-    caption(QStringLiteral("第N级："), m_gradingGroup, 116, 24, 52);
+    caption(kvTr("第N级："), m_gradingGroup, 116, 24, 52);
     m_levelList = new QComboBox(m_gradingGroup);
     m_levelList->setObjectName(QStringLiteral("gradingLevelList"));
     m_levelList->setGeometry(168, 24, 64, 22);
-    caption(QStringLiteral("关键字位数："), m_gradingGroup, 10, 50, 84);
+    caption(kvTr("关键字位数："), m_gradingGroup, 10, 50, 84);
     m_keyLength = new SpinPair(QStringLiteral("gradingKeyLength"), 1, 1, 1, m_gradingGroup);
     m_keyLength->setGeometry(94, 50, 56, 22);
-    m_explain = pushButton(QStringLiteral("说明"), m_gradingGroup, "gradingExplainButton",
+    m_explain = pushButton(kvTr("说明"), m_gradingGroup, "gradingExplainButton",
                            {164, 49, 68, 24});
 
     m_table = new QTableWidget(m_gradingGroup);
@@ -102,22 +103,22 @@ void ExportPanel::buildGradingGroup(QGroupBox* group)
 
 void ExportPanel::buildExportRow(QGroupBox* group)
 {
-    m_graded = new QCheckBox(QStringLiteral("分级导出"), group);
+    m_graded = new QCheckBox(kvTr("分级导出"), group);
     m_graded->setObjectName(QStringLiteral("gradedExportCheck"));
     m_graded->setGeometry(16, 108, 100, 22);
-    caption(QStringLiteral("导出文件夹："), group, 16, 136, 82);
+    caption(kvTr("导出文件夹："), group, 16, 136, 82);
     m_folder = new QLineEdit(group);
     m_folder->setObjectName(QStringLiteral("exportFolderBox"));
     m_folder->setGeometry(98, 136, 84, 22);
     m_browse = pushButton(QStringLiteral("..."), group, "exportFolderBrowse", {184, 136, 30, 22});
-    m_export = pushButton(QStringLiteral("导出"), group, "exportButton", {16, 166, 76, 26});
+    m_export = pushButton(kvTr("导出"), group, "exportButton", {16, 166, 76, 26});
     m_progress = new QProgressBar(group);
     m_progress->setObjectName(QStringLiteral("exportProgress"));
     m_progress->setGeometry(98, 169, 70, 20);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
-    m_cancel = pushButton(QStringLiteral("取消"), group, "longRunCancel", {172, 166, 46, 26});
+    m_cancel = pushButton(kvTr("取消"), group, "longRunCancel", {172, 166, 46, 26});
     m_cancel->setEnabled(false);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelPressed = true; });
 
@@ -171,7 +172,7 @@ void ExportPanel::applyGradingSwitch()
         m_levels->spin()->setMaximum(qMax<int>(1, s.FileLevel));
         m_keyLength->spin()->setMaximum(qMax<int>(1, s.FileLength));
         m_table->setColumnCount(2);
-        m_table->setHorizontalHeaderLabels({QStringLiteral("第N级"), QStringLiteral("关键字位数")});
+        m_table->setHorizontalHeaderLabels({kvTr("第N级"), kvTr("关键字位数")});
         m_keyLength->setText(QStringLiteral("1"));
         m_levels->setText(QStringLiteral("1"));
         // The same text raises no change: the rules start afresh all the same.

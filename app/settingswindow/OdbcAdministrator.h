@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@ QStringList odbcAdministratorNames();
 QString findOdbcAdministrator();
 
 // What the operator reads when no administrator is installed.
-extern const QString kAddDataSourceHelp;
+extern const UiText kAddDataSourceHelp;
 
 // "数据源(ODBC)": starts the administrator without waiting for it, or
 // explains how to add a data source by hand.

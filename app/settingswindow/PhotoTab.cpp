@@ -1,5 +1,6 @@
 #include "settingswindow/PhotoTab.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
 #include "capture/CapturePipeline.h"
@@ -26,10 +27,10 @@
 namespace kelvora {
 namespace {
 
-const QString kStorageNotSet = QStringLiteral("请确认照片存放设置是否正确。");
-const QString kNoOriginals = QStringLiteral("没有保留的原始照片，无法重新裁切。");
-const QString kSheetSaved = QStringLiteral("相片排版已保存为PDF文件。");
-const QString kSheetCancelled = QStringLiteral("相片排版已取消，未保存也未打印。");
+const UiText kStorageNotSet{KV_T("请确认照片存放设置是否正确。")};
+const UiText kNoOriginals{KV_T("没有保留的原始照片，无法重新裁切。")};
+const UiText kSheetSaved{KV_T("相片排版已保存为PDF文件。")};
+const UiText kSheetCancelled{KV_T("相片排版已取消，未保存也未打印。")};
 
 // The tab's long actions open questions on the way: while one runs, its
 // buttons are disabled so that nothing else starts underneath.
@@ -57,8 +58,8 @@ private:
 };
 
 // The backdrop choices in the order of their numbers.
-const QStringList kBackdropNames{QStringLiteral("保持原样"), QStringLiteral("白底"),
-                                 QStringLiteral("蓝底"), QStringLiteral("红底")};
+const QStringList kBackdropNames{kvTr("保持原样"), kvTr("白底"),
+                                 kvTr("蓝底"), kvTr("红底")};
 
 QString recutQuestion(const AppSettings& s, qsizetype count)
 {
@@ -66,7 +67,7 @@ QString recutQuestion(const AppSettings& s, qsizetype count)
     const QString onBackdrop = backdrop > 0 && backdrop < kBackdropNames.size()
                                    ? QStringLiteral("，") + kBackdropNames.at(backdrop)
                                    : QString();
-    return QStringLiteral("将按当前设置（%1×%2像素，%3×%4DPI%5）重新裁切已保留的%6张原始照片，"
+    return kvTr("将按当前设置（%1×%2像素，%3×%4DPI%5）重新裁切已保留的%6张原始照片，"
                           "并储存到原来的位置。是否继续？")
         .arg(s.ProofreadFrameWidth)
         .arg(s.ProofreadFrameHeight)
@@ -78,29 +79,29 @@ QString recutQuestion(const AppSettings& s, qsizetype count)
 
 QString recutSummary(const RecutOutcome& o, int notCut)
 {
-    QString summary = QStringLiteral("重新裁切完成：成功储存%1张，未储存%2张，无法读取%3张。")
+    QString summary = kvTr("重新裁切完成：成功储存%1张，未储存%2张，无法读取%3张。")
                           .arg(o.stored)
                           .arg(o.failed)
                           .arg(o.unreadable);
     if (o.backdropKept > 0)
-        summary += QStringLiteral("其中%1张的背景无法可靠替换，保持原样。").arg(o.backdropKept);
+        summary += kvTr("其中%1张的背景无法可靠替换，保持原样。").arg(o.backdropKept);
     // Originals passed over, each reason in the operator's words.
     QStringList passed;
     const auto add = [&passed](int count, const char* why) {
         if (count > 0)
-            passed << QString::number(count) + QStringLiteral("张") + QString::fromUtf8(why);
+            passed << QString::number(count) + kvTr("张") + QString::fromUtf8(why);
     };
     add(o.otherRoster, "属于其他名单");
     add(o.otherPerson, "的记录现已属于他人");
     add(o.newerPhoto, "已有更新的照片");
     add(o.otherFolder, "指向的文件夹不是当前的照片或备份文件夹");
     if (!passed.isEmpty()) {
-        summary += QStringLiteral("另有%1张未重新裁切：")
+        summary += kvTr("另有%1张未重新裁切：")
                        .arg(o.otherRoster + o.otherPerson + o.newerPhoto + o.otherFolder) +
                    passed.join(QStringLiteral("，")) + QStringLiteral("。");
     }
     if (notCut > 0)
-        summary += QStringLiteral("已取消，其余%1张原始照片未重新裁切。").arg(notCut);
+        summary += kvTr("已取消，其余%1张原始照片未重新裁切。").arg(notCut);
     for (const QString& reason : o.reasons)
         summary += QLatin1Char('\r') + reason;
     return summary;
@@ -120,12 +121,12 @@ PhotoTab::PhotoTab(QWidget* parent)
     QWidget* corner = m_stamp->spareCorner();
     m_backdrop = named(new QComboBox(corner), "backdropCombo", QRect(0, 0, 108, 22));
     m_backdrop->addItems(kBackdropNames);
-    m_backdrop->setToolTip(QStringLiteral("照片背景"));
-    m_backdrop->setAccessibleName(QStringLiteral("照片背景"));
-    m_keepOriginals = named(new QCheckBox(QStringLiteral("保留原始照片"), corner),
+    m_backdrop->setToolTip(kvTr("照片背景"));
+    m_backdrop->setAccessibleName(kvTr("照片背景"));
+    m_keepOriginals = named(new QCheckBox(kvTr("保留原始照片"), corner),
                             "keepOriginalsCheck", QRect(0, 24, 110, 20));
-    m_recut = pushButton(QStringLiteral("重新裁切"), corner, "recutButton", QRect(0, 46, 108, 24));
-    m_print = pushButton(QStringLiteral("打印相片排版"), corner, "printSheetButton",
+    m_recut = pushButton(kvTr("重新裁切"), corner, "recutButton", QRect(0, 46, 108, 24));
+    m_print = pushButton(kvTr("打印相片排版"), corner, "printSheetButton",
                          QRect(0, 70, 108, 24));
     // In the focus ring they follow the stamp; "导出" stays the ring's end.
     setTabOrder(m_stamp->lastControl(), m_backdrop);
@@ -229,9 +230,9 @@ void PhotoTab::printSheets()
             return;
         SheetChoice choice = dialog.choice();
         if (choice.onePerson && s.chosenDataFields().isEmpty()) {
-            choice.personFile = dialogs().openFile(QStringLiteral("请选择照片"),
+            choice.personFile = dialogs().openFile(kvTr("请选择照片"),
                                                    dialogStartFolder(s.SaveCatalogue()),
-                                                   QStringLiteral("照片文件(*.jpg *.gif *.bmp)"));
+                                                   kvTr("照片文件(*.jpg *.gif *.bmp)"));
             if (choice.personFile.isEmpty())
                 return;
         }
@@ -247,9 +248,9 @@ void PhotoTab::printSheets()
         QString path;
         std::optional<QPrinter> printer;
         if (toPdf) {
-            path = dialogs().saveFile(QStringLiteral("保存为PDF"),
+            path = dialogs().saveFile(kvTr("保存为PDF"),
                                       dialogStartFolder(s.OutputCatalogue),
-                                      QStringLiteral("PDF 文件(*.pdf)"));
+                                      kvTr("PDF 文件(*.pdf)"));
             if (path.isEmpty())
                 return;
         } else {

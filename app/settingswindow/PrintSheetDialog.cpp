@@ -1,5 +1,6 @@
 #include "settingswindow/PrintSheetDialog.h"
 
+#include "base/Texts.h"
 #include "ui/FormControls.h"
 
 #include <QComboBox>
@@ -13,23 +14,23 @@ namespace kelvora {
 PrintSheetDialog::PrintSheetDialog(const QList<DataField>& fields, QWidget* parent)
     : QDialog(parent), m_fields(fields)
 {
-    setWindowTitle(QStringLiteral("打印相片排版"));
+    setWindowTitle(kvTr("打印相片排版"));
     setFixedSize(400, 214);
-    caption(QStringLiteral("纸张："), this, 16, 14, 90);
+    caption(kvTr("纸张："), this, 16, 14, 90);
     m_paper = named(new QComboBox(this), "sheetPaper", QRect(110, 14, 270, 24));
     // In the order of Paper.
-    m_paper->addItems({QStringLiteral("A4 (210×297 mm)"), QStringLiteral("6寸相纸 (152×102 mm)")});
+    m_paper->addItems({QStringLiteral("A4 (210×297 mm)"), kvTr("6寸相纸 (152×102 mm)")});
 
     const QString personLabel = fields.isEmpty() ? QString() : fields[0].label;
-    m_onePerson = named(new QRadioButton(QStringLiteral("一人重复排满"), this), "sheetOnePerson",
+    m_onePerson = named(new QRadioButton(kvTr("一人重复排满"), this), "sheetOnePerson",
                         QRect(16, 50, 130, 22));
     caption(personLabel + QStringLiteral("："), this, 150, 50, 80);
     m_person = named(new QLineEdit(this), "sheetPerson", QRect(234, 50, 146, 24));
 
-    m_class = named(new QRadioButton(QStringLiteral("全班（名单顺序）"), this), "sheetClass",
+    m_class = named(new QRadioButton(kvTr("全班（名单顺序）"), this), "sheetClass",
                     QRect(16, 86, 130, 22));
     m_classField = named(new QComboBox(this), "sheetClassField", QRect(150, 86, 100, 24));
-    m_classField->addItem(QStringLiteral("全部"));
+    m_classField->addItem(kvTr("全部"));
     for (const DataField& f : fields)
         m_classField->addItem(f.label);
     m_classValue = named(new QLineEdit(this), "sheetClassValue", QRect(256, 86, 124, 24));
@@ -50,11 +51,11 @@ PrintSheetDialog::PrintSheetDialog(const QList<DataField>& fields, QWidget* pare
     follow();
 
     QPushButton* print =
-        pushButton(QStringLiteral("打印..."), this, "sheetPrintButton", QRect(16, 170, 110, 28));
-    QPushButton* pdf = pushButton(QStringLiteral("保存为PDF..."), this, "sheetPdfButton",
+        pushButton(kvTr("打印..."), this, "sheetPrintButton", QRect(16, 170, 110, 28));
+    QPushButton* pdf = pushButton(kvTr("保存为PDF..."), this, "sheetPdfButton",
                                   QRect(140, 170, 120, 28));
     QPushButton* cancel =
-        pushButton(QStringLiteral("取消"), this, "sheetCancelButton", QRect(290, 170, 90, 28));
+        pushButton(kvTr("取消"), this, "sheetCancelButton", QRect(290, 170, 90, 28));
     connect(print, &QPushButton::clicked, this, [this] {
         m_output = Output::Print;
         accept();

@@ -1,5 +1,6 @@
 #include "settingswindow/ReportTab.h"
 
+#include "base/Texts.h"
 #include "base/StationFolder.h"
 #include "reports/kit/ReportViewer.h"
 #include "reports/kit/fShow.h"
@@ -22,13 +23,13 @@ using reports::ReportKind;
 
 ReportTab::ReportTab(QWidget* parent) : QWidget(parent), m_data(settings())
 {
-    auto* kinds = named(new QGroupBox(QStringLiteral("报表类型栏"), this), "reportKindGroup",
+    auto* kinds = named(new QGroupBox(kvTr("报表类型栏"), this), "reportKindGroup",
                         QRect(0, 0, 236, 430));
-    auto* choose = named(new QGroupBox(QStringLiteral("选择报表类型"), kinds), "chooseReportGroup",
+    auto* choose = named(new QGroupBox(kvTr("选择报表类型"), kinds), "chooseReportGroup",
                          QRect(8, 20, 220, 150));
     const QString captions[] = {
-        QStringLiteral("采集历史记录报表"), QStringLiteral("采集顺序预报报表"),
-        QStringLiteral("已采集记录统计报表"), QStringLiteral("未采集记录统计报表")};
+        kvTr("采集历史记录报表"), kvTr("采集顺序预报报表"),
+        kvTr("已采集记录统计报表"), kvTr("未采集记录统计报表")};
     const int tops[] = {22, 72, 96, 120};
     for (int i = 0; i < 4; ++i) {
         auto* option = new QRadioButton(captions[i], choose);
@@ -42,22 +43,22 @@ ReportTab::ReportTab(QWidget* parent) : QWidget(parent), m_data(settings())
                 [this, i] { SelectReport(static_cast<ReportKind>(i)); });
         m_options[static_cast<std::size_t>(i)] = option;
     }
-    m_rosterLabel = caption(QStringLiteral("以下适用于数据名单采集"), choose, 12, 48, 200);
+    m_rosterLabel = caption(kvTr("以下适用于数据名单采集"), choose, 12, 48, 200);
     m_rosterLabel->setObjectName(QStringLiteral("rosterReportsLabel"));
     m_explanation = named(new QTextBrowser(kinds), "reportExplanation", QRect(8, 178, 220, 244));
     m_explanation->setOpenLinks(false);
     m_explanation->setFocusPolicy(Qt::NoFocus);
 
-    auto* counted = named(new QGroupBox(QStringLiteral("数据记录统计栏"), this), "reportCountGroup",
+    auto* counted = named(new QGroupBox(kvTr("数据记录统计栏"), this), "reportCountGroup",
                           QRect(0, 436, 236, 72));
-    caption(QStringLiteral("当前报表记录(单位：条)"), counted, 10, 30, 140);
+    caption(kvTr("当前报表记录(单位：条)"), counted, 10, 30, 140);
     m_count = displayBox(counted, "reportCount", QRect(150, 30, 76, 22));
 
-    auto* shown = named(new QGroupBox(QStringLiteral("报表栏"), this), "reportGroup",
+    auto* shown = named(new QGroupBox(kvTr("报表栏"), this), "reportGroup",
                         QRect(242, 0, 712, 508));
-    const QString commands[] = {QStringLiteral("报表打印"), QStringLiteral("报表打印预览"),
-                                QStringLiteral("报表导出"), QStringLiteral("查找记录"),
-                                QStringLiteral("刷新记录")};
+    const QString commands[] = {kvTr("报表打印"), kvTr("报表打印预览"),
+                                kvTr("报表导出"), kvTr("查找记录"),
+                                kvTr("刷新记录")};
     for (int i = 0; i < 5; ++i) {
         const QByteArray name = QByteArrayLiteral("dcButton6_") + QByteArray::number(i);
         QPushButton* b =

@@ -1,5 +1,6 @@
 #include "settingswindow/StampPanel.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/StationFolder.h"
 #include "capture/ImageFiles.h"
@@ -59,7 +60,7 @@ StampPanel::~StampPanel() = default;
 
 void StampPanel::buildStampGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("插入文字设置"), this);
+    auto* group = new QGroupBox(kvTr("插入文字设置"), this);
     group->setObjectName(QStringLiteral("stampGroup"));
     group->setGeometry(0, 2, 474, 200);
     m_stampGroup = group;
@@ -75,18 +76,18 @@ void StampPanel::buildStampGroup()
         l->setGeometry(16, 26, 32, 32);
     m_iconGrey->hide();
 
-    m_check = new QCheckBox(QStringLiteral("插入文字"), group);
+    m_check = new QCheckBox(kvTr("插入文字"), group);
     m_check->setObjectName(QStringLiteral("stampCheck"));
     m_check->setGeometry(56, 30, 96, 24);
-    m_fontButton = pushButton(QStringLiteral("字体"), group, "stampFontButton", {170, 29, 76, 26});
-    caption(QStringLiteral("文字颜色："), group, {270, 31, 80, 22});
+    m_fontButton = pushButton(kvTr("字体"), group, "stampFontButton", {170, 29, 76, 26});
+    caption(kvTr("文字颜色："), group, {270, 31, 80, 22});
     m_textColourButton = pushButton(QString(), group, "stampColourButton", {352, 31, 48, 22});
 
-    caption(QStringLiteral("左边距(单位：像素)"), group, {16, 72, 130, 22});
+    caption(kvTr("左边距(单位：像素)"), group, {16, 72, 130, 22});
     m_left = spinPair("stampLeft", 0, 640, group, {150, 72});
-    caption(QStringLiteral("上边距(单位：像素)"), group, {240, 72, 130, 22});
+    caption(kvTr("上边距(单位：像素)"), group, {240, 72, 130, 22});
     m_top = spinPair("stampTop", 0, 640, group, {374, 72});
-    caption(QStringLiteral("文字透明度："), group, {16, 104, 130, 22});
+    caption(kvTr("文字透明度："), group, {16, 104, 130, 22});
     m_transparency = spinPair("stampTrans", 100, 100, group, {150, 104});
 
     m_fontHint = new QLabel(group);
@@ -96,8 +97,8 @@ void StampPanel::buildStampGroup()
     m_fontHint->setStyleSheet(QStringLiteral("color: #b35c00;"));
 
     m_previewButton =
-        pushButton(QStringLiteral("预览"), group, "stampPreviewButton", {290, 166, 76, 26});
-    m_confirm = pushButton(QStringLiteral("完成"), group, "stampConfirm", {382, 166, 76, 26});
+        pushButton(kvTr("预览"), group, "stampPreviewButton", {290, 166, 76, 26});
+    m_confirm = pushButton(kvTr("完成"), group, "stampConfirm", {382, 166, 76, 26});
 
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) { applyStampCheck(on); });
     connect(m_fontButton, &QPushButton::clicked, this, [this] { chooseFont(); });
@@ -114,7 +115,7 @@ void StampPanel::buildStampGroup()
 
 void StampPanel::buildPreviewGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("插入文字预览栏"), this);
+    auto* group = new QGroupBox(kvTr("插入文字预览栏"), this);
     group->setObjectName(QStringLiteral("stampPreviewGroup"));
     group->setGeometry(0, 208, 474, 298);
     m_previewGroup = group;
@@ -131,12 +132,12 @@ void StampPanel::buildPreviewGroup()
     m_photo->setObjectName(QStringLiteral("stampPhoto"));
     m_photo->hide();
 
-    caption(QStringLiteral("背景颜色："), group, {358, 26, 100, 22});
+    caption(kvTr("背景颜色："), group, {358, 26, 100, 22});
     m_backColourButton = pushButton(QString(), group, "stampBackColourButton", {358, 50, 48, 22});
-    caption(QStringLiteral("照片颜色："), group, {358, 86, 100, 22});
+    caption(kvTr("照片颜色："), group, {358, 86, 100, 22});
     m_photoColourButton =
         pushButton(QString(), group, "stampPhotoColourButton", {358, 110, 48, 22});
-    caption(QStringLiteral("预览比例："), group, {358, 146, 100, 22});
+    caption(kvTr("预览比例："), group, {358, 146, 100, 22});
     m_scale = new QLineEdit(group);
     m_scale->setObjectName(QStringLiteral("stampScaleBox"));
     m_scale->setReadOnly(true);

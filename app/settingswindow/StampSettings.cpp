@@ -1,5 +1,6 @@
 #include "settingswindow/StampSettings.h"
 
+#include "base/Texts.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
@@ -76,9 +77,9 @@ bool StampSettings::ConfirmStamp(const StampInput& input)
         qint16 maximum;
         QString label;
     } checks[] = {
-        {StampBox::Left, input.left, m_s.ProofreadFrameWidth, QStringLiteral("左边距")},
-        {StampBox::Top, input.top, m_s.ProofreadFrameHeight, QStringLiteral("上边距")},
-        {StampBox::Transparency, input.transparency, 100, QStringLiteral("透明度")},
+        {StampBox::Left, input.left, m_s.ProofreadFrameWidth, kvTr("左边距")},
+        {StampBox::Top, input.top, m_s.ProofreadFrameHeight, kvTr("上边距")},
+        {StampBox::Transparency, input.transparency, 100, kvTr("透明度")},
     };
     for (const auto& check : checks) {
         if (!CheckNumberRange(check.text, check.maximum, 0, check.label)) {
@@ -151,7 +152,7 @@ QString StampSettings::fontHint() const
 {
     if (fontInstalled(m_s.PhotoTextFontName))
         return {};
-    return QStringLiteral("字体“%1”未安装，将以“%2”显示。")
+    return kvTr("字体“%1”未安装，将以“%2”显示。")
         .arg(m_s.PhotoTextFontName, kStationCjkFont);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "settings/AppSettings.h"
 
 #include <QColor>
@@ -14,9 +15,9 @@ namespace kelvora {
 // check box's setting, the font dialog, "完成", "预览" and the preview
 // drawing.
 
-inline const QString kStampDone = QStringLiteral("插入文字设置操作完成。");
-inline const QString kStampNotConfirmed = QStringLiteral("如确认设置结束，请点击完成按钮后预览。");
-inline const QString kStampSampleText = QStringLiteral("预览插入文字内容");
+inline const UiText kStampDone{KV_T("插入文字设置操作完成。")};
+inline const UiText kStampNotConfirmed{KV_T("如确认设置结束，请点击完成按钮后预览。")};
+inline const UiText kStampSampleText{KV_T("预览插入文字内容")};
 inline const QString kStampScaleHalf = QStringLiteral("50%");
 inline const QString kStampScaleFull = QStringLiteral("100%");
 

@@ -1,5 +1,6 @@
 #include "settingswindow/StoragePanel.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
 #include "settings/AppSettings.h"
@@ -79,18 +80,18 @@ StoragePanel::StoragePanel(QWidget* parent) : QWidget(parent), m_settings(settin
 
 void StoragePanel::buildStorageGroup()
 {
-    auto* group = named(new QGroupBox(QStringLiteral("照片存放设置"), this), "storageGroup",
+    auto* group = named(new QGroupBox(kvTr("照片存放设置"), this), "storageGroup",
                         QRect(0, 0, 474, 198));
     // The panels change as the mouse button goes down.
     constexpr auto onPress = ModeOption::ChosenOn::Press;
-    m_fileOption = named(new ModeOption(QStringLiteral("储存为文件"), onPress, group),
+    m_fileOption = named(new ModeOption(kvTr("储存为文件"), onPress, group),
                          "storageFileOption", QRect(12, 20, 110, 22));
-    m_databaseOption = named(new ModeOption(QStringLiteral("储存至数据库"), onPress, group),
+    m_databaseOption = named(new ModeOption(kvTr("储存至数据库"), onPress, group),
                              "storageDatabaseOption", QRect(136, 20, 130, 22));
     m_fileOption->setAutoExclusive(false);
     m_databaseOption->setAutoExclusive(false);
     // Takes effect at once, as the options beside the stamp do.
-    m_metadataCheck = named(new QCheckBox(QStringLiteral("照片中写入名单信息"), group),
+    m_metadataCheck = named(new QCheckBox(kvTr("照片中写入名单信息"), group),
                             "photoMetadataCheck", QRect(290, 20, 172, 22));
     connect(m_metadataCheck, &QCheckBox::clicked, this,
             [](bool on) { settings().Tags.PhotoMetadata = on; });
@@ -98,7 +99,7 @@ void StoragePanel::buildStorageGroup()
     buildFilePanel(group);
     buildDatabasePanel(group);
     m_storageConfirm =
-        pushButton(QStringLiteral("完成"), group, "storageConfirmButton", QRect(372, 160, 90, 26));
+        pushButton(kvTr("完成"), group, "storageConfirmButton", QRect(372, 160, 90, 26));
 
     connect(m_fileOption, &ModeOption::chosen, this,
             [this](int b) { runGuarded([&] { chooseKind(false, b); }); });
@@ -116,25 +117,25 @@ void StoragePanel::buildFilePanel(QWidget* group)
     const QRect dots(kInputLeft + kInputWidth + 4, 0, 34, kRowHeight);
     const QRect check(0, 0, kInputLeft - 4, kRowHeight);
 
-    caption(QStringLiteral("储存文件夹："), m_filePanel, check.translated(0, row(0)));
+    caption(kvTr("储存文件夹："), m_filePanel, check.translated(0, row(0)));
     m_folderBox = named(new QLineEdit(m_filePanel), "storageFolderBox", box.translated(0, row(0)));
     m_folderButton = pushButton(QStringLiteral("..."), m_filePanel, "storageFolderButton",
                                 dots.translated(0, 0));
-    caption(QStringLiteral("文件格式："), m_filePanel, check.translated(0, row(1)));
+    caption(kvTr("文件格式："), m_filePanel, check.translated(0, row(1)));
     m_formatList = named(new QComboBox(m_filePanel), "storageFormatList",
                          QRect(kInputLeft, row(1), kInputWidth + 38, kRowHeight));
 
-    m_backupCheck = named(new QCheckBox(QStringLiteral("备份文件夹："), m_filePanel),
+    m_backupCheck = named(new QCheckBox(kvTr("备份文件夹："), m_filePanel),
                           "backupFolderCheck", check.translated(0, row(2)));
     m_backupBox = named(new QLineEdit(m_filePanel), "backupFolderBox", box.translated(0, row(2)));
     m_backupButton = pushButton(QStringLiteral("..."), m_filePanel, "backupFolderButton",
                                 dots.translated(0, row(2)));
     // Six characters at most: the boxes need not be wide.
     const QRect namePart(kInputLeft, 0, 100, kRowHeight);
-    m_prefixCheck = named(new QCheckBox(QStringLiteral("文件主名前缀："), m_filePanel),
+    m_prefixCheck = named(new QCheckBox(kvTr("文件主名前缀："), m_filePanel),
                           "prefixCheck", check.translated(0, row(3)));
     m_prefixBox = named(new QLineEdit(m_filePanel), "prefixBox", namePart.translated(0, row(3)));
-    m_suffixCheck = named(new QCheckBox(QStringLiteral("文件主名后缀："), m_filePanel),
+    m_suffixCheck = named(new QCheckBox(kvTr("文件主名后缀："), m_filePanel),
                           "suffixCheck", check.translated(0, row(4)));
     m_suffixBox = named(new QLineEdit(m_filePanel), "suffixBox", namePart.translated(0, row(4)));
 
@@ -152,8 +153,8 @@ void StoragePanel::buildDatabasePanel(QWidget* group)
 {
     m_databasePanel = named(new QWidget(group), "storageDatabasePanel", QRect(12, 48, 450, 140));
     const char* names[3] = {"photoFieldList", "extensionFieldList", "databaseFormatList"};
-    const QString captions[3] = {QStringLiteral("照片储存字段："),
-                                 QStringLiteral("扩展名储存字段："), QStringLiteral("文件格式：")};
+    const QString captions[3] = {kvTr("照片储存字段："),
+                                 kvTr("扩展名储存字段："), kvTr("文件格式：")};
     QComboBox* lists[3];
     for (int i = 0; i < 3; ++i) {
         caption(captions[i], m_databasePanel, QRect(0, i * 28, kInputLeft - 4, kRowHeight));
@@ -170,17 +171,17 @@ void StoragePanel::buildDatabasePanel(QWidget* group)
 
 void StoragePanel::buildResolutionGroup()
 {
-    auto* group = named(new QGroupBox(QStringLiteral("照片打印分辨率"), this), "resolutionGroup",
+    auto* group = named(new QGroupBox(kvTr("照片打印分辨率"), this), "resolutionGroup",
                         QRect(0, 202, 235, 100));
-    caption(QStringLiteral("横向打印精度(DPI)"), group, QRect(10, 22, 124, 22));
+    caption(kvTr("横向打印精度(DPI)"), group, QRect(10, 22, 124, 22));
     m_dpiX = new SpinPair(QStringLiteral("dpiX"), 1, 300, 600, group);
     m_dpiX->setGeometry(138, 22, 70, 22);
-    caption(QStringLiteral("纵向打印精度(DPI)"), group, QRect(10, 48, 124, 22));
+    caption(kvTr("纵向打印精度(DPI)"), group, QRect(10, 48, 124, 22));
     m_dpiY = new SpinPair(QStringLiteral("dpiY"), 1, 300, 600, group);
     m_dpiY->setGeometry(138, 48, 70, 22);
     m_resolutionHelp =
-        pushButton(QStringLiteral("说明"), group, "resolutionHelpButton", QRect(40, 72, 76, 24));
-    m_resolutionConfirm = pushButton(QStringLiteral("完成"), group, "resolutionConfirmButton",
+        pushButton(kvTr("说明"), group, "resolutionHelpButton", QRect(40, 72, 76, 24));
+    m_resolutionConfirm = pushButton(kvTr("完成"), group, "resolutionConfirmButton",
                                      QRect(132, 72, 76, 24));
 
     connect(m_resolutionHelp, &QPushButton::clicked, this,
@@ -191,16 +192,16 @@ void StoragePanel::buildResolutionGroup()
 
 void StoragePanel::buildSizeGroup()
 {
-    auto* group = named(new QGroupBox(QStringLiteral("照片尺寸显示"), this), "photoSizeGroup",
+    auto* group = named(new QGroupBox(kvTr("照片尺寸显示"), this), "photoSizeGroup",
                         QRect(239, 202, 235, 100));
-    caption(QStringLiteral("照片宽度(单位：像素)"), group, QRect(10, 22, 150, 22));
+    caption(kvTr("照片宽度(单位：像素)"), group, QRect(10, 22, 150, 22));
     m_widthBox = displayBox(group, "photoWidthBox", QRect(162, 22, 60, 22));
-    caption(QStringLiteral("照片高度(单位：像素)"), group, QRect(10, 48, 150, 22));
+    caption(kvTr("照片高度(单位：像素)"), group, QRect(10, 48, 150, 22));
     m_heightBox = displayBox(group, "photoHeightBox", QRect(162, 48, 60, 22));
     // The print size at the stored resolution, beside the pixels.
     m_printSize = named(new QLabel(group), "photoPrintSizeLabel", QRect(8, 74, 168, 22));
     m_sizeHelp =
-        pushButton(QStringLiteral("说明"), group, "photoSizeHelpButton", QRect(180, 72, 48, 24));
+        pushButton(kvTr("说明"), group, "photoSizeHelpButton", QRect(180, 72, 48, 24));
     connect(m_sizeHelp, &QPushButton::clicked, this,
             [] { runGuarded([] { showNotice(kPhotoSizeHelp); }); });
 }
@@ -235,7 +236,7 @@ void StoragePanel::showPhotoSize()
     m_widthBox->setText(QString::number(s.ProofreadFrameWidth));
     m_heightBox->setText(QString::number(s.ProofreadFrameHeight));
     const QString print = m_settings.printSizeText();
-    m_printSize->setText(print.isEmpty() ? QString() : QStringLiteral("打印尺寸：") + print);
+    m_printSize->setText(print.isEmpty() ? QString() : kvTr("打印尺寸：") + print);
 }
 
 void StoragePanel::FillPhotoFieldLists()

@@ -1,5 +1,6 @@
 #include "settingswindow/StorageSettings.h"
 
+#include "base/Texts.h"
 #include "base/FileWriting.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
@@ -12,18 +13,18 @@
 namespace kelvora {
 namespace {
 
-const QString kNoStorageKind = QStringLiteral("请选择照片存放方式。");
-const QString kNoStorageFolder = QStringLiteral("请选择储存文件夹路径。");
-const QString kNoFormat = QStringLiteral("请选择文件格式。");
-const QString kNoBackupFolder = QStringLiteral("请选择备份文件夹路径。");
-const QString kStorageFolderUnwritable = QStringLiteral("储存文件夹无法写入，请重新选择。");
-const QString kBackupFolderUnwritable = QStringLiteral("备份文件夹无法写入，请重新选择。");
-const QString kBackupIsStorage = QStringLiteral("备份文件夹不能与储存文件夹相同，请重新选择。");
-const QString kDirectNaming = QStringLiteral("当前正在使用直接命名采集方式，操作不能完成。");
-const QString kNoPhotoField = QStringLiteral("请选择照片储存字段。");
-const QString kNoExtensionField = QStringLiteral("请选择扩展名储存字段。");
-const QString kPrefixLabel = QStringLiteral("文件主名前缀");
-const QString kSuffixLabel = QStringLiteral("文件主名后缀");
+const UiText kNoStorageKind{KV_T("请选择照片存放方式。")};
+const UiText kNoStorageFolder{KV_T("请选择储存文件夹路径。")};
+const UiText kNoFormat{KV_T("请选择文件格式。")};
+const UiText kNoBackupFolder{KV_T("请选择备份文件夹路径。")};
+const UiText kStorageFolderUnwritable{KV_T("储存文件夹无法写入，请重新选择。")};
+const UiText kBackupFolderUnwritable{KV_T("备份文件夹无法写入，请重新选择。")};
+const UiText kBackupIsStorage{KV_T("备份文件夹不能与储存文件夹相同，请重新选择。")};
+const UiText kDirectNaming{KV_T("当前正在使用直接命名采集方式，操作不能完成。")};
+const UiText kNoPhotoField{KV_T("请选择照片储存字段。")};
+const UiText kNoExtensionField{KV_T("请选择扩展名储存字段。")};
+const UiText kPrefixLabel{KV_T("文件主名前缀")};
+const UiText kSuffixLabel{KV_T("文件主名后缀")};
 constexpr qint16 kNamePartLimit = 6;
 
 // Existing folders by their real path (links, "..", case on Windows);
@@ -156,8 +157,8 @@ bool StorageSettings::confirmDatabase(const DatabaseStorageInput& in)
 
 bool StorageSettings::confirmResolution(const QString& horizontal, const QString& vertical)
 {
-    if (!CheckNumberRange(horizontal, m_s.PhotoWidthDPIMax, 1, QStringLiteral("横向打印精度")) ||
-        !CheckNumberRange(vertical, m_s.PhotoHeightDPIMax, 1, QStringLiteral("纵向打印精度")))
+    if (!CheckNumberRange(horizontal, m_s.PhotoWidthDPIMax, 1, kvTr("横向打印精度")) ||
+        !CheckNumberRange(vertical, m_s.PhotoHeightDPIMax, 1, kvTr("纵向打印精度")))
         return false;
     m_s.PhotoWidthDPI = qint16(roundHalfEven(leadingNumber(horizontal)));
     m_s.PhotoHeightDPI = qint16(roundHalfEven(leadingNumber(vertical)));
@@ -173,7 +174,7 @@ QString StorageSettings::printSizeText() const
         return QString::number(pixels * 2.54 / dpi, 'f', 2);
     };
     return cm(m_s.ProofreadFrameWidth, m_s.PhotoWidthDPI) + QStringLiteral(" × ") +
-           cm(m_s.ProofreadFrameHeight, m_s.PhotoHeightDPI) + QStringLiteral(" 厘米");
+           cm(m_s.ProofreadFrameHeight, m_s.PhotoHeightDPI) + kvTr(" 厘米");
 }
 
 } // namespace kelvora

@@ -1,5 +1,6 @@
 #include "settingswindow/VideoSettings.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
@@ -43,12 +44,12 @@ PreviewPlace placePreview(QSize full, QSize area, int stripHeight)
 const std::array<StandardSize, 6>& standardSizes()
 {
     static const std::array<StandardSize, 6> sizes{{
-        {QStringLiteral("小一寸照片  {300DPI}"), QStringLiteral("260"), QStringLiteral("390"), 300},
-        {QStringLiteral("标准一寸照片{300DPI}"), QStringLiteral("295"), QStringLiteral("413"), 300},
-        {QStringLiteral("大一寸照片  {300DPI}"), QStringLiteral("307"), QStringLiteral("416"), 300},
-        {QStringLiteral("小二寸照片  {200DPI}"), QStringLiteral("260"), QStringLiteral("378"), 200},
-        {QStringLiteral("标准二寸照片{200DPI}"), QStringLiteral("276"), QStringLiteral("417"), 200},
-        {QStringLiteral("大二寸照片  {200DPI}"), QStringLiteral("283"), QStringLiteral("425"), 200},
+        {kvTr("小一寸照片  {300DPI}"), QStringLiteral("260"), QStringLiteral("390"), 300},
+        {kvTr("标准一寸照片{300DPI}"), QStringLiteral("295"), QStringLiteral("413"), 300},
+        {kvTr("大一寸照片  {300DPI}"), QStringLiteral("307"), QStringLiteral("416"), 300},
+        {kvTr("小二寸照片  {200DPI}"), QStringLiteral("260"), QStringLiteral("378"), 200},
+        {kvTr("标准二寸照片{200DPI}"), QStringLiteral("276"), QStringLiteral("417"), 200},
+        {kvTr("大二寸照片  {200DPI}"), QStringLiteral("283"), QStringLiteral("425"), 200},
     }};
     return sizes;
 }
@@ -64,7 +65,7 @@ QSize printSizeMm(const StandardSize& size)
 QString printSizeText(const StandardSize& size)
 {
     const QSize mm = printSizeMm(size);
-    return QStringLiteral("打印尺寸：%1 × %2 毫米（%3DPI）")
+    return kvTr("打印尺寸：%1 × %2 毫米（%3DPI）")
         .arg(mm.width())
         .arg(mm.height())
         .arg(size.dpi);
@@ -143,8 +144,8 @@ VideoTest VideoSettings::TestVideoForProg(qint16 width, qint16 height)
 
 bool VideoSettings::confirmVideoSize(const QString& width, const QString& height)
 {
-    if (!CheckNumberRange(width, 640, 10, QStringLiteral("视频宽度")) ||
-        !CheckNumberRange(height, 480, 10, QStringLiteral("视频高度")))
+    if (!CheckNumberRange(width, 640, 10, kvTr("视频宽度")) ||
+        !CheckNumberRange(height, 480, 10, kvTr("视频高度")))
         return false;
     m_s.CapWidth = wholeNumber(width);
     m_s.CapHeight = wholeNumber(height);
@@ -158,9 +159,9 @@ bool VideoSettings::confirmVideoSize(const QString& width, const QString& height
 
 bool VideoSettings::confirmFrame(const FrameInput& input)
 {
-    if (!CheckNumberRange(input.width, 630, 10, QStringLiteral("捕捉对校框宽度")) ||
-        !CheckNumberRange(input.height, 470, 10, QStringLiteral("捕捉对校框高度")) ||
-        !CheckNumberRange(input.gap, 10, 2, QStringLiteral("捕捉对校框框距")))
+    if (!CheckNumberRange(input.width, 630, 10, kvTr("捕捉对校框宽度")) ||
+        !CheckNumberRange(input.height, 470, 10, kvTr("捕捉对校框高度")) ||
+        !CheckNumberRange(input.gap, 10, 2, kvTr("捕捉对校框框距")))
         return false;
     const qint16 width = wholeNumber(input.width);
     const qint16 height = wholeNumber(input.height);

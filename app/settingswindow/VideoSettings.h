@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Texts.h"
 #include "settings/AppSettings.h"
 
 #include <QColor>
@@ -18,22 +19,17 @@ class VideoCaptureControl;
 // widgets: the size checks against the camera, the two "完成" and the
 // standard sizes.
 
-inline const QString kVideoWidthLowered =
-    QStringLiteral("系统检测到视频设置中的宽度大于视频格式中的分辨率设置，"
-                   "系统将以分辨率设置宽度为视频的宽度。");
-inline const QString kVideoHeightLowered =
-    QStringLiteral("系统检测到视频设置中的高度大于视频格式中的分辨率设置，"
-                   "系统将以分辨率设置高度为视频的高度。");
-inline const QString kVideoSizeDone = QStringLiteral("已成功对视频尺寸进行设置。");
-inline const QString kFrameNarrowerThanStamp =
-    QStringLiteral("捕捉对校框宽度小于插入文字左边距，插入文字无法显示。");
-inline const QString kFrameLowerThanStamp =
-    QStringLiteral("捕捉对校框高度小于插入文字上边距，插入文字无法显示。");
-inline const QString kFrameDone = QStringLiteral("已成功对视频对校框进行设置。");
-inline const QString kStandardSizeChosen =
-    QStringLiteral("捕捉对校框宽度、高度已更改，请点击“照片管理”后为其设置正确的照片打印分辨率。");
-inline const QString kPreviewHalf = QStringLiteral("预览比例50%");
-inline const QString kPreviewFull = QStringLiteral("预览比例100%");
+inline const UiText kVideoWidthLowered{KV_T("系统检测到视频设置中的宽度大于视频格式中的分辨率设置，"
+                   "系统将以分辨率设置宽度为视频的宽度。")};
+inline const UiText kVideoHeightLowered{KV_T("系统检测到视频设置中的高度大于视频格式中的分辨率设置，"
+                   "系统将以分辨率设置高度为视频的高度。")};
+inline const UiText kVideoSizeDone{KV_T("已成功对视频尺寸进行设置。")};
+inline const UiText kFrameNarrowerThanStamp{KV_T("捕捉对校框宽度小于插入文字左边距，插入文字无法显示。")};
+inline const UiText kFrameLowerThanStamp{KV_T("捕捉对校框高度小于插入文字上边距，插入文字无法显示。")};
+inline const UiText kFrameDone{KV_T("已成功对视频对校框进行设置。")};
+inline const UiText kStandardSizeChosen{KV_T("捕捉对校框宽度、高度已更改，请点击“照片管理”后为其设置正确的照片打印分辨率。")};
+inline const UiText kPreviewHalf{KV_T("预览比例50%")};
+inline const UiText kPreviewFull{KV_T("预览比例100%")};
 
 // An entry of "常用标准制式：": its text, the frame size it puts in the boxes
 // and the print resolution its text names (advice only).

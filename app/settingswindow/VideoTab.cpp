@@ -1,5 +1,6 @@
 #include "settingswindow/VideoTab.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "capture/VideoCaptureControl.h"
 #include "settings/AppSettings.h"
@@ -54,32 +55,32 @@ VideoTab::~VideoTab() = default;
 
 void VideoTab::buildVideoGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("视频设置栏"), this);
+    auto* group = new QGroupBox(kvTr("视频设置栏"), this);
     group->setObjectName(QStringLiteral("videoGroup"));
     group->setGeometry(0, 2, 465, 500);
     m_videoArea = new QWidget(group);
     m_videoArea->setObjectName(QStringLiteral("videoPreviewArea"));
     m_videoArea->move(16, 24);
-    m_videoScale = previewArea(m_videoArea, QStringLiteral("视频预览"), "videoScaleLabel");
+    m_videoScale = previewArea(m_videoArea, kvTr("视频预览"), "videoScaleLabel");
     m_video = new VideoCaptureControl(m_videoArea);
     m_video->setObjectName(QStringLiteral("videoControl"));
     // The preview starts with the tab's first set-up.
     m_video->hide();
 
     m_sourceButton =
-        pushButton(QStringLiteral("设置视频源"), group, "videoSourceButton", {16, 352, 110, 26});
+        pushButton(kvTr("设置视频源"), group, "videoSourceButton", {16, 352, 110, 26});
     m_formatButton =
-        pushButton(QStringLiteral("设置视频格式"), group, "videoFormatButton", {134, 352, 110, 26});
-    caption(QStringLiteral("宽度(单位：像素)"), group, 16, 396);
+        pushButton(kvTr("设置视频格式"), group, "videoFormatButton", {134, 352, 110, 26});
+    caption(kvTr("宽度(单位：像素)"), group, 16, 396);
     m_videoWidth = new SpinPair(QStringLiteral("videoWidth"), 10, 640, 640, group);
     m_videoWidth->setGeometry(134, 396, 70, 22);
-    caption(QStringLiteral("高度(单位：像素)"), group, 16, 428);
+    caption(kvTr("高度(单位：像素)"), group, 16, 428);
     m_videoHeight = new SpinPair(QStringLiteral("videoHeight"), 10, 480, 480, group);
     m_videoHeight->setGeometry(134, 428, 70, 22);
     m_videoConfirm =
-        pushButton(QStringLiteral("完成"), group, "videoSizeConfirm", {373, 464, 76, 26});
+        pushButton(kvTr("完成"), group, "videoSizeConfirm", {373, 464, 76, 26});
     auto* faces =
-        pushButton(QStringLiteral("人脸引导设置"), group, "faceGuideButton", {252, 352, 110, 26});
+        pushButton(kvTr("人脸引导设置"), group, "faceGuideButton", {252, 352, 110, 26});
     connect(faces, &QPushButton::clicked, this, [this] {
         FaceGuideDialog dialog(settings().Face, settings().Quality, this);
         if (dialog.exec() == QDialog::Accepted) {
@@ -88,9 +89,9 @@ void VideoTab::buildVideoGroup()
         }
     });
     // The capture window's card codes and progress line, in force at once.
-    m_scanFind = named(new QCheckBox(QStringLiteral("扫描证件编号查找记录"), group), "scanFind",
+    m_scanFind = named(new QCheckBox(kvTr("扫描证件编号查找记录"), group), "scanFind",
                        {16, 466, 170, 22});
-    m_showProgress = named(new QCheckBox(QStringLiteral("显示采集进度"), group), "showProgress",
+    m_showProgress = named(new QCheckBox(kvTr("显示采集进度"), group), "showProgress",
                            {190, 466, 120, 22});
     connect(m_scanFind, &QCheckBox::toggled, this, [](bool on) { settings().Scan.ScanFind = on; });
     connect(m_showProgress, &QCheckBox::toggled, this,
@@ -109,36 +110,36 @@ void VideoTab::buildVideoGroup()
 
 void VideoTab::buildFrameGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral("捕捉对校框设置栏"), this);
+    auto* group = new QGroupBox(kvTr("捕捉对校框设置栏"), this);
     group->setObjectName(QStringLiteral("frameGroup"));
     group->setGeometry(477, 2, 465, 500);
     m_frameArea = new QWidget(group);
     m_frameArea->setObjectName(QStringLiteral("framePreviewArea"));
     m_frameArea->move(16, 24);
-    m_frameScale = previewArea(m_frameArea, QStringLiteral("捕捉对校框预览"), "frameScaleLabel");
+    m_frameScale = previewArea(m_frameArea, kvTr("捕捉对校框预览"), "frameScaleLabel");
     m_frame = new shapekit::PictureBox(m_frameArea);
     m_frame->setObjectName(QStringLiteral("framePreview"));
 
-    caption(QStringLiteral("宽度(单位：像素)"), group, 16, 352);
+    caption(kvTr("宽度(单位：像素)"), group, 16, 352);
     m_frameWidth = new SpinPair(QStringLiteral("frameWidth"), 10, 295, 630, group);
     m_frameWidth->setGeometry(134, 352, 70, 22);
-    caption(QStringLiteral("高度(单位：像素)"), group, 16, 384);
+    caption(kvTr("高度(单位：像素)"), group, 16, 384);
     m_frameHeight = new SpinPair(QStringLiteral("frameHeight"), 10, 413, 470, group);
     m_frameHeight->setGeometry(134, 384, 70, 22);
-    caption(QStringLiteral("框距(单位：像素)"), group, 16, 416);
+    caption(kvTr("框距(单位：像素)"), group, 16, 416);
     m_frameGap = new SpinPair(QStringLiteral("frameGap"), 2, 3, 10, group);
     m_frameGap->setGeometry(134, 416, 70, 22);
 
-    caption(QStringLiteral("常用标准制式："), group, 226, 352, 100);
+    caption(kvTr("常用标准制式："), group, 226, 352, 100);
     m_standardSizes = new QComboBox(group);
     m_standardSizes->setObjectName(QStringLiteral("standardSizeList"));
     m_standardSizes->setGeometry(226, 376, 223, 24);
     m_printSize = new QLabel(group);
     m_printSize->setObjectName(QStringLiteral("printSizeLabel"));
     m_printSize->setGeometry(226, 404, 223, 22);
-    caption(QStringLiteral("对校框颜色："), group, 226, 436, 84);
+    caption(kvTr("对校框颜色："), group, 226, 436, 84);
     m_colourButton = pushButton(QString(), group, "frameColourButton", {314, 436, 48, 22});
-    m_frameConfirm = pushButton(QStringLiteral("完成"), group, "frameConfirm", {373, 464, 76, 26});
+    m_frameConfirm = pushButton(kvTr("完成"), group, "frameConfirm", {373, 464, 76, 26});
 
     // Chosen by the operator: the boxes get the size even when it is chosen again.
     connect(m_standardSizes, &QComboBox::activated, this,

@@ -1,5 +1,6 @@
 #include "settingswindow/fChildWindows.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/StationFolder.h"
 #include "profiles/ProfileExport.h"
@@ -37,7 +38,7 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
 {
     setObjectName(QStringLiteral("fChildWindows"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Tarnivel系统(设置管理窗口)"));
+    setWindowTitle(kvTr("Tarnivel系统(设置管理窗口)"));
     // Glued to the console while they touch.
     if (m_snapping)
         m_snapping->AddWindow(this, console);
@@ -65,9 +66,9 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     m_dataSource = new DataSourceTab;
     m_photo = new PhotoTab;
     m_reports = new ReportTab;
-    const QString captions[] = {QStringLiteral("视频源设置"), QStringLiteral("数据源设置"),
-                                QStringLiteral("照片管理"), QStringLiteral("数据报表"),
-                                QStringLiteral("关于本系统")};
+    const QString captions[] = {kvTr("视频源设置"), kvTr("数据源设置"),
+                                kvTr("照片管理"), kvTr("数据报表"),
+                                kvTr("关于本系统")};
     QWidget* const groups[] = {m_video, m_dataSource, m_photo, m_reports, new QWidget};
     for (int i = 0; i < 5; ++i) {
         QWidget* group = groups[i];
@@ -92,7 +93,7 @@ QWidget* fChildWindows::page(int tab) const
 
 void fChildWindows::buildAboutTab(QWidget* about)
 {
-    auto* licence = new QGroupBox(QStringLiteral("许可协议栏"), about);
+    auto* licence = new QGroupBox(kvTr("许可协议栏"), about);
     licence->setObjectName(QStringLiteral("licenceGroup"));
     licence->setGeometry(0, 2, 600, 500);
     m_licence = new QTextBrowser(licence);
@@ -100,10 +101,10 @@ void fChildWindows::buildAboutTab(QWidget* about)
     m_licence->setGeometry(10, 24, 580, 466);
     m_licence->setOpenLinks(false);
 
-    auto* profiles = new QGroupBox(QStringLiteral("配置文件管理栏"), about);
+    auto* profiles = new QGroupBox(kvTr("配置文件管理栏"), about);
     profiles->setObjectName(QStringLiteral("profileGroup"));
     profiles->setGeometry(612, 2, 328, 150);
-    auto* inner = new QGroupBox(QStringLiteral("导入导出配置文件"), profiles);
+    auto* inner = new QGroupBox(kvTr("导入导出配置文件"), profiles);
     inner->setObjectName(QStringLiteral("profileFilesGroup"));
     inner->setGeometry(10, 20, 308, 122);
     auto pathRow = [inner](const QString& caption, int top, const QString& name) {
@@ -119,9 +120,9 @@ void fChildWindows::buildAboutTab(QWidget* about)
     };
     QPushButton* importButton = nullptr;
     std::tie(m_importPath, importButton) =
-        pathRow(QStringLiteral("导入配置文件："), 22, QStringLiteral("profileImport"));
+        pathRow(kvTr("导入配置文件："), 22, QStringLiteral("profileImport"));
     std::tie(m_exportPath, m_exportButton) =
-        pathRow(QStringLiteral("导出现有配置："), 70, QStringLiteral("profileExport"));
+        pathRow(kvTr("导出现有配置："), 70, QStringLiteral("profileExport"));
     connect(importButton, &QPushButton::clicked, this,
             [this] { runGuarded([this] { importProfile(); }); });
     connect(m_exportButton, &QPushButton::clicked, this,
@@ -129,25 +130,25 @@ void fChildWindows::buildAboutTab(QWidget* about)
     // Leaving the export button goes back to the tab strip.
     m_exportButton->installEventFilter(this);
 
-    auto* product = new QLabel(QStringLiteral("Tarnivel系统"), about);
+    auto* product = new QLabel(kvTr("Tarnivel系统"), about);
     product->setObjectName(QStringLiteral("productLabel"));
     QFont big = product->font();
     big.setPixelSize(24);
     big.setBold(true);
     product->setFont(big);
     product->setGeometry(612, 160, 328, 34);
-    (new QLabel(QStringLiteral("版本：1.0"), about))->setGeometry(612, 200, 328, 22);
-    (new QLabel(QStringLiteral("Build版本：1.0.0.0"), about))->setGeometry(612, 224, 328, 22);
+    (new QLabel(kvTr("版本：1.0"), about))->setGeometry(612, 200, 328, 22);
+    (new QLabel(kvTr("Build版本：1.0.0.0"), about))->setGeometry(612, 224, 328, 22);
 
-    auto* notes = new QGroupBox(QStringLiteral("备注栏"), about);
+    auto* notes = new QGroupBox(kvTr("备注栏"), about);
     notes->setObjectName(QStringLiteral("notesGroup"));
     notes->setGeometry(612, 256, 328, 246);
     const QString lines[] = {
-        QStringLiteral("本系统使用如下控件"),       QStringLiteral("Qt 6 界面组件库"),
-        QStringLiteral("GStreamer 视频捕捉框架"),   QStringLiteral("unixODBC 数据库连接库"),
-        QStringLiteral("SQLite 数据库引擎"),        QStringLiteral("MDB Tools Access文件读取库"),
-        QStringLiteral("shapelib dBASE文件读取库"), QStringLiteral("giflib GIF图像库"),
-        QStringLiteral("libtiff TIFF图像库"),       QStringLiteral("libxlsxwriter 电子表格库")};
+        kvTr("本系统使用如下控件"),       kvTr("Qt 6 界面组件库"),
+        kvTr("GStreamer 视频捕捉框架"),   kvTr("unixODBC 数据库连接库"),
+        kvTr("SQLite 数据库引擎"),        kvTr("MDB Tools Access文件读取库"),
+        kvTr("shapelib dBASE文件读取库"), kvTr("giflib GIF图像库"),
+        kvTr("libtiff TIFF图像库"),       kvTr("libxlsxwriter 电子表格库")};
     int y = 22;
     for (const QString& line : lines) {
         (new QLabel(line, notes))->setGeometry(16, y, 300, 20);

@@ -1,5 +1,6 @@
 #include "settingswindow/fProgressBar.h"
 
+#include "base/Texts.h"
 #include "base/Failure.h"
 
 #include <QCloseEvent>
@@ -40,11 +41,11 @@ fProgressBar::fProgressBar(QWidget* parent, AppSettings& s, const QString& sourc
       m_import(s, *this)
 {
     setObjectName(QStringLiteral("fProgressBar"));
-    setWindowTitle(QStringLiteral("导入配置文件"));
+    setWindowTitle(kvTr("导入配置文件"));
     setModal(true);
     setFixedSize(466, 73);
-    const QString captions[] = {QStringLiteral("正在对配置文件完整性进行分析："),
-                                QStringLiteral("正在对配置文件适用性进行分析：")};
+    const QString captions[] = {kvTr("正在对配置文件完整性进行分析："),
+                                kvTr("正在对配置文件适用性进行分析：")};
     for (int i = 0; i < 2; ++i) {
         auto* label = new QLabel(captions[i], this);
         label->setGeometry(16, 14 + 32 * i, 184, 16);

@@ -1,5 +1,6 @@
 #include "ui/OperatorDialogs.h"
 
+#include "base/Texts.h"
 #include "base/StationFolder.h"
 #include "ui/ChildPlacement.h"
 
@@ -66,9 +67,9 @@ public:
         if (qstrcmp(context, "QMessageBox") != 0)
             return {};
         if (qstrcmp(source, "Show Details...") == 0)
-            return QStringLiteral("详细信息");
+            return kvTr("详细信息");
         if (qstrcmp(source, "Hide Details...") == 0)
-            return QStringLiteral("隐藏详细信息");
+            return kvTr("隐藏详细信息");
         return {};
     }
     bool isEmpty() const override { return false; }
@@ -82,7 +83,7 @@ public:
     FontColourDialog(const QFont& font, const QColor& colour, QWidget* parent)
         : QDialog(parent), m_fonts(new QFontDialog(font, this)), m_colour(colour)
     {
-        setWindowTitle(QStringLiteral("字体"));
+        setWindowTitle(kvTr("字体"));
         m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
         m_fonts->setWindowFlags(Qt::Widget);
         auto* colourButton = new QPushButton(this);
@@ -102,7 +103,7 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         auto* colourRow = new QHBoxLayout;
-        colourRow->addWidget(new QLabel(QStringLiteral("颜色："), this));
+        colourRow->addWidget(new QLabel(kvTr("颜色："), this));
         colourRow->addWidget(colourButton);
         colourRow->addStretch();
         auto* layout = new QVBoxLayout(this);

@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "capture/vision/VisionParts.h"
 
 #include <opencv2/core.hpp>
@@ -313,11 +314,11 @@ BackdropResult cutOutBackdrop(const QImage& photo, const QRect& face, QRgb targe
                                     std::max(1, cv::countNonZero(faceBox));
     const double backdropSeen = double(cv::countNonZero(alpha < 0.5f)) / double(size.area());
     if (faceLost > 0.05 || faceLikeBackdrop > 0.25)
-        result.reason = QStringLiteral("背景与面部难以分开");
+        result.reason = kvTr("背景与面部难以分开");
     else if (backdropSpread(lab, labPlane, inside) > kBackdropUnevenMax)
-        result.reason = QStringLiteral("背景不均匀");
+        result.reason = kvTr("背景不均匀");
     else if (backdropShare < 0.5 || backdropSeen < 0.08)
-        result.reason = QStringLiteral("可见的背景太少");
+        result.reason = kvTr("可见的背景太少");
     if (!result.reason.isEmpty() && !force) {
         result.verdict = BackdropVerdict::Doubtful;
         return result;

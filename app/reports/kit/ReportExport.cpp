@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "reports/kit/ReportExport.h"
 
 #include "base/Failure.h"
@@ -207,7 +208,7 @@ QByteArray readBack(const QString& path)
 QString scratchFile(const QTemporaryDir& dir, const char* name)
 {
     if (!dir.isValid())
-        throw Failure(QStringLiteral("无法建立临时文件夹: ") + dir.errorString(),
+        throw Failure(kvTr("无法建立临时文件夹: ") + dir.errorString(),
                       ErrorNumber::PathFileAccess);
     return dir.filePath(QLatin1String(name));
 }
@@ -232,7 +233,7 @@ QByteArray tiffFile(const ReportDocument& document)
             return image;
         });
     if (!written)
-        throw Failure(QStringLiteral("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
+        throw Failure(kvTr("无法写入 TIFF 文件"), ErrorNumber::CannotWriteFile);
     return readBack(path);
 }
 
@@ -328,7 +329,7 @@ QString runExport(const ReportDocument& document, const ReportExportChoice& choi
                          [&](const Entry& e) { return e.type == choice.exportType; }) -
             std::begin(kEntries));
         const QString kind = exportEntries().value(entry).section(QStringLiteral(" ("), 0, 0);
-        target = dialogs.saveFile(QStringLiteral("报表导出"), target,
+        target = dialogs.saveFile(kvTr("报表导出"), target,
                                   kind + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
         if (target.isEmpty())
             return {};

@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "reports/kit/ReportPages.h"
 
 #include "base/Environment.h"
@@ -27,12 +28,12 @@ void substituteFamilies()
 {
     static const bool done = [] {
         // The templates' Windows families, by the look they stand for.
-        QFont::insertSubstitutions(QStringLiteral("宋体"),
+        QFont::insertSubstitutions(kvTr("宋体"),
                                    {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
                                     QStringLiteral("AR PL UMing CN"),
                                     QStringLiteral("WenQuanYi Micro Hei"),
                                     QStringLiteral("Noto Sans CJK SC")});
-        QFont::insertSubstitutions(QStringLiteral("幼圆"), {QStringLiteral("YouYuan"),
+        QFont::insertSubstitutions(kvTr("幼圆"), {QStringLiteral("YouYuan"),
                                                             QStringLiteral("WenQuanYi Micro Hei"),
                                                             QStringLiteral("Noto Sans CJK SC"),
                                                             QStringLiteral("Droid Sans Fallback")});

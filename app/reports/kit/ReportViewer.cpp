@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "reports/kit/ReportViewer.h"
 
 #include <QBoxLayout>
@@ -141,20 +142,20 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), m_view(new PageVi
     m_findBar->setObjectName(QStringLiteral("findBar"));
     auto* find = new QHBoxLayout(m_findBar);
     find->setContentsMargins(4, 2, 4, 2);
-    find->addWidget(new QLabel(QStringLiteral("查找内容:"), m_findBar));
+    find->addWidget(new QLabel(kvTr("查找内容:"), m_findBar));
     m_findText = new QLineEdit(m_findBar);
     m_findText->setObjectName(QStringLiteral("findText"));
     find->addWidget(m_findText, 1);
-    auto* next = new QPushButton(QStringLiteral("查找下一个"), m_findBar);
+    auto* next = new QPushButton(kvTr("查找下一个"), m_findBar);
     next->setObjectName(QStringLiteral("findNext"));
     find->addWidget(next);
-    m_matchCase = new QCheckBox(QStringLiteral("区分大小写"), m_findBar);
+    m_matchCase = new QCheckBox(kvTr("区分大小写"), m_findBar);
     m_matchCase->setObjectName(QStringLiteral("matchCase"));
     find->addWidget(m_matchCase);
     m_findResult = new QLabel(m_findBar);
     m_findResult->setObjectName(QStringLiteral("findResult"));
     find->addWidget(m_findResult);
-    auto* close = new QPushButton(QStringLiteral("关闭"), m_findBar);
+    auto* close = new QPushButton(kvTr("关闭"), m_findBar);
     find->addWidget(close);
     m_findBar->hide();
     connect(next, &QPushButton::clicked, this, [this] { findNext(); });
@@ -170,9 +171,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), m_view(new PageVi
     m_place = new QLabel(this);
     m_place->setObjectName(QStringLiteral("pagePlace"));
     bottom->addWidget(m_place, 1);
-    auto* smaller = new QPushButton(QStringLiteral("缩小"), this);
+    auto* smaller = new QPushButton(kvTr("缩小"), this);
     smaller->setObjectName(QStringLiteral("zoomOut"));
-    auto* larger = new QPushButton(QStringLiteral("放大"), this);
+    auto* larger = new QPushButton(kvTr("放大"), this);
     larger->setObjectName(QStringLiteral("zoomIn"));
     for (QPushButton* b : {smaller, larger}) {
         b->setFocusPolicy(Qt::NoFocus);
@@ -255,7 +256,7 @@ void ReportViewer::showPlace()
         m_place->clear();
         return;
     }
-    m_place->setText(QStringLiteral("第 %1 页 / 共 %2 页    %3%")
+    m_place->setText(kvTr("第 %1 页 / 共 %2 页    %3%")
                          .arg(currentPage() + 1)
                          .arg(pageCount())
                          .arg(qRound(m_zoom * 100)));
@@ -293,7 +294,7 @@ bool ReportViewer::findNext()
         m_view->viewport()->update();
         return true;
     }
-    m_findResult->setText(QStringLiteral("未找到"));
+    m_findResult->setText(kvTr("未找到"));
     return false;
 }
 

@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "reports/kit/fShow.h"
 
 #include "ui/FormControls.h"
@@ -11,23 +12,23 @@ namespace kelvora::reports {
 
 fShow::fShow(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("报表导出"));
+    setWindowTitle(kvTr("报表导出"));
     setFixedSize(360, 150);
-    caption(QStringLiteral("导出文件类型:"), this, 12, 12, 100);
+    caption(kvTr("导出文件类型:"), this, 12, 12, 100);
     // Not editable: the list takes only its own entries.
     m_types = named(new QComboBox(this), "exportTypes", QRect(12, 36, 336, 24));
     m_types->addItems(exportEntries());
     m_types->setCurrentIndex(0);
-    m_showOptions = named(new QCheckBox(QStringLiteral("显示选项对话框"), this), "showOptions",
+    m_showOptions = named(new QCheckBox(kvTr("显示选项对话框"), this), "showOptions",
                           QRect(12, 72, 150, 22));
     m_showOptions->setChecked(true);
-    m_onlyGrid = named(new QCheckBox(QStringLiteral("只导出明细网格"), this), "onlyDetailGrid",
+    m_onlyGrid = named(new QCheckBox(kvTr("只导出明细网格"), this), "onlyDetailGrid",
                        QRect(180, 72, 150, 22));
     m_onlyGrid->setChecked(true);
-    m_compress = named(new QCheckBox(QStringLiteral("压缩空白行"), this), "compressBlankRows",
+    m_compress = named(new QCheckBox(kvTr("压缩空白行"), this), "compressBlankRows",
                        QRect(12, 108, 150, 22));
     QPushButton* exportButton =
-        pushButton(QStringLiteral("导出"), this, "exportButton", QRect(248, 106, 100, 28));
+        pushButton(kvTr("导出"), this, "exportButton", QRect(248, 106, 100, 28));
     connect(exportButton, &QPushButton::clicked, this, [this] {
         m_choice.exportType = GetExportType();
         m_choice.fileName = GetExportFileName();

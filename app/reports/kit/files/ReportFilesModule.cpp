@@ -1,3 +1,4 @@
+#include "base/Texts.h"
 #include "reports/kit/ReportFilesLibrary.h"
 
 #include <QFile>
@@ -103,7 +104,7 @@ public:
     {
         lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
         if (!book)
-            return QStringLiteral("无法写入 Excel 文件");
+            return kvTr("无法写入 Excel 文件");
         lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
         const int columns = static_cast<int>(l.columns.size());
         for (int c = 0; c < columns; ++c) {
@@ -138,7 +139,7 @@ public:
 
         const lxw_error error = workbook_close(book);
         if (error != LXW_NO_ERROR)
-            return QStringLiteral("无法写入 Excel 文件: ") + QString::fromUtf8(lxw_strerror(error));
+            return kvTr("无法写入 Excel 文件: ") + QString::fromUtf8(lxw_strerror(error));
         return {};
     }
 };

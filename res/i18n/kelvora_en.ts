@@ -1,0 +1,2123 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>kelvora</name>
+    <message>
+        <source>功能模块“%1”无法载入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法建立文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请键入“%1”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认“%1”最多为%2个字符、数字或汉字。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认“%1”应为%2个字符、数字或汉字。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不能包含下列任何字符之一。&#xd;\ / : * ? " &lt; &gt; |</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不能包含换行符等控制字符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不可为空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应为数字型数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值为%1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值为%1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最佳画面 %1%2 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合成测试画面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 帧/秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认捕捉对校框所处位置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统出错，请咨询开发人员。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉拍照未成功，文件读取或写入错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉拍照未成功，数据库读取或写入错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录数据库读取或写入错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片已储存，但备份照片未成功储存，文件读取或写入错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：照片已储存，但原始照片未能保留。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：照片中找不到人脸，背景未替换。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：背景未替换。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片中未能写入名单信息。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：照片已储存，但照片中未能写入名单信息。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认照片存放设置是否正确。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名为空请正确填写。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认文件主名填写是否正确。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字内容为空请正确填写。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请正确选择文件主名。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名为空请对数据库中数据进行确认。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名填写有误请对数据库中数据进行确认。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认照片存放至数据库中的各项设置是否正确。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字(自定义内容)为空请正确填写。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请正确选择插入文字(从显示标签得到)中的文字内容。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字内容为空请对数据库中数据进行确认。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：背景替换可能不准确（%1）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>背景替换可能不准确：%1。使用替换后的背景吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>的文件已存在，是否覆盖？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>储存为文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存放照片的数据记录已存在，是否覆盖？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本次 %1 张 · 每小时 %2 张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> · 尚缺 %1 人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M月d日 HH:mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> · 预计 %1 完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名单中没有编号为“%1”的记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编号为“%1”的记录不在当前数据中，请刷新或恢复后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸检测模型无法读取。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛检测模型无法读取。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对校框内未检测到人脸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对校框内有多张人脸，请只留一人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请向左移动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请向右移动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请向上移动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请向下移动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请靠近一些</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请离远一些</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片可能不符合要求：%1。仍然保存吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片不符合要求：%1。照片未储存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到人脸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到多张人脸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸未完全在对校框内</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸过小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸过大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸位置不正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛可能闭着</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头部倾斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>两眼间距不足</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片过暗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片过亮</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过暗或过亮的部分过多</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片模糊</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>面部光照不均</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>背景不均匀</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据[照片储存为文件][查找模式]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据[照片储存为文件][正常模式]]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据[照片储存至数据库][查找模式]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据[照片储存至数据库][正常模式]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适用于数据名单采集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>运算符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字内容：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字(从显示标签得到)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字(自定义内容)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适用于直接命名采集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认数据源设置是否正确。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速移动至查找结果下指定位置 (首条查找记录位置为1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速移动至指定序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据记录即最前一条数据记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据记录即最后一条数据记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检测到摄像头。请选择视频源：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择视频源：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（移动彩条，640 × 480）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频或图片文件（未选择）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频或图片文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择视频或图片文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频或图片文件 (*.avi *.mp4 *.mkv *.webm *.mov *.ogv *.jpg *.jpeg *.png *.bmp *.gif);;所有文件 (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频源：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分辨率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此视频源的格式由源本身决定。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：视频为关闭状态，请打开后捕捉拍照。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：视频正在打开请稍后......</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：视频为打开状态，可以捕捉拍照。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：视频正在关闭请稍后......</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：未检测到视频设备，视频正在关闭请稍后......</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选项设置失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarnivel系统(捕捉拍照窗口)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拍照数据栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸对框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开音效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开视频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉拍照</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭视频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭音效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：音效已经打开，你将会听到声音效果。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>· 提示信息：音效已经关闭，你将不会听到声音效果。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸检测不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选项设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快捷捕捉拍照方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>储存照片覆盖提示：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片预览停留设置：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不启用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空采集历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片预览停留时间(单位：秒)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选项设置成功。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统未检测到视频设备，请确认视频设备安装是否正确。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请点击“关闭视频”后，再次尝试退出系统。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>背景与面部难以分开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可见的背景太少</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(捕捉拍照窗口)”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(设置管理窗口)”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>你正在试图打开本系统的副本，系统禁止本次操作。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在恢复上次退出时保存的设置，请稍候……</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarnivel系统(主控台窗口)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主控台</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制面板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据名单采集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直接命名采集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频源设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据源设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片管理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据报表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看帮助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于本系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarnivel系统帮助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已采集 %1 / %2 人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分组</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE html&gt;&#xa;&lt;html lang="zh"&gt;&lt;head&gt;&lt;meta charset="utf-8"&gt;&lt;meta name="viewport" content="width=device-width"&gt;&lt;title&gt;采集进度&lt;/title&gt;&lt;style&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;main id="day"&gt;&lt;h1 class="noprint"&gt;采集进度&lt;/h1&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;div class="stamp noprint"&gt;刷新于 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>：尚未采集 %1 人&lt;/h2&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;table id="missing"&gt;&lt;thead&gt;&lt;tr&gt;&lt;th&gt;序号&lt;/th&gt;&lt;th&gt;编号&lt;/th&gt;&lt;th&gt;姓名&lt;/th&gt;&lt;/tr&gt;&lt;/thead&gt;&lt;tbody&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;h2 class="noprint"&gt;照片一览（%1 张）&lt;/h2&gt;&lt;div class="sheet" id="sheet"&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库操作未成功：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未发现数据源名称并且未指定默认驱动程序。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>还未对照片分级导出规则进行设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片分级导出规则设置错误，Windows操作系统所支持的长文件名最多为255个字符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已成功对照片分级导出规则进行设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（1）提示：在导出文件夹设置为C:\PhotoOutput情况中，如有DisplayPhotoNameXXX.jpg文件，假设分级规则为1级7位、2级5位、3级4位，&#xd;那么DisplayPhotoNameXXX.jpg将被导出至C:\PhotoOutput\Display\Photo\Name文件夹中；&#xd;（2）提示：照片分级导出规则仅对文件主名有效。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#xd;已导出照片 %1 张，未能导出：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择导出文件夹路径。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片分级导出规则还未设置完成。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片存放设置未完成，无法导出文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>储存文件夹中无符合条件的照片文件，请确认。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于文件主名总字符数），请检查后重新导出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>由数据库导出照片文件主名还未设置完成。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库中无照片记录，请确认。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于照片文件主名总字符数），请检查后重新导出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出未成功，文件读取或写入错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出未成功，数据库读取或写入错误异或文件写入错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已成功导出照片文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>储存文件夹中另有%1张其他格式的照片未导出（只导出扩展名为%2的文件）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库中另有%1条照片记录未导出（扩展名字段为空）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>由数据库导出照片文件主名为空，请正确选择。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已成功对由数据库导出照片文件主名进行设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择导出文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有找到已储存的照片，无法排版。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片尺寸大于纸张，无法排版。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#xd;上次退出时保存的其余设置已恢复，以上文件夹改用系统配置中的设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#xd;上次退出时保存的其余设置已恢复，以上设置改用系统配置中的设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#xd;上次退出时保存的设置未能恢复，已另存为“</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>”，本次以系统配置启动。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入名单数据库密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置“</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>”中含有换行符，无法写入配置文件，请修改该设置后再导出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>”中含有配置文件无法保存的字符，请修改该设置后再导出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件(*.ini)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择所要导出的配置文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已成功导出配置文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出配置文件失败。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件中所记录的数据表“</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>”中索引字段“</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统检测到配置文件中视频设置宽度（</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>像素）大于现有视频格式中的分辨率设置，请更改视频格式中的分辨率设置后再次导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统检测到配置文件中视频设置高度（</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>”字段类型应为字符型。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>”下有重复记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>”下有空值或为NULL。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件中所记录的照片储存文件夹（</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>）不存在。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件中所记录的照片备份文件夹（</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件中所记录的照片导出文件夹（</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dBASE 系列数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Microsoft Access数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择所需导入的配置文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已成功导入配置文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入配置文件失败。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解密配置文件失败。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件中重要键丢失。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件中键值不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以配置文件中所记录的数据库连接信息连接数据库失败。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件中所记录的数据字段与现有数据库表结构不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件中所记录的照片储存字段与现有数据库表结构不符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>采集历史记录报表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>采集顺序预报报表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已采集记录统计报表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未采集记录统计报表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统库有误，请再次运行本系统。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报表载入错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库读取错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报表输出错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法建立临时文件夹: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 TIFF 文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报表导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宋体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>幼圆</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找内容:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>区分大小写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 页 / 共 %2 页    %3%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出文件类型:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示选项对话框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只导出明细网格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>压缩空白行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 Excel 文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 Excel 文件: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPEG 文件交换格式(*.jpg)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GIF  图形交换格式(*.gif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMP  Windows 位图(*.bmp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统重要文件丢失。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SQLite 数据库文件(*.db *.db3 *.sqlite *.sqlite3);;所有文件(*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access 数据库文件(*.mdb *.MDB);;所有文件(*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SQLite 数据库文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access 数据库文件（只读）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据源：%1（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库服务器：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据链接属性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择要连接的数据源或驱动程序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接字符串：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据库文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SQLite数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据源或驱动程序。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据库文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试连接成功。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法将文件“%1”作为%2读取：%3。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认数据表“%1”中索引字段“%2”所有记录是否有重复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认数据表“%1”中索引字段“%2”所有记录是否有空值或为NULL。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认数据表“%1”中索引字段“%2”字段类型应为字符型。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件(*.dbf *.DBF)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件(*.mdb *.accdb *.MDB *.ACCDB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据库类别为【</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>】的库文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>索引字段显示标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主题字段显示标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考字段显示标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据字段为[</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>]；显示标签为[</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据库类别。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无用户名及密码设置，请确认。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接成功，请选择目标数据表。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ODBC数据源连接成功，请选择目标数据表。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示：数据库连接已清空，本系统中所有与数据库连接相关的选项已被重置。&#xd;请确认数据库连接各选项设置是否正确。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置数据库连接完成，单击状态按钮可查看当前数据库连接状态。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请正确选择索引字段。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请正确选择主题字段。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请正确选择参考字段。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请确认各字段选择是否有重复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置数据字段完成，单击状态按钮可查看当前数据字段设置状态。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库连接栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>简介</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据库连接状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库类别：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标库文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标数据表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直接连接数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通过ODBC连接数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据源(ODBC)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接ODBC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据字段设置栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据字段状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>索引字段：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主题字段：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考字段：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重设</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片导出管理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>由数据库导出照片文件主名设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片分级导出规则设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分级：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第N级：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关键字位数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分级导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出文件夹：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第N级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关键字位数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸引导设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示人脸框和位置提示（F10 将对校框移到人脸）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>储存前检查照片：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不检查</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不合格时询问是否储存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不合格时不储存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人脸位置合适并保持不动时自动拍照</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保持不动的时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头部高度占对校框高度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛距对校框底边：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证件照常用要求：头部（头顶至下巴）占照片高度的 50% 至 70%，眼睛位于距底边 45% 至 60% 处。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动选取最佳画面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛开合度低于此值视为闭眼：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>头部倾斜不超过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>两眼间距不少于：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 像素</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>面部左右亮度差不超过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>背景颜色变化不超过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本机未安装ODBC数据源管理程序。&#xd;SQLite和Access数据库文件无需添加数据源：单击“连接ODBC”，选择相应的数据库文件即可。&#xd;其他数据库可直接选择其驱动程序并填写服务器、端口和数据库；也可以在文件“~/.odbc.ini”（当前用户）或“/etc/odbc.ini”（所有用户）中添加一节，例如：&#xd;[名单库]&#xd;Driver=PostgreSQL Unicode&#xd;Servername=127.0.0.1&#xd;Port=5432&#xd;Database=roster&#xd;保存后单击“连接ODBC”，即可在列表中选择数据源“名单库”。本机已安装的驱动程序可用命令“odbcinst -q -d”查看。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有保留的原始照片，无法重新裁切。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相片排版已保存为PDF文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相片排版已取消，未保存也未打印。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保持原样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>白底</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝底</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红底</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将按当前设置（%1×%2像素，%3×%4DPI%5）重新裁切已保留的%6张原始照片，并储存到原来的位置。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新裁切完成：成功储存%1张，未储存%2张，无法读取%3张。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其中%1张的背景无法可靠替换，保持原样。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另有%1张未重新裁切：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消，其余%1张原始照片未重新裁切。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片背景</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保留原始照片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新裁切</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印相片排版</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择照片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片文件(*.jpg *.gif *.bmp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存为PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF 文件(*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纸张：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6寸相纸 (152×102 mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一人重复排满</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全班（名单顺序）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存为PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报表类型栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择报表类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下适用于数据名单采集</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据记录统计栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前报表记录(单位：条)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报表栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报表打印</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报表打印预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字颜色：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左边距(单位：像素)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上边距(单位：像素)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字透明度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字预览栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>背景颜色：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片颜色：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览比例：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>透明度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体“%1”未安装，将以“%2”显示。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入文字设置操作完成。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>如确认设置结束，请点击完成按钮后预览。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览插入文字内容</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片存放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>储存至数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片中写入名单信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>储存文件夹：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份文件夹：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名前缀：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名后缀：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片储存字段：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展名储存字段：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片打印分辨率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向打印精度(DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向打印精度(DPI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片尺寸显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片宽度(单位：像素)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片高度(单位：像素)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印尺寸：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择照片存放方式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择储存文件夹路径。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择文件格式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择备份文件夹路径。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>储存文件夹无法写入，请重新选择。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份文件夹无法写入，请重新选择。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份文件夹不能与储存文件夹相同，请重新选择。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前正在使用直接命名采集方式，操作不能完成。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择照片储存字段。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择扩展名储存字段。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名前缀</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件主名后缀</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向打印精度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向打印精度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 厘米</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片存放设置完成。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已成功对照片打印分辨率进行设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（1）提示：如果捕捉对校框设置为常用制式格式，请在此为其设置正确的打印分辨率；&#xd;（2）提示：打印分辨率设置对“.gif”格式无效【gif格式打印分辨率为96*96DPI】。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示：照片尺寸即捕捉对校框尺寸。&#xd;如需更改请点击“视频源设置”后，更改捕捉对校框的宽度与高度。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择储存文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择备份文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小一寸照片  {300DPI}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准一寸照片{300DPI}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大一寸照片  {300DPI}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小二寸照片  {200DPI}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准二寸照片{200DPI}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大二寸照片  {200DPI}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印尺寸：%1 × %2 毫米（%3DPI）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉对校框宽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉对校框高度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉对校框框距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统检测到视频设置中的宽度大于视频格式中的分辨率设置，系统将以分辨率设置宽度为视频的宽度。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>系统检测到视频设置中的高度大于视频格式中的分辨率设置，系统将以分辨率设置高度为视频的高度。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已成功对视频尺寸进行设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉对校框宽度小于插入文字左边距，插入文字无法显示。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉对校框高度小于插入文字上边距，插入文字无法显示。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已成功对视频对校框进行设置。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉对校框宽度、高度已更改，请点击“照片管理”后为其设置正确的照片打印分辨率。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览比例50%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览比例100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频设置栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置视频源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置视频格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽度(单位：像素)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高度(单位：像素)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描证件编号查找记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示采集进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉对校框设置栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>捕捉对校框预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>框距(单位：像素)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常用标准制式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对校框颜色：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarnivel系统(设置管理窗口)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>许可协议栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置文件管理栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入导出配置文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入配置文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出现有配置：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarnivel系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本：1.0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Build版本：1.0.0.0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注栏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本系统使用如下控件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qt 6 界面组件库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GStreamer 视频捕捉框架</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unixODBC 数据库连接库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SQLite 数据库引擎</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MDB Tools Access文件读取库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>shapelib dBASE文件读取库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>giflib GIF图像库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>libtiff TIFF图像库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>libxlsxwriter 电子表格库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入配置文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在对配置文件完整性进行分析：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在对配置文件适用性进行分析：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>详细信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隐藏详细信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>颜色：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
