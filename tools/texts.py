@@ -172,6 +172,57 @@ def namespace_scopes(text):
     return spans
 
 
+def initialiser_spans(text):
+    """Spans of brace initialisers at namespace scope: what runs there runs
+    before main, before any translation is installed."""
+    spans, stack, prev = [], [], []
+    for kind, s, e in tokens(text):
+        tok = text[s:e]
+        if kind in ("space", "comment"):
+            continue
+        if tok == "{":
+            head = " ".join(prev[-6:])
+            at_ns = all(k == "ns" for k in stack)
+            if re.search(r"\bnamespace\b[\w:\s]*$", head) or re.search(r'extern\s+"C"$', head):
+                k = "ns"
+            elif not at_ns:
+                k = "inner"
+            elif prev and (
+                prev[-1] in (")", "const", "override", "noexcept", "final")
+                or re.search(r"\b(class|struct|enum|union)\b", head)
+            ):
+                k = "code"
+            else:
+                k = "init"
+                spans.append([s, None])
+            stack.append(k)
+            prev = []
+            continue
+        if tok == "}":
+            if (stack.pop() if stack else "ns") == "init":
+                spans[-1][1] = e
+            prev = []
+            continue
+        if tok == ";":
+            prev = []
+            continue
+        prev.append(tok)
+    return [(a, b) for a, b in spans if b is not None]
+
+
+def translated_too_early():
+    """kvTr calls in namespace-scope initialisers."""
+    found = []
+    for path in sources():
+        text = path.read_text(encoding="utf-8")
+        spans = initialiser_spans(text)
+        for m in re.finditer(r"\bkvTr\(", text):
+            if any(a <= m.start() < b for a, b in spans):
+                line = text.count("\n", 0, m.start()) + 1
+                found.append(f"{path.relative_to(ROOT)}:{line}")
+    return found
+
+
 def mark(path):
     text = path.read_text(encoding="utf-8")
     out, pos = [], 0
@@ -328,6 +379,10 @@ def main(argv):
         return 0
     if cmd == "check":
         problems = [f"not marked for translation: {u}" for u in unmarked()]
+        problems += [
+            f"translated before any translation is installed (use KV_T and translate where shown): {u}"
+            for u in translated_too_early()
+        ]
         known = read_ts()
         for t in all_marked():
             if known.get(t) is None:
