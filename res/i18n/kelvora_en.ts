@@ -5,719 +5,719 @@
     <name>kelvora</name>
     <message>
         <source>功能模块“%1”无法载入。</source>
-        <translation type="unfinished"></translation>
+        <translation>The module “%1” could not be loaded.</translation>
     </message>
     <message>
         <source>无法读取文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read file</translation>
     </message>
     <message>
         <source>无法写入文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write file</translation>
     </message>
     <message>
         <source>无法写入文件夹</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write to folder</translation>
     </message>
     <message>
         <source>无法建立文件夹</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot create folder</translation>
     </message>
     <message>
         <source>请键入“%1”。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please enter “%1”.</translation>
     </message>
     <message>
         <source>请确认“%1”最多为%2个字符、数字或汉字。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please make sure “%1” has at most %2 characters.</translation>
     </message>
     <message>
         <source>请确认“%1”应为%2个字符、数字或汉字。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please make sure “%1” has exactly %2 characters.</translation>
     </message>
     <message>
         <source>不能包含下列任何字符之一。&#xd;\ / : * ? " &lt; &gt; |</source>
-        <translation type="unfinished"></translation>
+        <translation> must not contain any of these characters:&#xd;\ / : * ? " &lt; &gt; |</translation>
     </message>
     <message>
         <source>不能包含换行符等控制字符。</source>
-        <translation type="unfinished"></translation>
+        <translation> must not contain line breaks or other control characters.</translation>
     </message>
     <message>
         <source>不可为空。</source>
-        <translation type="unfinished"></translation>
+        <translation> must not be empty.</translation>
     </message>
     <message>
         <source>应为数字型数据。</source>
-        <translation type="unfinished"></translation>
+        <translation> must be a number.</translation>
     </message>
     <message>
         <source>最大值为%1。</source>
-        <translation type="unfinished"></translation>
+        <translation> must be at most %1.</translation>
     </message>
     <message>
         <source>最小值为%1。</source>
-        <translation type="unfinished"></translation>
+        <translation> must be at least %1.</translation>
     </message>
     <message>
         <source>错误信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>系统信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Information</translation>
     </message>
     <message>
         <source>最佳画面 %1%2 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>Best frame %1%2 ms</translation>
     </message>
     <message>
         <source>合成测试画面</source>
-        <translation type="unfinished"></translation>
+        <translation>Test Pattern</translation>
     </message>
     <message>
         <source> 帧/秒</source>
-        <translation type="unfinished"></translation>
+        <translation> fps</translation>
     </message>
     <message>
         <source>文件主名</source>
-        <translation type="unfinished"></translation>
+        <translation>File name</translation>
     </message>
     <message>
         <source>请确认捕捉对校框所处位置。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please check the position of the alignment frame.</translation>
     </message>
     <message>
         <source>系统出错，请咨询开发人员。</source>
-        <translation type="unfinished"></translation>
+        <translation>System error. Please contact the developers.</translation>
     </message>
     <message>
         <source>捕捉拍照未成功，文件读取或写入错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture failed: file read or write error.</translation>
     </message>
     <message>
         <source>捕捉拍照未成功，数据库读取或写入错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture failed: database read or write error.</translation>
     </message>
     <message>
         <source>历史记录数据库读取或写入错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>History database read or write error.</translation>
     </message>
     <message>
         <source>照片已储存，但备份照片未成功储存，文件读取或写入错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo was stored, but the backup copy could not be stored: file read or write error.</translation>
     </message>
     <message>
         <source>· 提示信息：照片已储存，但原始照片未能保留。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: The photo was stored, but the original could not be kept.</translation>
     </message>
     <message>
         <source>· 提示信息：照片中找不到人脸，背景未替换。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: No face found in the photo; backdrop not replaced.</translation>
     </message>
     <message>
         <source>· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: The face landmark model is not installed; eyes are checked for open/closed only, not for tilt or spacing.</translation>
     </message>
     <message>
         <source>· 提示信息：背景未替换。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: Backdrop not replaced.</translation>
     </message>
     <message>
         <source>照片中未能写入名单信息。</source>
-        <translation type="unfinished"></translation>
+        <translation>Roster information could not be written into the photo.</translation>
     </message>
     <message>
         <source>· 提示信息：照片已储存，但照片中未能写入名单信息。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: The photo was stored, but roster information could not be written into it.</translation>
     </message>
     <message>
         <source>请确认照片存放设置是否正确。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please check the photo storage settings.</translation>
     </message>
     <message>
         <source>文件主名为空请正确填写。</source>
-        <translation type="unfinished"></translation>
+        <translation>The file name is empty. Please fill it in.</translation>
     </message>
     <message>
         <source>请确认文件主名填写是否正确。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please check the file name.</translation>
     </message>
     <message>
         <source>插入文字内容为空请正确填写。</source>
-        <translation type="unfinished"></translation>
+        <translation>The stamp text is empty. Please fill it in.</translation>
     </message>
     <message>
         <source>请正确选择文件主名。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select the file name correctly.</translation>
     </message>
     <message>
         <source>文件主名为空请对数据库中数据进行确认。</source>
-        <translation type="unfinished"></translation>
+        <translation>The file name is empty. Please check the data in the database.</translation>
     </message>
     <message>
         <source>文件主名填写有误请对数据库中数据进行确认。</source>
-        <translation type="unfinished"></translation>
+        <translation>The file name is invalid. Please check the data in the database.</translation>
     </message>
     <message>
         <source>请确认照片存放至数据库中的各项设置是否正确。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please check the settings for storing photos in the database.</translation>
     </message>
     <message>
         <source>插入文字(自定义内容)为空请正确填写。</source>
-        <translation type="unfinished"></translation>
+        <translation>The stamp text (custom) is empty. Please fill it in.</translation>
     </message>
     <message>
         <source>请正确选择插入文字(从显示标签得到)中的文字内容。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select the stamp text (from label) correctly.</translation>
     </message>
     <message>
         <source>插入文字内容为空请对数据库中数据进行确认。</source>
-        <translation type="unfinished"></translation>
+        <translation>The stamp text is empty. Please check the data in the database.</translation>
     </message>
     <message>
         <source>· 提示信息：背景替换可能不准确（%1）。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: The backdrop replacement may be inaccurate (%1).</translation>
     </message>
     <message>
         <source>背景替换可能不准确：%1。使用替换后的背景吗？</source>
-        <translation type="unfinished"></translation>
+        <translation>The backdrop replacement may be inaccurate: %1. Use the replaced backdrop?</translation>
     </message>
     <message>
         <source>文件名为</source>
-        <translation type="unfinished"></translation>
+        <translation>A file named </translation>
     </message>
     <message>
         <source>的文件已存在，是否覆盖？</source>
-        <translation type="unfinished"></translation>
+        <translation> already exists. Overwrite it?</translation>
     </message>
     <message>
         <source>储存为文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as File</translation>
     </message>
     <message>
         <source>存放照片的数据记录已存在，是否覆盖？</source>
-        <translation type="unfinished"></translation>
+        <translation>A record for this photo already exists. Overwrite it?</translation>
     </message>
     <message>
         <source>本次 %1 张 · 每小时 %2 张</source>
-        <translation type="unfinished"></translation>
+        <translation>This session %1 · %2 per hour</translation>
     </message>
     <message>
         <source> · 尚缺 %1 人</source>
-        <translation type="unfinished"></translation>
+        <translation> · %1 to go</translation>
     </message>
     <message>
         <source>M月d日 HH:mm</source>
-        <translation type="unfinished"></translation>
+        <translation>MMM d HH:mm</translation>
     </message>
     <message>
         <source> · 预计 %1 完成</source>
-        <translation type="unfinished"></translation>
+        <translation> · done by %1</translation>
     </message>
     <message>
         <source>名单中没有编号为“%1”的记录。</source>
-        <translation type="unfinished"></translation>
+        <translation>The roster has no record with ID “%1”.</translation>
     </message>
     <message>
         <source>编号为“%1”的记录不在当前数据中，请刷新或恢复后再试。</source>
-        <translation type="unfinished"></translation>
+        <translation>The record with ID “%1” is not in the current data. Please refresh or restore and try again.</translation>
     </message>
     <message>
         <source>人脸检测模型无法读取。</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read the face detection model.</translation>
     </message>
     <message>
         <source>眼睛检测模型无法读取。</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read the eye detection model.</translation>
     </message>
     <message>
         <source>对校框内未检测到人脸</source>
-        <translation type="unfinished"></translation>
+        <translation>No face in the alignment frame</translation>
     </message>
     <message>
         <source>对校框内有多张人脸，请只留一人</source>
-        <translation type="unfinished"></translation>
+        <translation>Several faces in the frame; only one person, please</translation>
     </message>
     <message>
         <source>请向左移动</source>
-        <translation type="unfinished"></translation>
+        <translation>Please move left</translation>
     </message>
     <message>
         <source>请向右移动</source>
-        <translation type="unfinished"></translation>
+        <translation>Please move right</translation>
     </message>
     <message>
         <source>请向上移动</source>
-        <translation type="unfinished"></translation>
+        <translation>Please move up</translation>
     </message>
     <message>
         <source>请向下移动</source>
-        <translation type="unfinished"></translation>
+        <translation>Please move down</translation>
     </message>
     <message>
         <source>请靠近一些</source>
-        <translation type="unfinished"></translation>
+        <translation>Please come closer</translation>
     </message>
     <message>
         <source>请离远一些</source>
-        <translation type="unfinished"></translation>
+        <translation>Please move back</translation>
     </message>
     <message>
         <source>照片可能不符合要求：%1。仍然保存吗？</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo may not meet the requirements: %1. Save anyway?</translation>
     </message>
     <message>
         <source>照片不符合要求：%1。照片未储存。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo does not meet the requirements: %1. The photo was not stored.</translation>
     </message>
     <message>
         <source>通过</source>
-        <translation type="unfinished"></translation>
+        <translation>Passed</translation>
     </message>
     <message>
         <source>未检测到人脸</source>
-        <translation type="unfinished"></translation>
+        <translation>No face detected</translation>
     </message>
     <message>
         <source>检测到多张人脸</source>
-        <translation type="unfinished"></translation>
+        <translation>Several faces detected</translation>
     </message>
     <message>
         <source>人脸未完全在对校框内</source>
-        <translation type="unfinished"></translation>
+        <translation>Face not fully inside the frame</translation>
     </message>
     <message>
         <source>人脸过小</source>
-        <translation type="unfinished"></translation>
+        <translation>Face too small</translation>
     </message>
     <message>
         <source>人脸过大</source>
-        <translation type="unfinished"></translation>
+        <translation>Face too large</translation>
     </message>
     <message>
         <source>人脸位置不正</source>
-        <translation type="unfinished"></translation>
+        <translation>Face off-center</translation>
     </message>
     <message>
         <source>眼睛可能闭着</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyes may be closed</translation>
     </message>
     <message>
         <source>头部倾斜</source>
-        <translation type="unfinished"></translation>
+        <translation>Head tilted</translation>
     </message>
     <message>
         <source>两眼间距不足</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyes too close together</translation>
     </message>
     <message>
         <source>照片过暗</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo too dark</translation>
     </message>
     <message>
         <source>照片过亮</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo too bright</translation>
     </message>
     <message>
         <source>过暗或过亮的部分过多</source>
-        <translation type="unfinished"></translation>
+        <translation>Too many over- or underexposed areas</translation>
     </message>
     <message>
         <source>照片模糊</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo blurred</translation>
     </message>
     <message>
         <source>面部光照不均</source>
-        <translation type="unfinished"></translation>
+        <translation>Uneven lighting on the face</translation>
     </message>
     <message>
         <source>背景不均匀</source>
-        <translation type="unfinished"></translation>
+        <translation>Uneven backdrop</translation>
     </message>
     <message>
         <source>当前数据[照片储存为文件][查找模式]</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Data [Files] [Search Mode]</translation>
     </message>
     <message>
         <source>当前数据[照片储存为文件][正常模式]]</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Data [Files] [Normal Mode]</translation>
     </message>
     <message>
         <source>当前数据[照片储存至数据库][查找模式]</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Data [Database] [Search Mode]</translation>
     </message>
     <message>
         <source>当前数据[照片储存至数据库][正常模式]</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Data [Database] [Normal Mode]</translation>
     </message>
     <message>
         <source>适用于数据名单采集</source>
-        <translation type="unfinished"></translation>
+        <translation>For roster capture</translation>
     </message>
     <message>
         <source>指定序号</source>
-        <translation type="unfinished"></translation>
+        <translation>Record No.</translation>
     </message>
     <message>
         <source>查找数据：</source>
-        <translation type="unfinished"></translation>
+        <translation>Search data:</translation>
     </message>
     <message>
         <source>显示标签</source>
-        <translation type="unfinished"></translation>
+        <translation>Label</translation>
     </message>
     <message>
         <source>运算符</source>
-        <translation type="unfinished"></translation>
+        <translation>Operator</translation>
     </message>
     <message>
         <source>值</source>
-        <translation type="unfinished"></translation>
+        <translation>Value</translation>
     </message>
     <message>
         <source>查找</source>
-        <translation type="unfinished"></translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>恢复</source>
-        <translation type="unfinished"></translation>
+        <translation>Restore</translation>
     </message>
     <message>
         <source>文件主名：</source>
-        <translation type="unfinished"></translation>
+        <translation>File name:</translation>
     </message>
     <message>
         <source>文字内容：</source>
-        <translation type="unfinished"></translation>
+        <translation>Text:</translation>
     </message>
     <message>
         <source>插入文字(从显示标签得到)</source>
-        <translation type="unfinished"></translation>
+        <translation>Stamp Text (from Label)</translation>
     </message>
     <message>
         <source>插入文字(自定义内容)</source>
-        <translation type="unfinished"></translation>
+        <translation>Stamp Text (Custom)</translation>
     </message>
     <message>
         <source>适用于直接命名采集</source>
-        <translation type="unfinished"></translation>
+        <translation>For direct-naming capture</translation>
     </message>
     <message>
         <source>请确认数据源设置是否正确。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please check the data source settings.</translation>
     </message>
     <message>
         <source>快速移动至查找结果下指定位置 (首条查找记录位置为1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Jump to a position in the search results (the first result is 1)</translation>
     </message>
     <message>
         <source>指定位置</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
     <message>
         <source>快速移动至指定序号</source>
-        <translation type="unfinished"></translation>
+        <translation>Jump to the record number</translation>
     </message>
     <message>
         <source>当前数据记录即最前一条数据记录。</source>
-        <translation type="unfinished"></translation>
+        <translation>This is already the first record.</translation>
     </message>
     <message>
         <source>当前数据记录即最后一条数据记录。</source>
-        <translation type="unfinished"></translation>
+        <translation>This is already the last record.</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>视频源</source>
-        <translation type="unfinished"></translation>
+        <translation>Video Source</translation>
     </message>
     <message>
         <source>未检测到摄像头。请选择视频源：</source>
-        <translation type="unfinished"></translation>
+        <translation>No camera detected. Please select a video source:</translation>
     </message>
     <message>
         <source>请选择视频源：</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select a video source:</translation>
     </message>
     <message>
         <source>选择文件…</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose File…</translation>
     </message>
     <message>
         <source>（移动彩条，640 × 480）</source>
-        <translation type="unfinished"></translation>
+        <translation>(Moving color bars, 640 × 480)</translation>
     </message>
     <message>
         <source>视频或图片文件（未选择）</source>
-        <translation type="unfinished"></translation>
+        <translation>Video or image file (none selected)</translation>
     </message>
     <message>
         <source>视频或图片文件：</source>
-        <translation type="unfinished"></translation>
+        <translation>Video or image file:</translation>
     </message>
     <message>
         <source>选择视频或图片文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Select Video or Image File</translation>
     </message>
     <message>
         <source>视频或图片文件 (*.avi *.mp4 *.mkv *.webm *.mov *.ogv *.jpg *.jpeg *.png *.bmp *.gif);;所有文件 (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Video or Image Files (*.avi *.mp4 *.mkv *.webm *.mov *.ogv *.jpg *.jpeg *.png *.bmp *.gif);;All Files (*)</translation>
     </message>
     <message>
         <source>视频格式</source>
-        <translation type="unfinished"></translation>
+        <translation>Video Format</translation>
     </message>
     <message>
         <source>视频源：</source>
-        <translation type="unfinished"></translation>
+        <translation>Video source:</translation>
     </message>
     <message>
         <source>分辨率：</source>
-        <translation type="unfinished"></translation>
+        <translation>Resolution:</translation>
     </message>
     <message>
         <source>帧率：</source>
-        <translation type="unfinished"></translation>
+        <translation>Frame rate:</translation>
     </message>
     <message>
         <source>此视频源的格式由源本身决定。</source>
-        <translation type="unfinished"></translation>
+        <translation>The format of this video source is set by the source itself.</translation>
     </message>
     <message>
         <source>· 提示信息：视频为关闭状态，请打开后捕捉拍照。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: The video is off. Turn it on to capture.</translation>
     </message>
     <message>
         <source>· 提示信息：视频正在打开请稍后......</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: Turning the video on, please wait......</translation>
     </message>
     <message>
         <source>· 提示信息：视频为打开状态，可以捕捉拍照。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: The video is on. Ready to capture.</translation>
     </message>
     <message>
         <source>· 提示信息：视频正在关闭请稍后......</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: Turning the video off, please wait......</translation>
     </message>
     <message>
         <source>· 提示信息：未检测到视频设备，视频正在关闭请稍后......</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: No camera detected. Turning the video off, please wait......</translation>
     </message>
     <message>
         <source>· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: No camera detected. The video is off; check the camera and turn it on again.</translation>
     </message>
     <message>
         <source>选项设置失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Options could not be set</translation>
     </message>
     <message>
         <source>视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。</source>
-        <translation type="unfinished"></translation>
+        <translation>The camera has stopped working and the video is off. Please check the camera and turn the video on again.</translation>
     </message>
     <message>
         <source>Tarnivel系统(捕捉拍照窗口)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarnivel System (Capture)</translation>
     </message>
     <message>
         <source>拍照数据栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture Data</translation>
     </message>
     <message>
         <source>人脸对框</source>
-        <translation type="unfinished"></translation>
+        <translation>Face Align</translation>
     </message>
     <message>
         <source>打开音效</source>
-        <translation type="unfinished"></translation>
+        <translation>Sound On</translation>
     </message>
     <message>
         <source>打开视频</source>
-        <translation type="unfinished"></translation>
+        <translation>Video On</translation>
     </message>
     <message>
         <source>捕捉拍照</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture</translation>
     </message>
     <message>
         <source>关闭视频</source>
-        <translation type="unfinished"></translation>
+        <translation>Video Off</translation>
     </message>
     <message>
         <source>关闭音效</source>
-        <translation type="unfinished"></translation>
+        <translation>Sound Off</translation>
     </message>
     <message>
         <source>· 提示信息：音效已经打开，你将会听到声音效果。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: Sound effects are on; you will hear them.</translation>
     </message>
     <message>
         <source>· 提示信息：音效已经关闭，你将不会听到声音效果。</source>
-        <translation type="unfinished"></translation>
+        <translation>· Note: Sound effects are off; you will not hear them.</translation>
     </message>
     <message>
         <source>人脸检测不可用</source>
-        <translation type="unfinished"></translation>
+        <translation>Face detection unavailable</translation>
     </message>
     <message>
         <source>选项设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>快捷捕捉拍照方式：</source>
-        <translation type="unfinished"></translation>
+        <translation>Quick capture:</translation>
     </message>
     <message>
         <source>储存照片覆盖提示：</source>
-        <translation type="unfinished"></translation>
+        <translation>Overwrite prompt:</translation>
     </message>
     <message>
         <source>照片预览停留设置：</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo preview hold:</translation>
     </message>
     <message>
         <source>启用</source>
-        <translation type="unfinished"></translation>
+        <translation>On</translation>
     </message>
     <message>
         <source>不启用</source>
-        <translation type="unfinished"></translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>Prompt</translation>
     </message>
     <message>
         <source>不提示</source>
-        <translation type="unfinished"></translation>
+        <translation>No prompt</translation>
     </message>
     <message>
         <source>秒</source>
-        <translation type="unfinished"></translation>
+        <translation>s</translation>
     </message>
     <message>
         <source>清空采集历史记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear Capture History</translation>
     </message>
     <message>
         <source>修改</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>完成</source>
-        <translation type="unfinished"></translation>
+        <translation>Done</translation>
     </message>
     <message>
         <source>照片预览停留时间(单位：秒)</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo preview hold time (seconds)</translation>
     </message>
     <message>
         <source>选项设置成功。</source>
-        <translation type="unfinished"></translation>
+        <translation>Options set.</translation>
     </message>
     <message>
         <source>系统未检测到视频设备，请确认视频设备安装是否正确。</source>
-        <translation type="unfinished"></translation>
+        <translation>No camera detected. Please check that the camera is installed correctly.</translation>
     </message>
     <message>
         <source>请点击“关闭视频”后，再次尝试退出系统。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please click “Video Off” and then try to exit again.</translation>
     </message>
     <message>
         <source>背景与面部难以分开</source>
-        <translation type="unfinished"></translation>
+        <translation>Backdrop hard to separate from the face</translation>
     </message>
     <message>
         <source>可见的背景太少</source>
-        <translation type="unfinished"></translation>
+        <translation>Too little backdrop visible</translation>
     </message>
     <message>
         <source>为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(捕捉拍照窗口)”。</source>
-        <translation type="unfinished"></translation>
+        <translation>To keep the system tidy and easy to use, please close “Tarnivel System (Capture)” first.</translation>
     </message>
     <message>
         <source>为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(设置管理窗口)”。</source>
-        <translation type="unfinished"></translation>
+        <translation>To keep the system tidy and easy to use, please close “Tarnivel System (Settings)” first.</translation>
     </message>
     <message>
         <source>你正在试图打开本系统的副本，系统禁止本次操作。</source>
-        <translation type="unfinished"></translation>
+        <translation>Another copy of the system is already running; this one will not start.</translation>
     </message>
     <message>
         <source>正在恢复上次退出时保存的设置，请稍候……</source>
-        <translation type="unfinished"></translation>
+        <translation>Restoring the settings saved at the last exit, please wait……</translation>
     </message>
     <message>
         <source>Tarnivel系统(主控台窗口)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarnivel System (Console)</translation>
     </message>
     <message>
         <source>主控台</source>
-        <translation type="unfinished"></translation>
+        <translation>Console</translation>
     </message>
     <message>
         <source>采集方式</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture Mode</translation>
     </message>
     <message>
         <source>控制面板</source>
-        <translation type="unfinished"></translation>
+        <translation>Control Panel</translation>
     </message>
     <message>
         <source>数据名单采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Roster Capture</translation>
     </message>
     <message>
         <source>直接命名采集</source>
-        <translation type="unfinished"></translation>
+        <translation>Direct Naming</translation>
     </message>
     <message>
         <source>视频源设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Video Source</translation>
     </message>
     <message>
         <source>数据源设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Data Source</translation>
     </message>
     <message>
         <source>照片管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo Management</translation>
     </message>
     <message>
         <source>数据报表</source>
-        <translation type="unfinished"></translation>
+        <translation>Reports</translation>
     </message>
     <message>
         <source>查看帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>关于本系统</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>Tarnivel系统帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarnivel System Help</translation>
     </message>
     <message>
         <source>（空）</source>
-        <translation type="unfinished"></translation>
+        <translation>(empty)</translation>
     </message>
     <message>
         <source>已采集 %1 / %2 人</source>
-        <translation type="unfinished"></translation>
+        <translation>Captured %1 / %2</translation>
     </message>
     <message>
         <source>分组</source>
-        <translation type="unfinished"></translation>
+        <translation>Group</translation>
     </message>
     <message>
         <source>&lt;!DOCTYPE html&gt;&#xa;&lt;html lang="zh"&gt;&lt;head&gt;&lt;meta charset="utf-8"&gt;&lt;meta name="viewport" content="width=device-width"&gt;&lt;title&gt;采集进度&lt;/title&gt;&lt;style&gt;</source>
