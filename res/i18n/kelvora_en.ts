@@ -721,647 +721,647 @@
     </message>
     <message>
         <source>&lt;!DOCTYPE html&gt;&#xa;&lt;html lang="zh"&gt;&lt;head&gt;&lt;meta charset="utf-8"&gt;&lt;meta name="viewport" content="width=device-width"&gt;&lt;title&gt;采集进度&lt;/title&gt;&lt;style&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;!DOCTYPE html&gt;&#xa;&lt;html lang="en"&gt;&lt;head&gt;&lt;meta charset="utf-8"&gt;&lt;meta name="viewport" content="width=device-width"&gt;&lt;title&gt;Capture Progress&lt;/title&gt;&lt;style&gt;</translation>
     </message>
     <message>
         <source>&lt;main id="day"&gt;&lt;h1 class="noprint"&gt;采集进度&lt;/h1&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;main id="day"&gt;&lt;h1 class="noprint"&gt;Capture Progress&lt;/h1&gt;</translation>
     </message>
     <message>
         <source>&lt;div class="stamp noprint"&gt;刷新于 </source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;div class="stamp noprint"&gt;Refreshed at </translation>
     </message>
     <message>
         <source>：尚未采集 %1 人&lt;/h2&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>: %1 not yet photographed&lt;/h2&gt;</translation>
     </message>
     <message>
         <source>&lt;table id="missing"&gt;&lt;thead&gt;&lt;tr&gt;&lt;th&gt;序号&lt;/th&gt;&lt;th&gt;编号&lt;/th&gt;&lt;th&gt;姓名&lt;/th&gt;&lt;/tr&gt;&lt;/thead&gt;&lt;tbody&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;table id="missing"&gt;&lt;thead&gt;&lt;tr&gt;&lt;th&gt;No.&lt;/th&gt;&lt;th&gt;ID&lt;/th&gt;&lt;th&gt;Name&lt;/th&gt;&lt;/tr&gt;&lt;/thead&gt;&lt;tbody&gt;</translation>
     </message>
     <message>
         <source>&lt;h2 class="noprint"&gt;照片一览（%1 张）&lt;/h2&gt;&lt;div class="sheet" id="sheet"&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;h2 class="noprint"&gt;Photos (%1)&lt;/h2&gt;&lt;div class="sheet" id="sheet"&gt;</translation>
     </message>
     <message>
         <source>数据库操作未成功：</source>
-        <translation type="unfinished"></translation>
+        <translation>Database operation failed: </translation>
     </message>
     <message>
         <source>未发现数据源名称并且未指定默认驱动程序。</source>
-        <translation type="unfinished"></translation>
+        <translation>Data source name not found and no default driver specified.</translation>
     </message>
     <message>
         <source>还未对照片分级导出规则进行设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>The graded export rules have not been set yet.</translation>
     </message>
     <message>
         <source>照片分级导出规则设置错误，Windows操作系统所支持的长文件名最多为255个字符。</source>
-        <translation type="unfinished"></translation>
+        <translation>The graded export rules are invalid: Windows long file names are limited to 255 characters.</translation>
     </message>
     <message>
         <source>已成功对照片分级导出规则进行设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>The graded export rules have been set.</translation>
     </message>
     <message>
         <source>（1）提示：在导出文件夹设置为C:\PhotoOutput情况中，如有DisplayPhotoNameXXX.jpg文件，假设分级规则为1级7位、2级5位、3级4位，&#xd;那么DisplayPhotoNameXXX.jpg将被导出至C:\PhotoOutput\Display\Photo\Name文件夹中；&#xd;（2）提示：照片分级导出规则仅对文件主名有效。</source>
-        <translation type="unfinished"></translation>
+        <translation>(1) Note: With the export folder set to C:\PhotoOutput and a file DisplayPhotoNameXXX.jpg, if the rules are level 1: 7 characters, level 2: 5, level 3: 4,&#xd;then DisplayPhotoNameXXX.jpg is exported to the folder C:\PhotoOutput\Display\Photo\Name;&#xd;(2) Note: The graded export rules apply only to the file name (main part).</translation>
     </message>
     <message>
         <source>&#xd;已导出照片 %1 张，未能导出：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>&#xd;Photos exported: %1; not exported: %2</translation>
     </message>
     <message>
         <source>请选择导出文件夹路径。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please choose the export folder.</translation>
     </message>
     <message>
         <source>照片分级导出规则还未设置完成。</source>
-        <translation type="unfinished"></translation>
+        <translation>The graded export rules are not complete.</translation>
     </message>
     <message>
         <source>照片存放设置未完成，无法导出文件。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo storage settings are not complete; cannot export files.</translation>
     </message>
     <message>
         <source>储存文件夹中无符合条件的照片文件，请确认。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo folder contains no matching photo files. Please check.</translation>
     </message>
     <message>
         <source>系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于文件主名总字符数），请检查后重新导出。</source>
-        <translation type="unfinished"></translation>
+        <translation>Some files in the photo folder do not fit the graded export rules (the rules' total key length exceeds the length of the file name). Please check and export again.</translation>
     </message>
     <message>
         <source>由数据库导出照片文件主名还未设置完成。</source>
-        <translation type="unfinished"></translation>
+        <translation>The file name for exporting from the database has not been set.</translation>
     </message>
     <message>
         <source>数据库中无照片记录，请确认。</source>
-        <translation type="unfinished"></translation>
+        <translation>The database contains no photo records. Please check.</translation>
     </message>
     <message>
         <source>系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于照片文件主名总字符数），请检查后重新导出。</source>
-        <translation type="unfinished"></translation>
+        <translation>Some files in the photo folder do not fit the graded export rules (the rules' total key length exceeds the length of the photo's file name). Please check and export again.</translation>
     </message>
     <message>
         <source>导出未成功，文件读取或写入错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Export failed: file read or write error.</translation>
     </message>
     <message>
         <source>导出未成功，数据库读取或写入错误异或文件写入错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Export failed: database read error or file write error.</translation>
     </message>
     <message>
         <source>已成功导出照片文件。</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo files exported.</translation>
     </message>
     <message>
         <source>储存文件夹中另有%1张其他格式的照片未导出（只导出扩展名为%2的文件）。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 more photos of another format in the photo folder were not exported (only files with extension %2 are exported).</translation>
     </message>
     <message>
         <source>数据库中另有%1条照片记录未导出（扩展名字段为空）。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 more photo records in the database were not exported (extension field empty).</translation>
     </message>
     <message>
         <source>由数据库导出照片文件主名为空，请正确选择。</source>
-        <translation type="unfinished"></translation>
+        <translation>The file name for exporting from the database is empty. Please select it correctly.</translation>
     </message>
     <message>
         <source>已成功对由数据库导出照片文件主名进行设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>The file name for exporting from the database has been set.</translation>
     </message>
     <message>
         <source>请选择导出文件夹</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Export Folder</translation>
     </message>
     <message>
         <source>没有找到已储存的照片，无法排版。</source>
-        <translation type="unfinished"></translation>
+        <translation>No stored photos found; nothing to lay out.</translation>
     </message>
     <message>
         <source>照片尺寸大于纸张，无法排版。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo is larger than the paper; cannot lay out.</translation>
     </message>
     <message>
         <source>&#xd;上次退出时保存的其余设置已恢复，以上文件夹改用系统配置中的设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>&#xd;The other settings saved at the last exit have been restored; the folders above use the system settings instead.</translation>
     </message>
     <message>
         <source>&#xd;上次退出时保存的其余设置已恢复，以上设置改用系统配置中的设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>&#xd;The other settings saved at the last exit have been restored; the settings above use the system settings instead.</translation>
     </message>
     <message>
         <source>&#xd;上次退出时保存的设置未能恢复，已另存为“</source>
-        <translation type="unfinished"></translation>
+        <translation>&#xd;The settings saved at the last exit could not be restored and were set aside as “</translation>
     </message>
     <message>
         <source>”，本次以系统配置启动。</source>
-        <translation type="unfinished"></translation>
+        <translation>”; starting with the system settings this time.</translation>
     </message>
     <message>
         <source>请输入名单数据库密码：</source>
-        <translation type="unfinished"></translation>
+        <translation>Please enter the roster database password:</translation>
     </message>
     <message>
         <source>设置“</source>
-        <translation type="unfinished"></translation>
+        <translation>The setting “</translation>
     </message>
     <message>
         <source>”中含有换行符，无法写入配置文件，请修改该设置后再导出。</source>
-        <translation type="unfinished"></translation>
+        <translation>” contains a line break and cannot be written to the profile. Please change it and export again.</translation>
     </message>
     <message>
         <source>”中含有配置文件无法保存的字符，请修改该设置后再导出。</source>
-        <translation type="unfinished"></translation>
+        <translation>” contains characters the profile cannot store. Please change it and export again.</translation>
     </message>
     <message>
         <source>配置文件(*.ini)</source>
-        <translation type="unfinished"></translation>
+        <translation>Profiles (*.ini)</translation>
     </message>
     <message>
         <source>请选择所要导出的配置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Profile to Export</translation>
     </message>
     <message>
         <source>已成功导出配置文件。</source>
-        <translation type="unfinished"></translation>
+        <translation>Profile exported.</translation>
     </message>
     <message>
         <source>导出配置文件失败。</source>
-        <translation type="unfinished"></translation>
+        <translation>Profile export failed.</translation>
     </message>
     <message>
         <source>配置文件中所记录的数据表“</source>
-        <translation type="unfinished"></translation>
+        <translation>Table “</translation>
     </message>
     <message>
         <source>”中索引字段“</source>
-        <translation type="unfinished"></translation>
+        <translation>” recorded in the profile: index field “</translation>
     </message>
     <message>
         <source>系统检测到配置文件中视频设置宽度（</source>
-        <translation type="unfinished"></translation>
+        <translation>The video width in the profile (</translation>
     </message>
     <message>
         <source>像素）大于现有视频格式中的分辨率设置，请更改视频格式中的分辨率设置后再次导入。</source>
-        <translation type="unfinished"></translation>
+        <translation> pixels) exceeds the resolution of the current video format. Please change the resolution in the video format and import again.</translation>
     </message>
     <message>
         <source>系统检测到配置文件中视频设置高度（</source>
-        <translation type="unfinished"></translation>
+        <translation>The video height in the profile (</translation>
     </message>
     <message>
         <source>”字段类型应为字符型。</source>
-        <translation type="unfinished"></translation>
+        <translation>” should be a text field.</translation>
     </message>
     <message>
         <source>”下有重复记录。</source>
-        <translation type="unfinished"></translation>
+        <translation>” contains duplicate values.</translation>
     </message>
     <message>
         <source>”下有空值或为NULL。</source>
-        <translation type="unfinished"></translation>
+        <translation>” contains empty or NULL values.</translation>
     </message>
     <message>
         <source>配置文件中所记录的照片储存文件夹（</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo folder recorded in the profile (</translation>
     </message>
     <message>
         <source>）不存在。</source>
-        <translation type="unfinished"></translation>
+        <translation>) does not exist.</translation>
     </message>
     <message>
         <source>配置文件中所记录的照片备份文件夹（</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup folder recorded in the profile (</translation>
     </message>
     <message>
         <source>配置文件中所记录的照片导出文件夹（</source>
-        <translation type="unfinished"></translation>
+        <translation>The export folder recorded in the profile (</translation>
     </message>
     <message>
         <source>dBASE 系列数据库</source>
-        <translation type="unfinished"></translation>
+        <translation>dBASE Databases</translation>
     </message>
     <message>
         <source>Microsoft Access数据库</source>
-        <translation type="unfinished"></translation>
+        <translation>Microsoft Access Database</translation>
     </message>
     <message>
         <source>请选择所需导入的配置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Profile to Import</translation>
     </message>
     <message>
         <source>已成功导入配置文件。</source>
-        <translation type="unfinished"></translation>
+        <translation>Profile imported.</translation>
     </message>
     <message>
         <source>导入配置文件失败。</source>
-        <translation type="unfinished"></translation>
+        <translation>Profile import failed.</translation>
     </message>
     <message>
         <source>解密配置文件失败。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not decrypt the profile.</translation>
     </message>
     <message>
         <source>配置文件中重要键丢失。</source>
-        <translation type="unfinished"></translation>
+        <translation>Important keys are missing from the profile.</translation>
     </message>
     <message>
         <source>配置文件中键值不符。</source>
-        <translation type="unfinished"></translation>
+        <translation>Key values in the profile do not match.</translation>
     </message>
     <message>
         <source>以配置文件中所记录的数据库连接信息连接数据库失败。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not connect to the database with the connection details in the profile.</translation>
     </message>
     <message>
         <source>配置文件中所记录的数据字段与现有数据库表结构不符。</source>
-        <translation type="unfinished"></translation>
+        <translation>The data fields in the profile do not match the current table structure.</translation>
     </message>
     <message>
         <source>配置文件中所记录的照片储存字段与现有数据库表结构不符。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo storage field in the profile does not match the current table structure.</translation>
     </message>
     <message>
         <source>采集历史记录报表</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture History Report</translation>
     </message>
     <message>
         <source>采集顺序预报报表</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture Order Forecast Report</translation>
     </message>
     <message>
         <source>已采集记录统计报表</source>
-        <translation type="unfinished"></translation>
+        <translation>Captured Records Report</translation>
     </message>
     <message>
         <source>未采集记录统计报表</source>
-        <translation type="unfinished"></translation>
+        <translation>Uncaptured Records Report</translation>
     </message>
     <message>
         <source>系统库有误，请再次运行本系统。</source>
-        <translation type="unfinished"></translation>
+        <translation>System library error. Please run the system again.</translation>
     </message>
     <message>
         <source>报表载入错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not load the report.</translation>
     </message>
     <message>
         <source>数据库读取错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Database read error.</translation>
     </message>
     <message>
         <source>报表输出错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Report output error.</translation>
     </message>
     <message>
         <source>无法建立临时文件夹: </source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot create temporary folder: </translation>
     </message>
     <message>
         <source>无法写入 TIFF 文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write TIFF file</translation>
     </message>
     <message>
         <source>报表导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Export Report</translation>
     </message>
     <message>
         <source>宋体</source>
-        <translation type="unfinished"></translation>
+        <translation>宋体</translation>
     </message>
     <message>
         <source>幼圆</source>
-        <translation type="unfinished"></translation>
+        <translation>幼圆</translation>
     </message>
     <message>
         <source>查找内容:</source>
-        <translation type="unfinished"></translation>
+        <translation>Find what:</translation>
     </message>
     <message>
         <source>查找下一个</source>
-        <translation type="unfinished"></translation>
+        <translation>Find Next</translation>
     </message>
     <message>
         <source>区分大小写</source>
-        <translation type="unfinished"></translation>
+        <translation>Match case</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>缩小</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom Out</translation>
     </message>
     <message>
         <source>放大</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom In</translation>
     </message>
     <message>
         <source>第 %1 页 / 共 %2 页    %3%</source>
-        <translation type="unfinished"></translation>
+        <translation>Page %1 of %2    %3%</translation>
     </message>
     <message>
         <source>未找到</source>
-        <translation type="unfinished"></translation>
+        <translation>Not found</translation>
     </message>
     <message>
         <source>导出文件类型:</source>
-        <translation type="unfinished"></translation>
+        <translation>Export file type:</translation>
     </message>
     <message>
         <source>显示选项对话框</source>
-        <translation type="unfinished"></translation>
+        <translation>Show options dialog</translation>
     </message>
     <message>
         <source>只导出明细网格</source>
-        <translation type="unfinished"></translation>
+        <translation>Export detail grid only</translation>
     </message>
     <message>
         <source>压缩空白行</source>
-        <translation type="unfinished"></translation>
+        <translation>Compress blank rows</translation>
     </message>
     <message>
         <source>导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>无法写入 Excel 文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write Excel file</translation>
     </message>
     <message>
         <source>无法写入 Excel 文件: </source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write Excel file: </translation>
     </message>
     <message>
         <source>JPEG 文件交换格式(*.jpg)</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG File Interchange Format (*.jpg)</translation>
     </message>
     <message>
         <source>GIF  图形交换格式(*.gif)</source>
-        <translation type="unfinished"></translation>
+        <translation>GIF  Graphics Interchange Format (*.gif)</translation>
     </message>
     <message>
         <source>BMP  Windows 位图(*.bmp)</source>
-        <translation type="unfinished"></translation>
+        <translation>BMP  Windows Bitmap (*.bmp)</translation>
     </message>
     <message>
         <source>系统重要文件丢失。</source>
-        <translation type="unfinished"></translation>
+        <translation>Important system files are missing.</translation>
     </message>
     <message>
         <source>SQLite 数据库文件(*.db *.db3 *.sqlite *.sqlite3);;所有文件(*)</source>
-        <translation type="unfinished"></translation>
+        <translation>SQLite Database Files (*.db *.db3 *.sqlite *.sqlite3);;All Files (*)</translation>
     </message>
     <message>
         <source>Access 数据库文件(*.mdb *.MDB);;所有文件(*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Access Database Files (*.mdb *.MDB);;All Files (*)</translation>
     </message>
     <message>
         <source>SQLite 数据库文件</source>
-        <translation type="unfinished"></translation>
+        <translation>SQLite database file</translation>
     </message>
     <message>
         <source>Access 数据库文件（只读）</source>
-        <translation type="unfinished"></translation>
+        <translation>Access database file (read-only)</translation>
     </message>
     <message>
         <source>数据源：%1（%2）</source>
-        <translation type="unfinished"></translation>
+        <translation>Data source: %1 (%2)</translation>
     </message>
     <message>
         <source>数据库文件：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Database file: %1</translation>
     </message>
     <message>
         <source>数据库服务器：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Database server: %1</translation>
     </message>
     <message>
         <source>数据链接属性</source>
-        <translation type="unfinished"></translation>
+        <translation>Data Link Properties</translation>
     </message>
     <message>
         <source>请选择要连接的数据源或驱动程序：</source>
-        <translation type="unfinished"></translation>
+        <translation>Select the data source or driver to connect to:</translation>
     </message>
     <message>
         <source>数据库文件：</source>
-        <translation type="unfinished"></translation>
+        <translation>Database file:</translation>
     </message>
     <message>
         <source>服务器：</source>
-        <translation type="unfinished"></translation>
+        <translation>Server:</translation>
     </message>
     <message>
         <source>端口：</source>
-        <translation type="unfinished"></translation>
+        <translation>Port:</translation>
     </message>
     <message>
         <source>数据库：</source>
-        <translation type="unfinished"></translation>
+        <translation>Database:</translation>
     </message>
     <message>
         <source>用户名：</source>
-        <translation type="unfinished"></translation>
+        <translation>User name:</translation>
     </message>
     <message>
         <source>密码：</source>
-        <translation type="unfinished"></translation>
+        <translation>Password:</translation>
     </message>
     <message>
         <source>连接字符串：</source>
-        <translation type="unfinished"></translation>
+        <translation>Connection string:</translation>
     </message>
     <message>
         <source>测试连接</source>
-        <translation type="unfinished"></translation>
+        <translation>Test Connection</translation>
     </message>
     <message>
         <source>请选择数据库文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Database File</translation>
     </message>
     <message>
         <source>SQLite数据库</source>
-        <translation type="unfinished"></translation>
+        <translation>SQLite Database</translation>
     </message>
     <message>
         <source>请选择数据源或驱动程序。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select a data source or driver.</translation>
     </message>
     <message>
         <source>请选择数据库文件。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select a database file.</translation>
     </message>
     <message>
         <source>测试连接成功。</source>
-        <translation type="unfinished"></translation>
+        <translation>Test connection succeeded.</translation>
     </message>
     <message>
         <source>无法将文件“%1”作为%2读取：%3。</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read file “%1” as %2: %3.</translation>
     </message>
     <message>
         <source>请确认数据表“%1”中索引字段“%2”所有记录是否有重复。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please check whether index field “%2” in table “%1” has duplicate values.</translation>
     </message>
     <message>
         <source>请确认数据表“%1”中索引字段“%2”所有记录是否有空值或为NULL。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please check whether index field “%2” in table “%1” has empty or NULL values.</translation>
     </message>
     <message>
         <source>请确认数据表“%1”中索引字段“%2”字段类型应为字符型。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please make sure index field “%2” in table “%1” is a text field.</translation>
     </message>
     <message>
         <source>文件(*.dbf *.DBF)</source>
-        <translation type="unfinished"></translation>
+        <translation>Files (*.dbf *.DBF)</translation>
     </message>
     <message>
         <source>文件(*.mdb *.accdb *.MDB *.ACCDB)</source>
-        <translation type="unfinished"></translation>
+        <translation>Files (*.mdb *.accdb *.MDB *.ACCDB)</translation>
     </message>
     <message>
         <source>请选择数据库类别为【</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select a database file of type [</translation>
     </message>
     <message>
         <source>】的库文件</source>
-        <translation type="unfinished"></translation>
+        <translation>].</translation>
     </message>
     <message>
         <source>索引字段显示标签</source>
-        <translation type="unfinished"></translation>
+        <translation>Index field label</translation>
     </message>
     <message>
         <source>主题字段显示标签</source>
-        <translation type="unfinished"></translation>
+        <translation>Subject field label</translation>
     </message>
     <message>
         <source>参考字段显示标签</source>
-        <translation type="unfinished"></translation>
+        <translation>Reference field label</translation>
     </message>
     <message>
         <source>数据字段为[</source>
-        <translation type="unfinished"></translation>
+        <translation>Data field [</translation>
     </message>
     <message>
         <source>]；显示标签为[</source>
-        <translation type="unfinished"></translation>
+        <translation>]; label [</translation>
     </message>
     <message>
         <source>请选择数据库类别。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select a database type.</translation>
     </message>
     <message>
         <source>无用户名及密码设置，请确认。</source>
-        <translation type="unfinished"></translation>
+        <translation>No user name and password set. Please check.</translation>
     </message>
     <message>
         <source>连接成功，请选择目标数据表。</source>
-        <translation type="unfinished"></translation>
+        <translation>Connected. Please select the target table.</translation>
     </message>
     <message>
         <source>ODBC数据源连接成功，请选择目标数据表。</source>
-        <translation type="unfinished"></translation>
+        <translation>Connected to the ODBC data source. Please select the target table.</translation>
     </message>
     <message>
         <source>提示：数据库连接已清空，本系统中所有与数据库连接相关的选项已被重置。&#xd;请确认数据库连接各选项设置是否正确。</source>
-        <translation type="unfinished"></translation>
+        <translation>Note: The database connection has been cleared and all related options in the system have been reset.&#xd;Please check the database connection settings.</translation>
     </message>
     <message>
         <source>设置数据库连接完成，单击状态按钮可查看当前数据库连接状态。</source>
-        <translation type="unfinished"></translation>
+        <translation>Database connection set. Click the Status button to see the current connection.</translation>
     </message>
     <message>
         <source>请正确选择索引字段。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select the index field correctly.</translation>
     </message>
     <message>
         <source>请正确选择主题字段。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select the subject field correctly.</translation>
     </message>
     <message>
         <source>请正确选择参考字段。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select the reference field correctly.</translation>
     </message>
     <message>
         <source>请确认各字段选择是否有重复。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please make sure no field is selected twice.</translation>
     </message>
     <message>
         <source>设置数据字段完成，单击状态按钮可查看当前数据字段设置状态。</source>
-        <translation type="unfinished"></translation>
+        <translation>Data fields set. Click the Status button to see the current data field settings.</translation>
     </message>
     <message>
         <source>数据库连接栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Database Connection</translation>
     </message>
     <message>
         <source>简介</source>
-        <translation type="unfinished"></translation>
+        <translation>Intro</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>当前数据库连接状态</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Database Connection</translation>
     </message>
     <message>
         <source>数据库类别：</source>
-        <translation type="unfinished"></translation>
+        <translation>Database type:</translation>
     </message>
     <message>
         <source>目标库文件：</source>
-        <translation type="unfinished"></translation>
+        <translation>Database file:</translation>
     </message>
     <message>
         <source>目标数据表：</source>
-        <translation type="unfinished"></translation>
+        <translation>Target table:</translation>
     </message>
     <message>
         <source>直接连接数据库</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect Directly</translation>
     </message>
     <message>
         <source>通过ODBC连接数据库</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect via ODBC</translation>
     </message>
     <message>
         <source>数据源(ODBC)</source>
-        <translation type="unfinished"></translation>
+        <translation>Data Source (ODBC)</translation>
     </message>
     <message>
         <source>连接ODBC</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect ODBC</translation>
     </message>
     <message>
         <source>数据字段设置栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Data Fields</translation>
     </message>
     <message>
         <source>当前数据字段状态</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Data Fields</translation>
     </message>
     <message>
         <source>索引字段：</source>
-        <translation type="unfinished"></translation>
+        <translation>Index field:</translation>
     </message>
     <message>
         <source>主题字段：</source>
-        <translation type="unfinished"></translation>
+        <translation>Subject field:</translation>
     </message>
     <message>
         <source>参考字段：</source>
-        <translation type="unfinished"></translation>
+        <translation>Reference field:</translation>
     </message>
     <message>
         <source>数据字段</source>
-        <translation type="unfinished"></translation>
+        <translation>Data Fields</translation>
     </message>
     <message>
         <source>重设</source>
