@@ -1365,759 +1365,759 @@
     </message>
     <message>
         <source>重设</source>
-        <translation type="unfinished"></translation>
+        <translation>Reset</translation>
     </message>
     <message>
         <source>照片导出管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo Export</translation>
     </message>
     <message>
         <source>由数据库导出照片文件主名设置</source>
-        <translation type="unfinished"></translation>
+        <translation>File Name for Export from Database</translation>
     </message>
     <message>
         <source>照片分级导出规则设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Graded Export Rules</translation>
     </message>
     <message>
         <source>分级：</source>
-        <translation type="unfinished"></translation>
+        <translation>Levels:</translation>
     </message>
     <message>
         <source>第N级：</source>
-        <translation type="unfinished"></translation>
+        <translation>Level N:</translation>
     </message>
     <message>
         <source>关键字位数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Key length:</translation>
     </message>
     <message>
         <source>说明</source>
-        <translation type="unfinished"></translation>
+        <translation>Info</translation>
     </message>
     <message>
         <source>分级导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Graded Export</translation>
     </message>
     <message>
         <source>导出文件夹：</source>
-        <translation type="unfinished"></translation>
+        <translation>Export folder:</translation>
     </message>
     <message>
         <source>第N级</source>
-        <translation type="unfinished"></translation>
+        <translation>Level N</translation>
     </message>
     <message>
         <source>关键字位数</source>
-        <translation type="unfinished"></translation>
+        <translation>Key length</translation>
     </message>
     <message>
         <source>人脸引导设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Face Guidance</translation>
     </message>
     <message>
         <source>显示人脸框和位置提示（F10 将对校框移到人脸）</source>
-        <translation type="unfinished"></translation>
+        <translation>Show face box and position hints (F10 moves the alignment frame to the face)</translation>
     </message>
     <message>
         <source>储存前检查照片：</source>
-        <translation type="unfinished"></translation>
+        <translation>Check photo before storing:</translation>
     </message>
     <message>
         <source>不检查</source>
-        <translation type="unfinished"></translation>
+        <translation>Don't check</translation>
     </message>
     <message>
         <source>不合格时询问是否储存</source>
-        <translation type="unfinished"></translation>
+        <translation>Ask if it fails</translation>
     </message>
     <message>
         <source>不合格时不储存</source>
-        <translation type="unfinished"></translation>
+        <translation>Don't store if it fails</translation>
     </message>
     <message>
         <source>人脸位置合适并保持不动时自动拍照</source>
-        <translation type="unfinished"></translation>
+        <translation>Capture automatically when the face is in place and still</translation>
     </message>
     <message>
         <source>保持不动的时间：</source>
-        <translation type="unfinished"></translation>
+        <translation>Hold still for:</translation>
     </message>
     <message>
         <source> 毫秒</source>
-        <translation type="unfinished"></translation>
+        <translation> ms</translation>
     </message>
     <message>
         <source>头部高度占对校框高度：</source>
-        <translation type="unfinished"></translation>
+        <translation>Head height in frame:</translation>
     </message>
     <message>
         <source>至</source>
-        <translation type="unfinished"></translation>
+        <translation>to</translation>
     </message>
     <message>
         <source>眼睛距对校框底边：</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyes above frame bottom:</translation>
     </message>
     <message>
         <source>证件照常用要求：头部（头顶至下巴）占照片高度的 50% 至 70%，眼睛位于距底边 45% 至 60% 处。</source>
-        <translation type="unfinished"></translation>
+        <translation>Common ID-photo requirements: the head (crown to chin) fills 50% to 70% of the photo height, and the eyes are 45% to 60% above the bottom edge.</translation>
     </message>
     <message>
         <source>自动选取最佳画面</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose best frame automatically</translation>
     </message>
     <message>
         <source>眼睛开合度低于此值视为闭眼：</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyes count as closed below this openness:</translation>
     </message>
     <message>
         <source>头部倾斜不超过：</source>
-        <translation type="unfinished"></translation>
+        <translation>Head tilt at most:</translation>
     </message>
     <message>
         <source> 度</source>
-        <translation type="unfinished"></translation>
+        <translation> °</translation>
     </message>
     <message>
         <source>两眼间距不少于：</source>
-        <translation type="unfinished"></translation>
+        <translation>Eye spacing at least:</translation>
     </message>
     <message>
         <source> 像素</source>
-        <translation type="unfinished"></translation>
+        <translation> px</translation>
     </message>
     <message>
         <source>面部左右亮度差不超过：</source>
-        <translation type="unfinished"></translation>
+        <translation>Face left/right brightness difference at most:</translation>
     </message>
     <message>
         <source>背景颜色变化不超过：</source>
-        <translation type="unfinished"></translation>
+        <translation>Backdrop color variation at most:</translation>
     </message>
     <message>
         <source>本机未安装ODBC数据源管理程序。&#xd;SQLite和Access数据库文件无需添加数据源：单击“连接ODBC”，选择相应的数据库文件即可。&#xd;其他数据库可直接选择其驱动程序并填写服务器、端口和数据库；也可以在文件“~/.odbc.ini”（当前用户）或“/etc/odbc.ini”（所有用户）中添加一节，例如：&#xd;[名单库]&#xd;Driver=PostgreSQL Unicode&#xd;Servername=127.0.0.1&#xd;Port=5432&#xd;Database=roster&#xd;保存后单击“连接ODBC”，即可在列表中选择数据源“名单库”。本机已安装的驱动程序可用命令“odbcinst -q -d”查看。</source>
-        <translation type="unfinished"></translation>
+        <translation>No ODBC data source administrator is installed on this computer.&#xd;SQLite and Access database files need no data source: click “Connect ODBC” and select the database file.&#xd;For other databases, select the driver directly and fill in the server, port and database; or add a section to the file “~/.odbc.ini” (current user) or “/etc/odbc.ini” (all users), for example:&#xd;[Roster]&#xd;Driver=PostgreSQL Unicode&#xd;Servername=127.0.0.1&#xd;Port=5432&#xd;Database=roster&#xd;After saving, click “Connect ODBC” and choose the data source “Roster” from the list. The installed drivers can be listed with the command “odbcinst -q -d”.</translation>
     </message>
     <message>
         <source>没有保留的原始照片，无法重新裁切。</source>
-        <translation type="unfinished"></translation>
+        <translation>No originals have been kept; cannot cut again.</translation>
     </message>
     <message>
         <source>相片排版已保存为PDF文件。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo sheet has been saved as a PDF file.</translation>
     </message>
     <message>
         <source>相片排版已取消，未保存也未打印。</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo sheet cancelled; nothing was saved or printed.</translation>
     </message>
     <message>
         <source>保持原样</source>
-        <translation type="unfinished"></translation>
+        <translation>Unchanged</translation>
     </message>
     <message>
         <source>白底</source>
-        <translation type="unfinished"></translation>
+        <translation>White</translation>
     </message>
     <message>
         <source>蓝底</source>
-        <translation type="unfinished"></translation>
+        <translation>Blue</translation>
     </message>
     <message>
         <source>红底</source>
-        <translation type="unfinished"></translation>
+        <translation>Red</translation>
     </message>
     <message>
         <source>将按当前设置（%1×%2像素，%3×%4DPI%5）重新裁切已保留的%6张原始照片，并储存到原来的位置。是否继续？</source>
-        <translation type="unfinished"></translation>
+        <translation>The %6 kept originals will be cut again with the current settings (%1×%2 pixels, %3×%4 DPI%5) and stored in their original places. Continue?</translation>
     </message>
     <message>
         <source>重新裁切完成：成功储存%1张，未储存%2张，无法读取%3张。</source>
-        <translation type="unfinished"></translation>
+        <translation>Cut again: %1 stored, %2 not stored, %3 unreadable.</translation>
     </message>
     <message>
         <source>其中%1张的背景无法可靠替换，保持原样。</source>
-        <translation type="unfinished"></translation>
+        <translation>For %1 of them the backdrop could not be replaced reliably and was left unchanged.</translation>
     </message>
     <message>
         <source>张</source>
-        <translation type="unfinished"></translation>
+        <translation> photo(s) </translation>
     </message>
     <message>
         <source>另有%1张未重新裁切：</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 more not cut again: </translation>
     </message>
     <message>
         <source>已取消，其余%1张原始照片未重新裁切。</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelled; the remaining %1 originals were not cut again.</translation>
     </message>
     <message>
         <source>照片背景</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo Backdrop</translation>
     </message>
     <message>
         <source>保留原始照片</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep Originals</translation>
     </message>
     <message>
         <source>重新裁切</source>
-        <translation type="unfinished"></translation>
+        <translation>Cut Again</translation>
     </message>
     <message>
         <source>打印相片排版</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Photo Sheet</translation>
     </message>
     <message>
         <source>请选择照片</source>
-        <translation type="unfinished"></translation>
+        <translation>Select Photo</translation>
     </message>
     <message>
         <source>照片文件(*.jpg *.gif *.bmp)</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo Files (*.jpg *.gif *.bmp)</translation>
     </message>
     <message>
         <source>保存为PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as PDF</translation>
     </message>
     <message>
         <source>PDF 文件(*.pdf)</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF Files (*.pdf)</translation>
     </message>
     <message>
         <source>纸张：</source>
-        <translation type="unfinished"></translation>
+        <translation>Paper:</translation>
     </message>
     <message>
         <source>6寸相纸 (152×102 mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>6-inch photo paper (152×102 mm)</translation>
     </message>
     <message>
         <source>一人重复排满</source>
-        <translation type="unfinished"></translation>
+        <translation>One person, full sheet</translation>
     </message>
     <message>
         <source>全班（名单顺序）</source>
-        <translation type="unfinished"></translation>
+        <translation>Whole class (roster order)</translation>
     </message>
     <message>
         <source>全部</source>
-        <translation type="unfinished"></translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>打印...</source>
-        <translation type="unfinished"></translation>
+        <translation>Print...</translation>
     </message>
     <message>
         <source>保存为PDF...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as PDF...</translation>
     </message>
     <message>
         <source>报表类型栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Report Type</translation>
     </message>
     <message>
         <source>选择报表类型</source>
-        <translation type="unfinished"></translation>
+        <translation>Select Report Type</translation>
     </message>
     <message>
         <source>以下适用于数据名单采集</source>
-        <translation type="unfinished"></translation>
+        <translation>The following apply to roster capture</translation>
     </message>
     <message>
         <source>数据记录统计栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Record Statistics</translation>
     </message>
     <message>
         <source>当前报表记录(单位：条)</source>
-        <translation type="unfinished"></translation>
+        <translation>Records in report</translation>
     </message>
     <message>
         <source>报表栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Report</translation>
     </message>
     <message>
         <source>报表打印</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Report</translation>
     </message>
     <message>
         <source>报表打印预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Preview</translation>
     </message>
     <message>
         <source>查找记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Find Record</translation>
     </message>
     <message>
         <source>刷新记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>插入文字设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Stamp Text Settings</translation>
     </message>
     <message>
         <source>插入文字</source>
-        <translation type="unfinished"></translation>
+        <translation>Stamp Text</translation>
     </message>
     <message>
         <source>字体</source>
-        <translation type="unfinished"></translation>
+        <translation>Font</translation>
     </message>
     <message>
         <source>文字颜色：</source>
-        <translation type="unfinished"></translation>
+        <translation>Text color:</translation>
     </message>
     <message>
         <source>左边距(单位：像素)</source>
-        <translation type="unfinished"></translation>
+        <translation>Left margin (pixels)</translation>
     </message>
     <message>
         <source>上边距(单位：像素)</source>
-        <translation type="unfinished"></translation>
+        <translation>Top margin (pixels)</translation>
     </message>
     <message>
         <source>文字透明度：</source>
-        <translation type="unfinished"></translation>
+        <translation>Text opacity:</translation>
     </message>
     <message>
         <source>预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview</translation>
     </message>
     <message>
         <source>插入文字预览栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Stamp Text Preview</translation>
     </message>
     <message>
         <source>背景颜色：</source>
-        <translation type="unfinished"></translation>
+        <translation>Background color:</translation>
     </message>
     <message>
         <source>照片颜色：</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo color:</translation>
     </message>
     <message>
         <source>预览比例：</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview scale:</translation>
     </message>
     <message>
         <source>左边距</source>
-        <translation type="unfinished"></translation>
+        <translation>Left margin</translation>
     </message>
     <message>
         <source>上边距</source>
-        <translation type="unfinished"></translation>
+        <translation>Top margin</translation>
     </message>
     <message>
         <source>透明度</source>
-        <translation type="unfinished"></translation>
+        <translation>Opacity</translation>
     </message>
     <message>
         <source>字体“%1”未安装，将以“%2”显示。</source>
-        <translation type="unfinished"></translation>
+        <translation>Font “%1” is not installed; “%2” will be used instead.</translation>
     </message>
     <message>
         <source>插入文字设置操作完成。</source>
-        <translation type="unfinished"></translation>
+        <translation>Stamp text settings done.</translation>
     </message>
     <message>
         <source>如确认设置结束，请点击完成按钮后预览。</source>
-        <translation type="unfinished"></translation>
+        <translation>When you have finished, click Done and then preview.</translation>
     </message>
     <message>
         <source>预览插入文字内容</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview Stamp Text</translation>
     </message>
     <message>
         <source>照片存放设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo Storage</translation>
     </message>
     <message>
         <source>储存至数据库</source>
-        <translation type="unfinished"></translation>
+        <translation>Store in Database</translation>
     </message>
     <message>
         <source>照片中写入名单信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Write roster info into photo</translation>
     </message>
     <message>
         <source>储存文件夹：</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo folder:</translation>
     </message>
     <message>
         <source>文件格式：</source>
-        <translation type="unfinished"></translation>
+        <translation>File format:</translation>
     </message>
     <message>
         <source>备份文件夹：</source>
-        <translation type="unfinished"></translation>
+        <translation>Backup folder:</translation>
     </message>
     <message>
         <source>文件主名前缀：</source>
-        <translation type="unfinished"></translation>
+        <translation>File name prefix:</translation>
     </message>
     <message>
         <source>文件主名后缀：</source>
-        <translation type="unfinished"></translation>
+        <translation>File name suffix:</translation>
     </message>
     <message>
         <source>照片储存字段：</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo field:</translation>
     </message>
     <message>
         <source>扩展名储存字段：</source>
-        <translation type="unfinished"></translation>
+        <translation>Extension field:</translation>
     </message>
     <message>
         <source>照片打印分辨率</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Resolution</translation>
     </message>
     <message>
         <source>横向打印精度(DPI)</source>
-        <translation type="unfinished"></translation>
+        <translation>Horizontal resolution (DPI)</translation>
     </message>
     <message>
         <source>纵向打印精度(DPI)</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical resolution (DPI)</translation>
     </message>
     <message>
         <source>照片尺寸显示</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo Size</translation>
     </message>
     <message>
         <source>照片宽度(单位：像素)</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo width (pixels)</translation>
     </message>
     <message>
         <source>照片高度(单位：像素)</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo height (pixels)</translation>
     </message>
     <message>
         <source>打印尺寸：</source>
-        <translation type="unfinished"></translation>
+        <translation>Print size:</translation>
     </message>
     <message>
         <source>请选择照片存放方式。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please choose how to store photos.</translation>
     </message>
     <message>
         <source>请选择储存文件夹路径。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please choose the photo folder.</translation>
     </message>
     <message>
         <source>请选择文件格式。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please choose the file format.</translation>
     </message>
     <message>
         <source>请选择备份文件夹路径。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please choose the backup folder.</translation>
     </message>
     <message>
         <source>储存文件夹无法写入，请重新选择。</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo folder is not writable. Please choose another.</translation>
     </message>
     <message>
         <source>备份文件夹无法写入，请重新选择。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup folder is not writable. Please choose another.</translation>
     </message>
     <message>
         <source>备份文件夹不能与储存文件夹相同，请重新选择。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup folder must differ from the photo folder. Please choose another.</translation>
     </message>
     <message>
         <source>当前正在使用直接命名采集方式，操作不能完成。</source>
-        <translation type="unfinished"></translation>
+        <translation>Direct naming capture is in use; the operation cannot be completed.</translation>
     </message>
     <message>
         <source>请选择照片储存字段。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select the photo field.</translation>
     </message>
     <message>
         <source>请选择扩展名储存字段。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please select the extension field.</translation>
     </message>
     <message>
         <source>文件主名前缀</source>
-        <translation type="unfinished"></translation>
+        <translation>File name prefix</translation>
     </message>
     <message>
         <source>文件主名后缀</source>
-        <translation type="unfinished"></translation>
+        <translation>File name suffix</translation>
     </message>
     <message>
         <source>横向打印精度</source>
-        <translation type="unfinished"></translation>
+        <translation>Horizontal resolution</translation>
     </message>
     <message>
         <source>纵向打印精度</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertical resolution</translation>
     </message>
     <message>
         <source> 厘米</source>
-        <translation type="unfinished"></translation>
+        <translation> cm</translation>
     </message>
     <message>
         <source>照片存放设置完成。</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo storage set.</translation>
     </message>
     <message>
         <source>已成功对照片打印分辨率进行设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>Print resolution set.</translation>
     </message>
     <message>
         <source>（1）提示：如果捕捉对校框设置为常用制式格式，请在此为其设置正确的打印分辨率；&#xd;（2）提示：打印分辨率设置对“.gif”格式无效【gif格式打印分辨率为96*96DPI】。</source>
-        <translation type="unfinished"></translation>
+        <translation>(1) Note: If the alignment frame is set to a common standard size, set the correct print resolution for it here;&#xd;(2) Note: The print resolution does not apply to the “.gif” format [GIF prints at 96*96 DPI].</translation>
     </message>
     <message>
         <source>提示：照片尺寸即捕捉对校框尺寸。&#xd;如需更改请点击“视频源设置”后，更改捕捉对校框的宽度与高度。</source>
-        <translation type="unfinished"></translation>
+        <translation>Note: The photo size is the size of the alignment frame.&#xd;To change it, click “Video Source” and change the width and height of the alignment frame.</translation>
     </message>
     <message>
         <source>请选择储存文件夹</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Photo Folder</translation>
     </message>
     <message>
         <source>请选择备份文件夹</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Backup Folder</translation>
     </message>
     <message>
         <source>小一寸照片  {300DPI}</source>
-        <translation type="unfinished"></translation>
+        <translation>Small 1-inch photo  {300DPI}</translation>
     </message>
     <message>
         <source>标准一寸照片{300DPI}</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard 1-inch photo{300DPI}</translation>
     </message>
     <message>
         <source>大一寸照片  {300DPI}</source>
-        <translation type="unfinished"></translation>
+        <translation>Large 1-inch photo  {300DPI}</translation>
     </message>
     <message>
         <source>小二寸照片  {200DPI}</source>
-        <translation type="unfinished"></translation>
+        <translation>Small 2-inch photo  {200DPI}</translation>
     </message>
     <message>
         <source>标准二寸照片{200DPI}</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard 2-inch photo{200DPI}</translation>
     </message>
     <message>
         <source>大二寸照片  {200DPI}</source>
-        <translation type="unfinished"></translation>
+        <translation>Large 2-inch photo  {200DPI}</translation>
     </message>
     <message>
         <source>打印尺寸：%1 × %2 毫米（%3DPI）</source>
-        <translation type="unfinished"></translation>
+        <translation>Print size: %1 × %2 mm (%3 DPI)</translation>
     </message>
     <message>
         <source>视频宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>Video width</translation>
     </message>
     <message>
         <source>视频高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Video height</translation>
     </message>
     <message>
         <source>捕捉对校框宽度</source>
-        <translation type="unfinished"></translation>
+        <translation>Alignment frame width</translation>
     </message>
     <message>
         <source>捕捉对校框高度</source>
-        <translation type="unfinished"></translation>
+        <translation>Alignment frame height</translation>
     </message>
     <message>
         <source>捕捉对校框框距</source>
-        <translation type="unfinished"></translation>
+        <translation>Alignment frame margin</translation>
     </message>
     <message>
         <source>系统检测到视频设置中的宽度大于视频格式中的分辨率设置，系统将以分辨率设置宽度为视频的宽度。</source>
-        <translation type="unfinished"></translation>
+        <translation>The video width is larger than the resolution of the video format; the resolution width will be used as the video width.</translation>
     </message>
     <message>
         <source>系统检测到视频设置中的高度大于视频格式中的分辨率设置，系统将以分辨率设置高度为视频的高度。</source>
-        <translation type="unfinished"></translation>
+        <translation>The video height is larger than the resolution of the video format; the resolution height will be used as the video height.</translation>
     </message>
     <message>
         <source>已成功对视频尺寸进行设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>Video size set.</translation>
     </message>
     <message>
         <source>捕捉对校框宽度小于插入文字左边距，插入文字无法显示。</source>
-        <translation type="unfinished"></translation>
+        <translation>The alignment frame is narrower than the stamp text's left margin; the stamp text cannot be shown.</translation>
     </message>
     <message>
         <source>捕捉对校框高度小于插入文字上边距，插入文字无法显示。</source>
-        <translation type="unfinished"></translation>
+        <translation>The alignment frame is lower than the stamp text's top margin; the stamp text cannot be shown.</translation>
     </message>
     <message>
         <source>已成功对视频对校框进行设置。</source>
-        <translation type="unfinished"></translation>
+        <translation>Alignment frame set.</translation>
     </message>
     <message>
         <source>捕捉对校框宽度、高度已更改，请点击“照片管理”后为其设置正确的照片打印分辨率。</source>
-        <translation type="unfinished"></translation>
+        <translation>The alignment frame's width and height have changed. Please click “Photo Management” and set the correct print resolution for it.</translation>
     </message>
     <message>
         <source>预览比例50%</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview 50%</translation>
     </message>
     <message>
         <source>预览比例100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Preview 100%</translation>
     </message>
     <message>
         <source>视频设置栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Video Settings</translation>
     </message>
     <message>
         <source>视频预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Video Preview</translation>
     </message>
     <message>
         <source>设置视频源</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Video Source</translation>
     </message>
     <message>
         <source>设置视频格式</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Video Format</translation>
     </message>
     <message>
         <source>宽度(单位：像素)</source>
-        <translation type="unfinished"></translation>
+        <translation>Width (pixels)</translation>
     </message>
     <message>
         <source>高度(单位：像素)</source>
-        <translation type="unfinished"></translation>
+        <translation>Height (pixels)</translation>
     </message>
     <message>
         <source>扫描证件编号查找记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Scan ID card number to find record</translation>
     </message>
     <message>
         <source>显示采集进度</source>
-        <translation type="unfinished"></translation>
+        <translation>Show capture progress</translation>
     </message>
     <message>
         <source>捕捉对校框设置栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Alignment Frame Settings</translation>
     </message>
     <message>
         <source>捕捉对校框预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Alignment Frame Preview</translation>
     </message>
     <message>
         <source>框距(单位：像素)</source>
-        <translation type="unfinished"></translation>
+        <translation>Margin (pixels)</translation>
     </message>
     <message>
         <source>常用标准制式：</source>
-        <translation type="unfinished"></translation>
+        <translation>Common sizes:</translation>
     </message>
     <message>
         <source>对校框颜色：</source>
-        <translation type="unfinished"></translation>
+        <translation>Frame color:</translation>
     </message>
     <message>
         <source>Tarnivel系统(设置管理窗口)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarnivel System (Settings)</translation>
     </message>
     <message>
         <source>许可协议栏</source>
-        <translation type="unfinished"></translation>
+        <translation>License Agreement</translation>
     </message>
     <message>
         <source>配置文件管理栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Profile Management</translation>
     </message>
     <message>
         <source>导入导出配置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Import/Export Profiles</translation>
     </message>
     <message>
         <source>导入配置文件：</source>
-        <translation type="unfinished"></translation>
+        <translation>Import profile:</translation>
     </message>
     <message>
         <source>导出现有配置：</source>
-        <translation type="unfinished"></translation>
+        <translation>Export current settings:</translation>
     </message>
     <message>
         <source>Tarnivel系统</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarnivel System</translation>
     </message>
     <message>
         <source>版本：1.0</source>
-        <translation type="unfinished"></translation>
+        <translation>Version: 1.0</translation>
     </message>
     <message>
         <source>Build版本：1.0.0.0</source>
-        <translation type="unfinished"></translation>
+        <translation>Build: 1.0.0.0</translation>
     </message>
     <message>
         <source>备注栏</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>本系统使用如下控件</source>
-        <translation type="unfinished"></translation>
+        <translation>This system uses the following components</translation>
     </message>
     <message>
         <source>Qt 6 界面组件库</source>
-        <translation type="unfinished"></translation>
+        <translation>Qt 6 GUI toolkit</translation>
     </message>
     <message>
         <source>GStreamer 视频捕捉框架</source>
-        <translation type="unfinished"></translation>
+        <translation>GStreamer video capture framework</translation>
     </message>
     <message>
         <source>unixODBC 数据库连接库</source>
-        <translation type="unfinished"></translation>
+        <translation>unixODBC database connectivity library</translation>
     </message>
     <message>
         <source>SQLite 数据库引擎</source>
-        <translation type="unfinished"></translation>
+        <translation>SQLite database engine</translation>
     </message>
     <message>
         <source>MDB Tools Access文件读取库</source>
-        <translation type="unfinished"></translation>
+        <translation>MDB Tools Access file reader</translation>
     </message>
     <message>
         <source>shapelib dBASE文件读取库</source>
-        <translation type="unfinished"></translation>
+        <translation>shapelib dBASE file reader</translation>
     </message>
     <message>
         <source>giflib GIF图像库</source>
-        <translation type="unfinished"></translation>
+        <translation>giflib GIF image library</translation>
     </message>
     <message>
         <source>libtiff TIFF图像库</source>
-        <translation type="unfinished"></translation>
+        <translation>libtiff TIFF image library</translation>
     </message>
     <message>
         <source>libxlsxwriter 电子表格库</source>
-        <translation type="unfinished"></translation>
+        <translation>libxlsxwriter spreadsheet library</translation>
     </message>
     <message>
         <source>导入配置文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Import Profile</translation>
     </message>
     <message>
         <source>正在对配置文件完整性进行分析：</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking profile integrity:</translation>
     </message>
     <message>
         <source>正在对配置文件适用性进行分析：</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking profile suitability:</translation>
     </message>
     <message>
         <source>详细信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Details</translation>
     </message>
     <message>
         <source>隐藏详细信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Hide Details</translation>
     </message>
     <message>
         <source>颜色：</source>
-        <translation type="unfinished"></translation>
+        <translation>Color:</translation>
     </message>
 </context>
 </TS>
