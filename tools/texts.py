@@ -34,7 +34,7 @@ def sources():
     return [
         ROOT / f
         for f in out
-        if f.endswith((".cpp", ".h")) and "/tests/" not in f and "/testsupport/" not in f
+        if f.endswith((".cpp", ".h")) and not any(d in f for d in ("/tests/", "/testsupport/", "/tools/"))
     ]
 
 
@@ -119,7 +119,8 @@ def marked_texts(text):
     """The texts marked for translation in a source: kvTr("…") and KV_T("…")."""
     found = []
     for start, end, lits, before in literal_runs(text):
-        if not is_chinese(lits):
+        # Punctuation alone is marked too: its English form differs.
+        if not any(CJK.search(literal_value(l)) for l in lits):
             continue
         opener = opener_of(text, start)
         if opener in ("kvTr", "KV_T"):

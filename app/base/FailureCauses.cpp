@@ -1,4 +1,5 @@
 #include "base/FailureCauses.h"
+#include "base/Texts.h"
 
 #include <QDir>
 
@@ -18,7 +19,7 @@ enum class Applies
 struct CauseRow
 {
     FailureCause cause;
-    const char16_t* text;
+    const char* text;
     std::initializer_list<int> errorNumbers;
     // SQLSTATEs, or their class (two characters) for every state in it.
     std::initializer_list<const char*> sqlStates;
@@ -28,33 +29,33 @@ struct CauseRow
 // Where an error number has a row for reading and one for writing, the one
 // that applies comes first.
 const CauseRow kCauses[] = {
-    {FailureCause::ReadOnly, u"只读文件系统", {EROFS}, {}},
+    {FailureCause::ReadOnly, KV_T("只读文件系统"), {EROFS}, {}},
     {FailureCause::DiskFull,
-     u"磁盘空间不足",
+     KV_T("磁盘空间不足"),
      {ENOSPC,
 #ifdef EDQUOT
       EDQUOT
 #endif
      },
      {"53100"}},
-    {FailureCause::NoReadPermission, u"没有读取权限", {EACCES, EPERM}, {}, Applies::Reading},
-    {FailureCause::NoWritePermission, u"没有写入权限", {EACCES, EPERM}, {}, Applies::Writing},
-    {FailureCause::NoFile, u"文件不存在", {ENOENT}, {}, Applies::Reading},
-    {FailureCause::NoFolder, u"文件夹不存在", {ENOENT, ENOTDIR}, {}},
+    {FailureCause::NoReadPermission, KV_T("没有读取权限"), {EACCES, EPERM}, {}, Applies::Reading},
+    {FailureCause::NoWritePermission, KV_T("没有写入权限"), {EACCES, EPERM}, {}, Applies::Writing},
+    {FailureCause::NoFile, KV_T("文件不存在"), {ENOENT}, {}, Applies::Reading},
+    {FailureCause::NoFolder, KV_T("文件夹不存在"), {ENOENT, ENOTDIR}, {}},
     {FailureCause::InUse,
-     u"文件正被其他程序使用",
+     KV_T("文件正被其他程序使用"),
      {EBUSY,
 #ifdef ETXTBSY
       ETXTBSY
 #endif
      },
      {}},
-    {FailureCause::IsFolder, u"同名的文件夹已存在", {EISDIR}, {}},
-    {FailureCause::NameTooLong, u"文件名过长", {ENAMETOOLONG}, {}},
-    {FailureCause::DiskError, u"磁盘读写出错", {EIO}, {}},
-    {FailureCause::ConnectionLost, u"数据库连接已断开", {}, {"08"}},
-    {FailureCause::LoginRefused, u"数据库用户名或密码不正确", {}, {"28"}},
-    {FailureCause::NotThatKind, u"文件已损坏，或不是这种数据库", {}, {}},
+    {FailureCause::IsFolder, KV_T("同名的文件夹已存在"), {EISDIR}, {}},
+    {FailureCause::NameTooLong, KV_T("文件名过长"), {ENAMETOOLONG}, {}},
+    {FailureCause::DiskError, KV_T("磁盘读写出错"), {EIO}, {}},
+    {FailureCause::ConnectionLost, KV_T("数据库连接已断开"), {}, {"08"}},
+    {FailureCause::LoginRefused, KV_T("数据库用户名或密码不正确"), {}, {"28"}},
+    {FailureCause::NotThatKind, KV_T("文件已损坏，或不是这种数据库"), {}, {}},
 };
 
 bool applies(const CauseRow& row, FileAccess access)
@@ -99,7 +100,7 @@ QString causeText(FailureCause cause)
 {
     for (const CauseRow& row : kCauses) {
         if (row.cause == cause)
-            return QString::fromUtf16(row.text);
+            return kvTr(row.text);
     }
     return {};
 }
@@ -109,8 +110,7 @@ QString failureWording(const QString& what, const QString& path, FailureCause ca
     const QString text =
         what + QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
     const QString reason = causeText(cause);
-    return reason.isEmpty() ? text + QStringLiteral("。")
-                            : text + QStringLiteral("：") + reason + QStringLiteral("。");
+    return reason.isEmpty() ? text + kvTr("。") : text + kvTr("：") + reason + kvTr("。");
 }
 
 } // namespace kelvora

@@ -5,6 +5,7 @@
 // installed (tools/texts.py keeps the translation file in step).
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QString>
 
 namespace kelvora {
@@ -40,6 +41,46 @@ public:
 
 private:
     const char* m_source;
+};
+
+// The languages the station's texts are shown in.
+enum class UiLanguage
+{
+    Chinese,
+    English
+};
+
+// The operator's choice of language, kept in the station folder: empty
+// follows the system, else "zh_CN" or "en". Saving throws Failure.
+QString languageChoice();
+void saveLanguageChoice(const QString& choice);
+
+// The language a station starts in: KELVORA_LANG ("zh_CN" or "en") wins,
+// then the operator's choice, then the system's language. A system without
+// one (C, POSIX) gets Chinese, as the stations always had.
+UiLanguage startLanguage(const QString& environment, const QString& choice, const QLocale& system);
+// The same, from the process's environment, the station folder and the
+// system locale.
+UiLanguage startLanguage();
+
+// The language texts are shown in now.
+UiLanguage uiLanguage();
+// Puts the station's texts into `language` from now on: kvTr and UiText
+// answer in it.
+void installUiLanguage(UiLanguage language);
+
+// While it lives, texts are shown in `language`; the language before comes
+// back at its end. For tests.
+class ScopedUiLanguage
+{
+public:
+    explicit ScopedUiLanguage(UiLanguage language);
+    ~ScopedUiLanguage();
+    ScopedUiLanguage(const ScopedUiLanguage&) = delete;
+    ScopedUiLanguage& operator=(const ScopedUiLanguage&) = delete;
+
+private:
+    UiLanguage m_before;
 };
 
 } // namespace kelvora

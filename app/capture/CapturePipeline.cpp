@@ -1,6 +1,5 @@
 #include "capture/CapturePipeline.h"
 
-#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/FileWriting.h"
@@ -8,6 +7,7 @@
 #include "base/Messages.h"
 #include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "capture/Backdrop.h"
 #include "capture/BestFrame.h"
 #include "capture/FaceGuide.h"
@@ -37,6 +37,10 @@
 namespace kelvora {
 namespace {
 
+// How the history names the two kinds of storage: values read back by the
+// reports, the station's own queries and other stations, so not translated.
+const QString kStoredInDatabase = QStringLiteral(KV_DATA("储存至数据库"));
+const QString kStoredAsFile = QStringLiteral(KV_DATA("储存为文件"));
 const UiText kFileNameLabel{KV_T("文件主名")};
 const UiText kPlacementFailed{KV_T("请确认捕捉对校框所处位置。")};
 const UiText kSystemError{KV_T("系统出错，请咨询开发人员。")};
@@ -46,7 +50,8 @@ const UiText kHistoryFailed{KV_T("历史记录数据库读取或写入错误。"
 const UiText kBackupFailed{KV_T("照片已储存，但备份照片未成功储存，文件读取或写入错误。")};
 const UiText kOriginalNotKept{KV_T("· 提示信息：照片已储存，但原始照片未能保留。")};
 const UiText kBackdropNoFace{KV_T("· 提示信息：照片中找不到人脸，背景未替换。")};
-const UiText kSimplerEyes{KV_T("· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。")};
+const UiText kSimplerEyes{
+    KV_T("· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。")};
 const UiText kBackdropKept{KV_T("· 提示信息：背景未替换。")};
 const UiText kMetadataNotWrittenReason{KV_T("照片中未能写入名单信息。")};
 const UiText kMetadataNotWritten{KV_T("· 提示信息：照片已储存，但照片中未能写入名单信息。")};
@@ -423,11 +428,10 @@ std::optional<MadePhoto> makePhoto(CaptureHost& host, const AppSettings& s,
         host.showPreview(made.bytes);
         if (backdrop && backdrop->verdict == BackdropVerdict::Doubtful) {
             // The doubtful result stays on screen while the operator decides.
-            host.showHint(
-                kvTr("· 提示信息：背景替换可能不准确（%1）。").arg(backdrop->reason));
-            if (!askYesNo(MsgIcon::Question, kNoticeTitle,
-                          kvTr("背景替换可能不准确：%1。使用替换后的背景吗？")
-                              .arg(backdrop->reason))) {
+            host.showHint(kvTr("· 提示信息：背景替换可能不准确（%1）。").arg(backdrop->reason));
+            if (!askYesNo(
+                    MsgIcon::Question, kNoticeTitle,
+                    kvTr("背景替换可能不准确：%1。使用替换后的背景吗？").arg(backdrop->reason))) {
                 made.bytes = convert(photo);
                 host.showPreview(made.bytes);
                 host.showHint(kBackdropKept);
@@ -482,8 +486,7 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
     const QString target = QDir(folder).filePath(fileName);
     const auto mayReplace = [&] {
         return askYesNo(MsgIcon::Information, kNoticeTitle,
-                        kvTr("文件名为") + fileName +
-                            kvTr("的文件已存在，是否覆盖？"));
+                        kvTr("文件名为") + fileName + kvTr("的文件已存在，是否覆盖？"));
     };
     // Without the question a photo replaces its name outright; with it, a
     // file there is replaced only once the operator agreed to, even one
@@ -518,7 +521,7 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
         }
         existing = Existing::Replace;
     }
-    HistoryRow row{kvTr("储存为文件"), QString(), fileName};
+    HistoryRow row{kStoredAsFile, QString(), fileName};
     if (!backup.isEmpty()) {
         try {
             ensureFolder(backup);
@@ -534,9 +537,6 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
         row.place += QDir::separator();
     return row;
 }
-
-// The history's own value, read back by reports and other stations.
-const QString kStoredInDatabase = QStringLiteral(KV_DATA("储存至数据库"));
 
 // How the history names a record's photo.
 QString databaseHistoryName(const AppSettings& s, const QString& recordLabel)
@@ -927,8 +927,7 @@ bool runCapture(CaptureHost& host, const AppSettings& s)
     if (!photo->frameNote.isEmpty())
         checked << photo->frameNote;
     if (!storeAndLog(s, photo->bytes, request, host.history(), host.roster(),
-                     checked.join(QStringLiteral("，")), clearBoxes,
-                     [&] { host.playCaptureSound(); }))
+                     checked.join(kvTr("，")), clearBoxes, [&] { host.playCaptureSound(); }))
         return false;
     if (photo->untagged)
         host.showHint(kMetadataNotWritten);

@@ -1,8 +1,8 @@
 #include "capture/FaceGuide.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/FeatureModule.h"
+#include "base/Texts.h"
 #include "capture/VisionLibrary.h"
 
 #include <QFileInfo>
@@ -241,19 +241,17 @@ QRect frameToFace(const QRect& face, const QRect& frame, const QSize& picture,
 
 QString PhotoCheck::question() const
 {
-    return kvTr("照片可能不符合要求：%1。仍然保存吗？")
-        .arg(reasons.join(QStringLiteral("，")));
+    return kvTr("照片可能不符合要求：%1。仍然保存吗？").arg(reasons.join(kvTr("，")));
 }
 
 QString PhotoCheck::refusal() const
 {
-    return kvTr("照片不符合要求：%1。照片未储存。")
-        .arg(reasons.join(QStringLiteral("，")));
+    return kvTr("照片不符合要求：%1。照片未储存。").arg(reasons.join(kvTr("，")));
 }
 
 QString PhotoCheck::outcome() const
 {
-    return passed() ? kvTr("通过") : reasons.join(QStringLiteral("，"));
+    return passed() ? kvTr("通过") : reasons.join(kvTr("，"));
 }
 
 PhotoCheck checkPhoto(const QImage& picture, const QRect& frame, const FaceDetector& detector,

@@ -1,10 +1,10 @@
 #include "capture/RosterColumn.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "datasource/RecordSet.h"
 #include "datasource/RunSql.h"
 #include "datasource/SafeSql.h"
@@ -46,8 +46,9 @@ QueryState& queryState()
 }
 
 const char* const kNavPictures[6] = {"First", "Left", "Right", "Last", "Sync", "Move"};
-const char* const kNavTips[6] = {"移动到最前一条数据", "移动到前一条数据", "移动到后一条数据",
-                                 "移动到最后一条数据", "刷新数据",         "快速移动至指定序号"};
+const char* const kNavTips[6] = {KV_T("移动到最前一条数据"), KV_T("移动到前一条数据"),
+                                 KV_T("移动到后一条数据"),   KV_T("移动到最后一条数据"),
+                                 KV_T("刷新数据"),           KV_T("快速移动至指定序号")};
 const char* const kOperators[10] = {
     "=", ">", ">=", "<", "<=", "!=", "LIKE", "NOT LIKE", "IS NULL", "IS NOT NULL"};
 constexpr int kFirstNullOperator = 8;
@@ -136,7 +137,7 @@ void RosterColumn::buildRosterPanel()
     for (int i = 0; i < 6; ++i) {
         auto* b = new QPushButton(m_roster);
         b->setObjectName(QStringLiteral("nav%1").arg(i));
-        b->setToolTip(QString::fromUtf8(kNavTips[i]));
+        b->setToolTip(kvTr(kNavTips[i]));
         // The jump button sits at the right edge, its number box just before it.
         b->setGeometry(8 + 30 * i + (i == 5 ? 62 : 0), 118, 28, 28);
         b->setIconSize(QSize(24, 24));

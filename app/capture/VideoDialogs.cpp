@@ -36,10 +36,8 @@ VideoSourceDialog::VideoSourceDialog(const QList<CameraChoice>& cameras,
         m_file = current.path;
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(cameras.isEmpty()
-                                     ? kvTr("未检测到摄像头。请选择视频源：")
-                                     : kvTr("请选择视频源："),
-                                 this));
+    layout->addWidget(new QLabel(
+        cameras.isEmpty() ? kvTr("未检测到摄像头。请选择视频源：") : kvTr("请选择视频源："), this));
     m_list = new QListWidget(this);
     layout->addWidget(m_list);
     auto* browse = new QPushButton(kvTr("选择文件…"), this);
@@ -75,12 +73,10 @@ void VideoSourceDialog::refresh()
         const CameraChoice& s = m_sources[i];
         m_list->item(i)->setText(s.kind == CameraChoice::Kind::Synthetic
                                      ? s.name + kvTr("（移动彩条，640 × 480）")
-                                     : s.name + QStringLiteral("（") + s.path +
-                                           QStringLiteral("）"));
+                                     : s.name + kvTr("（") + s.path + kvTr("）"));
     }
-    m_list->item(fileRow())->setText(m_file.isEmpty()
-                                         ? kvTr("视频或图片文件（未选择）")
-                                         : kvTr("视频或图片文件：") + m_file);
+    m_list->item(fileRow())->setText(m_file.isEmpty() ? kvTr("视频或图片文件（未选择）")
+                                                      : kvTr("视频或图片文件：") + m_file);
     m_ok->setEnabled(choice().kind != CameraChoice::Kind::None);
 }
 
@@ -108,7 +104,7 @@ void VideoSourceDialog::chooseFile()
     const QString path = dialogs().openFile(
         kvTr("选择视频或图片文件"), dialogStartFolder(m_file),
         kvTr("视频或图片文件 (*.avi *.mp4 *.mkv *.webm *.mov *.ogv *.jpg *.jpeg *.png "
-                       "*.bmp *.gif);;所有文件 (*)"));
+             "*.bmp *.gif);;所有文件 (*)"));
     if (path.isEmpty())
         return;
     m_file = path;

@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "console/KeychainStore.h"
 #include "console/SingleInstance.h"
 #include "console/TerminationSignals.h"
@@ -106,6 +107,7 @@ int runStation(QApplication& app)
     connectLibraryMessages();
     // Nothing is written into the station before the instance check.
     StationFolder::locate();
+    installUiLanguage(startLanguage());
     SingleInstance instance(StationFolder::path());
     if (!instance.acquire()) {
         showNotice(kSecondInstance);

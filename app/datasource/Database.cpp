@@ -1,7 +1,7 @@
 #include "datasource/Database.h"
 
-#include "base/Texts.h"
 #include "base/FailureCauses.h"
+#include "base/Texts.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Engine.h"
 #include "datasource/FileSnapshots.h"
@@ -34,7 +34,7 @@ QString operatorDescription(const QList<DbError>& errors)
     const FailureCause cause = causeOf(errors);
     if (cause == FailureCause::Unknown)
         return firstDescription(errors);
-    return kvTr("数据库操作未成功：") + causeText(cause) + QStringLiteral("。");
+    return kvTr("数据库操作未成功：") + causeText(cause) + kvTr("。");
 }
 
 QString driverTexts(const QList<DbError>& errors)

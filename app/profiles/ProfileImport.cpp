@@ -1,11 +1,11 @@
 #include "profiles/ProfileImport.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/FileWriting.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "datasource/Database.h"
 #include "datasource/IndexField.h"
 #include "datasource/RecordSet.h"
@@ -26,8 +26,7 @@ const QString kTableColsKey = QStringLiteral("rDataBaseTableCols");
 
 QString indexMessageStart(const QString& table, const QString& field)
 {
-    return kvTr("配置文件中所记录的数据表“") + table + kvTr("”中索引字段“") +
-           field;
+    return kvTr("配置文件中所记录的数据表“") + table + kvTr("”中索引字段“") + field;
 }
 
 // Reads one profile, values trimmed and numbers as the settings files hold them.
@@ -91,20 +90,17 @@ QString profileIndexEmptyMessage(const QString& table, const QString& field)
 
 QString profileStorageFolderMessage(const QString& folder)
 {
-    return kvTr("配置文件中所记录的照片储存文件夹（") + folder +
-           kvTr("）不存在。");
+    return kvTr("配置文件中所记录的照片储存文件夹（") + folder + kvTr("）不存在。");
 }
 
 QString profileBackupFolderMessage(const QString& folder)
 {
-    return kvTr("配置文件中所记录的照片备份文件夹（") + folder +
-           kvTr("）不存在。");
+    return kvTr("配置文件中所记录的照片备份文件夹（") + folder + kvTr("）不存在。");
 }
 
 QString profileExportFolderMessage(const QString& folder)
 {
-    return kvTr("配置文件中所记录的照片导出文件夹（") + folder +
-           kvTr("）不存在。");
+    return kvTr("配置文件中所记录的照片导出文件夹（") + folder + kvTr("）不存在。");
 }
 
 RosterOpen TryOpenRoster(const QString& table, const QString& connStr, const QString& connFlag)
@@ -304,10 +300,10 @@ bool ProfileImport::checkCompleteness(const QString& work)
           check(k("ProofreadFrameColor"), M, range(0, 16777215), 19) &&
           check(k("CapWidth"), M, range(10, 640), 21) &&
           check(k("CapHeight"), M, range(10, 480), 24) &&
-          check(
-              k("rDataBaseClass"), Absent::Allowed,
-              oneOf({kvTr("dBASE 系列数据库"), kvTr("Microsoft Access数据库")}),
-              27) &&
+          check(k("rDataBaseClass"), Absent::Allowed,
+                oneOf({QStringLiteral(KV_DATA("dBASE 系列数据库")),
+                       QStringLiteral(KV_DATA("Microsoft Access数据库"))}),
+                27) &&
           check(k("rDataBaseFile"), Absent::Allowed, notEmpty, 29) &&
           check(k("rDataBaseTableName"), Absent::NoRoster, notEmpty, 32) &&
           check(k("rDataBaseConnStr"), Absent::NoRoster, notEmpty, 34) &&

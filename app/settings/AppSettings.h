@@ -264,9 +264,10 @@ public:
 };
 
 // The picture formats, in list order; settings and profiles store these texts.
-inline const std::array<QString, 3> kStorageFormats{kvTr("JPEG 文件交换格式(*.jpg)"),
-                                                    kvTr("GIF  图形交换格式(*.gif)"),
-                                                    kvTr("BMP  Windows 位图(*.bmp)")};
+inline const std::array<QString, 3> kStorageFormats{
+    QStringLiteral(KV_T("JPEG 文件交换格式(*.jpg)")),
+    QStringLiteral(KV_T("GIF  图形交换格式(*.gif)")),
+    QStringLiteral(KV_T("BMP  Windows 位图(*.bmp)"))};
 
 // The file main-name choices of the chosen data fields: the index field's
 // label, then the index field's label, " * " and each further field's label.

@@ -1,10 +1,10 @@
 #include "settingswindow/DataSourceBinding.h"
 
-#include "base/Texts.h"
 #include "base/FailureCauses.h"
 #include "base/FileWriting.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
+#include "base/Texts.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
 #include "datasource/IndexField.h"
@@ -21,8 +21,7 @@ namespace kelvora {
 
 QString unreadableFileMessage(const QString& file, const QString& kind, const QString& cause)
 {
-    return kvTr("无法将文件“%1”作为%2读取：%3。")
-        .arg(QDir::toNativeSeparators(file), kind, cause);
+    return kvTr("无法将文件“%1”作为%2读取：%3。").arg(QDir::toNativeSeparators(file), kind, cause);
 }
 
 std::optional<QStringList> chosenFileTables(const QString& connectionString, const QString& file,
@@ -59,8 +58,7 @@ QString duplicateIndexMessage(const QString& table, const QString& field)
 
 QString emptyIndexMessage(const QString& table, const QString& field)
 {
-    return kvTr("请确认数据表“%1”中索引字段“%2”所有记录是否有空值或为NULL。")
-        .arg(table, field);
+    return kvTr("请确认数据表“%1”中索引字段“%2”所有记录是否有空值或为NULL。").arg(table, field);
 }
 
 QString indexTypeMessage(const QString& table, const QString& field)
@@ -171,9 +169,8 @@ qint16 checkStatFrom(bool firstChecked, bool secondChecked)
 
 namespace {
 
-const QString kLabelNames[4] = {
-    kvTr("索引字段显示标签"), kvTr("主题字段显示标签"),
-    kvTr("参考字段显示标签"), kvTr("参考字段显示标签")};
+const UiText kLabelNames[4] = {UiText(KV_T("索引字段显示标签")), UiText(KV_T("主题字段显示标签")),
+                               UiText(KV_T("参考字段显示标签")), UiText(KV_T("参考字段显示标签"))};
 
 // A field list must name a field; its label must be 1 to 6 characters.
 bool checkRow(const FieldChoice& choice, int row, const QString& emptyListMessage,
@@ -251,8 +248,8 @@ FieldConfirmation confirmDataFields(AppSettings& s, const FieldChoice& choice)
 
 QString fieldStatusLine(const DataField& field)
 {
-    return kvTr("数据字段为[") + field.field + kvTr("]；显示标签为[") +
-           field.label + QStringLiteral("]。");
+    return kvTr("数据字段为[") + field.field + kvTr("]；显示标签为[") + field.label +
+           QStringLiteral("]。");
 }
 
 } // namespace kelvora

@@ -1,8 +1,8 @@
 #include "settingswindow/DataSourceTab.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
 #include "datasource/RunSql.h"
@@ -117,14 +117,13 @@ DataSourceTab::DataSourceTab(QWidget* parent) : QWidget(parent)
 
 void DataSourceTab::buildConnectionGroup()
 {
-    m_connGroup = named(new QGroupBox(kvTr("数据库连接栏"), this), "connGroup",
-                        QRect(116, 2, 824, 252));
+    m_connGroup =
+        named(new QGroupBox(kvTr("数据库连接栏"), this), "connGroup", QRect(116, 2, 824, 252));
     setPair(m_connIcon, databaseIcon(), m_connGroup, QRect(12, 22, 32, 32), "connIcon");
 
     // The information area comes first in the focus order: its "简介"
     // starts the tab's ring.
-    m_connIntro =
-        pushButton(kvTr("简介"), m_connGroup, "connIntroButton", QRect(424, 20, 64, 26));
+    m_connIntro = pushButton(kvTr("简介"), m_connGroup, "connIntroButton", QRect(424, 20, 64, 26));
     m_connStatus =
         pushButton(kvTr("状态"), m_connGroup, "connStatusButton", QRect(494, 20, 64, 26));
     m_connPage = pageBrowser(m_connGroup, "connPage", QRect(424, 52, 388, 190));
@@ -139,8 +138,8 @@ void DataSourceTab::buildConnectionGroup()
     m_statusTable = displayBox(m_directStatus, "statusTableBox", QRect(96, 102, 280, 26));
     m_directStatus->hide();
 
-    m_odbcStatus = named(new QGroupBox(kvTr("当前数据库连接状态"), m_connGroup),
-                         "odbcStatusPanel", QRect(424, 52, 388, 190));
+    m_odbcStatus = named(new QGroupBox(kvTr("当前数据库连接状态"), m_connGroup), "odbcStatusPanel",
+                         QRect(424, 52, 388, 190));
     statusCaption(kvTr("连接字符串："), m_odbcStatus, 10, 32);
     m_statusConnStr =
         named(new QPlainTextEdit(m_odbcStatus), "statusConnStrBox", QRect(96, 30, 280, 104));
@@ -178,16 +177,16 @@ void DataSourceTab::buildConnectionGroup()
         named(new QComboBox(m_directPanel), "directTableList", QRect(88, 120, 300, 26));
 
     m_odbcPanel = named(new QWidget(m_connGroup), "odbcPanel", QRect(12, 56, 400, 150));
-    m_odbcAdminButton = pushButton(kvTr("数据源(ODBC)"), m_odbcPanel, "odbcAdminButton",
-                                   QRect(88, 0, 144, 30));
-    m_odbcConnectButton = pushButton(kvTr("连接ODBC"), m_odbcPanel, "odbcConnectButton",
-                                     QRect(244, 0, 144, 30));
+    m_odbcAdminButton =
+        pushButton(kvTr("数据源(ODBC)"), m_odbcPanel, "odbcAdminButton", QRect(88, 0, 144, 30));
+    m_odbcConnectButton =
+        pushButton(kvTr("连接ODBC"), m_odbcPanel, "odbcConnectButton", QRect(244, 0, 144, 30));
     statusCaption(kvTr("目标数据表："), m_odbcPanel, 0, 42);
     m_odbcTables = named(new QComboBox(m_odbcPanel), "odbcTableList", QRect(88, 40, 300, 26));
     m_odbcPanel->hide();
 
-    m_connConfirm = pushButton(kvTr("完成"), m_connGroup, "connConfirmButton",
-                               QRect(300, 212, 100, 30));
+    m_connConfirm =
+        pushButton(kvTr("完成"), m_connGroup, "connConfirmButton", QRect(300, 212, 100, 30));
     // The ODBC table list hands the focus on to "完成".
     setTabOrder(m_odbcTables, m_connConfirm);
 
@@ -217,19 +216,19 @@ void DataSourceTab::buildConnectionGroup()
 
 void DataSourceTab::buildFieldGroup()
 {
-    m_fieldGroup = named(new QGroupBox(kvTr("数据字段设置栏"), this), "fieldGroup",
-                         QRect(116, 258, 824, 248));
+    m_fieldGroup =
+        named(new QGroupBox(kvTr("数据字段设置栏"), this), "fieldGroup", QRect(116, 258, 824, 248));
     setPair(m_fieldIcon, fieldsIcon(), m_fieldGroup, QRect(12, 22, 32, 32), "fieldIcon");
 
-    m_fieldIntro = pushButton(kvTr("简介"), m_fieldGroup, "fieldIntroButton",
-                              QRect(424, 20, 64, 26));
-    m_fieldStatus = pushButton(kvTr("状态"), m_fieldGroup, "fieldStatusButton",
-                               QRect(494, 20, 64, 26));
+    m_fieldIntro =
+        pushButton(kvTr("简介"), m_fieldGroup, "fieldIntroButton", QRect(424, 20, 64, 26));
+    m_fieldStatus =
+        pushButton(kvTr("状态"), m_fieldGroup, "fieldStatusButton", QRect(494, 20, 64, 26));
     m_fieldPage = pageBrowser(m_fieldGroup, "fieldPage", QRect(424, 52, 388, 186));
     m_fieldStatusPanel = named(new QGroupBox(kvTr("当前数据字段状态"), m_fieldGroup),
                                "fieldStatusPanel", QRect(424, 52, 388, 186));
-    const QString statusCaptions[4] = {kvTr("索引字段："), kvTr("主题字段："),
-                                       kvTr("参考字段："), kvTr("参考字段：")};
+    const QString statusCaptions[4] = {kvTr("索引字段："), kvTr("主题字段："), kvTr("参考字段："),
+                                       kvTr("参考字段：")};
     for (int i = 0; i < 4; ++i) {
         statusCaption(statusCaptions[i], m_fieldStatusPanel, 10, 32 + 36 * i, 74);
         m_fieldStatusBoxes[size_t(i)] =
@@ -247,8 +246,8 @@ void DataSourceTab::buildFieldGroup()
     for (int row = 0; row < 4; ++row) {
         const int y = 54 + 32 * row;
         if (row < 2) {
-            statusCaption(row == 0 ? kvTr("索引字段：") : kvTr("主题字段："),
-                          m_fieldGroup, 50, y + 2);
+            statusCaption(row == 0 ? kvTr("索引字段：") : kvTr("主题字段："), m_fieldGroup, 50,
+                          y + 2);
         } else {
             auto* check = new QCheckBox(kvTr("参考字段："), m_fieldGroup);
             check->setObjectName(QStringLiteral("reference%1Check").arg(row - 1));
@@ -262,8 +261,8 @@ void DataSourceTab::buildFieldGroup()
         m_labelBoxes[size_t(row)] =
             named(new QLineEdit(m_fieldGroup), labels[row], QRect(300, y, 112, 26));
     }
-    m_fieldConfirm = pushButton(kvTr("完成"), m_fieldGroup, "fieldConfirmButton",
-                                QRect(312, 206, 100, 30));
+    m_fieldConfirm =
+        pushButton(kvTr("完成"), m_fieldGroup, "fieldConfirmButton", QRect(312, 206, 100, 30));
 
     connect(m_fieldConfirm, &QPushButton::clicked, this,
             [this] { runGuarded([&] { ConfirmDataFields(); }); });
@@ -293,8 +292,9 @@ void DataSourceTab::InitConnectionPanel()
     m_directOption->setChecked(true);
     m_odbcOption->setChecked(false);
     m_classList->clear();
-    m_classList->addItem(kDbaseClass);
-    m_classList->addItem(kAccessClass);
+    // The settings keep the kind's Chinese name whatever the language shown.
+    for (const UiText& kind : {kDbaseClass, kAccessClass})
+        m_classList->addItem(kind, QString::fromUtf8(kind.source()));
     m_classList->setCurrentIndex(-1);
 }
 
@@ -484,7 +484,7 @@ void DataSourceTab::ConfirmConnection()
     ConnectionChoice choice;
     choice.direct = directPanelShown();
     if (choice.direct) {
-        choice.className = m_classList->currentText();
+        choice.className = m_classList->currentData().toString();
         choice.file = m_fileBox->text();
         choice.table = m_directTables->currentText();
     } else {
@@ -524,7 +524,7 @@ void DataSourceTab::ShowConnectionPage(int page)
         m_statusConnStr->clear();
         direct = directPanelShown();
     } else {
-        m_statusClass->setText(s.rDataBaseClass);
+        m_statusClass->setText(kvTr(s.rDataBaseClass.toUtf8().constData()));
         m_statusFile->setText(s.rDataBaseFile);
         m_statusTable->setText(s.rDataBaseTableName);
     }

@@ -1,8 +1,8 @@
 #include "settingswindow/PhotoTab.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
+#include "base/Texts.h"
 #include "capture/CapturePipeline.h"
 #include "capture/KeptOriginals.h"
 #include "datasource/HistoryLog.h"
@@ -58,17 +58,17 @@ private:
 };
 
 // The backdrop choices in the order of their numbers.
-const QStringList kBackdropNames{kvTr("保持原样"), kvTr("白底"),
-                                 kvTr("蓝底"), kvTr("红底")};
+const UiText kBackdropNames[] = {UiText(KV_T("保持原样")), UiText(KV_T("白底")),
+                                 UiText(KV_T("蓝底")), UiText(KV_T("红底"))};
 
 QString recutQuestion(const AppSettings& s, qsizetype count)
 {
     const int backdrop = s.Backdrop.PhotoBackdrop;
-    const QString onBackdrop = backdrop > 0 && backdrop < kBackdropNames.size()
-                                   ? QStringLiteral("，") + kBackdropNames.at(backdrop)
+    const QString onBackdrop = backdrop > 0 && backdrop < int(std::size(kBackdropNames))
+                                   ? kvTr("，") + kBackdropNames[backdrop].text()
                                    : QString();
     return kvTr("将按当前设置（%1×%2像素，%3×%4DPI%5）重新裁切已保留的%6张原始照片，"
-                          "并储存到原来的位置。是否继续？")
+                "并储存到原来的位置。是否继续？")
         .arg(s.ProofreadFrameWidth)
         .arg(s.ProofreadFrameHeight)
         .arg(s.PhotoWidthDPI)
@@ -89,16 +89,16 @@ QString recutSummary(const RecutOutcome& o, int notCut)
     QStringList passed;
     const auto add = [&passed](int count, const char* why) {
         if (count > 0)
-            passed << QString::number(count) + kvTr("张") + QString::fromUtf8(why);
+            passed << kvTr(why).arg(count);
     };
-    add(o.otherRoster, "属于其他名单");
-    add(o.otherPerson, "的记录现已属于他人");
-    add(o.newerPhoto, "已有更新的照片");
-    add(o.otherFolder, "指向的文件夹不是当前的照片或备份文件夹");
+    add(o.otherRoster, KV_T("%1张属于其他名单"));
+    add(o.otherPerson, KV_T("%1张的记录现已属于他人"));
+    add(o.newerPhoto, KV_T("%1张已有更新的照片"));
+    add(o.otherFolder, KV_T("%1张指向的文件夹不是当前的照片或备份文件夹"));
     if (!passed.isEmpty()) {
         summary += kvTr("另有%1张未重新裁切：")
                        .arg(o.otherRoster + o.otherPerson + o.newerPhoto + o.otherFolder) +
-                   passed.join(QStringLiteral("，")) + QStringLiteral("。");
+                   passed.join(kvTr("，")) + kvTr("。");
     }
     if (notCut > 0)
         summary += kvTr("已取消，其余%1张原始照片未重新裁切。").arg(notCut);
@@ -120,14 +120,14 @@ PhotoTab::PhotoTab(QWidget* parent)
     // the stamp preview.
     QWidget* corner = m_stamp->spareCorner();
     m_backdrop = named(new QComboBox(corner), "backdropCombo", QRect(0, 0, 108, 22));
-    m_backdrop->addItems(kBackdropNames);
+    for (const UiText& name : kBackdropNames)
+        m_backdrop->addItem(name);
     m_backdrop->setToolTip(kvTr("照片背景"));
     m_backdrop->setAccessibleName(kvTr("照片背景"));
-    m_keepOriginals = named(new QCheckBox(kvTr("保留原始照片"), corner),
-                            "keepOriginalsCheck", QRect(0, 24, 110, 20));
+    m_keepOriginals = named(new QCheckBox(kvTr("保留原始照片"), corner), "keepOriginalsCheck",
+                            QRect(0, 24, 110, 20));
     m_recut = pushButton(kvTr("重新裁切"), corner, "recutButton", QRect(0, 46, 108, 24));
-    m_print = pushButton(kvTr("打印相片排版"), corner, "printSheetButton",
-                         QRect(0, 70, 108, 24));
+    m_print = pushButton(kvTr("打印相片排版"), corner, "printSheetButton", QRect(0, 70, 108, 24));
     // In the focus ring they follow the stamp; "导出" stays the ring's end.
     setTabOrder(m_stamp->lastControl(), m_backdrop);
     setTabOrder(m_backdrop, m_keepOriginals);
@@ -230,9 +230,9 @@ void PhotoTab::printSheets()
             return;
         SheetChoice choice = dialog.choice();
         if (choice.onePerson && s.chosenDataFields().isEmpty()) {
-            choice.personFile = dialogs().openFile(kvTr("请选择照片"),
-                                                   dialogStartFolder(s.SaveCatalogue()),
-                                                   kvTr("照片文件(*.jpg *.gif *.bmp)"));
+            choice.personFile =
+                dialogs().openFile(kvTr("请选择照片"), dialogStartFolder(s.SaveCatalogue()),
+                                   kvTr("照片文件(*.jpg *.gif *.bmp)"));
             if (choice.personFile.isEmpty())
                 return;
         }
@@ -248,8 +248,7 @@ void PhotoTab::printSheets()
         QString path;
         std::optional<QPrinter> printer;
         if (toPdf) {
-            path = dialogs().saveFile(kvTr("保存为PDF"),
-                                      dialogStartFolder(s.OutputCatalogue),
+            path = dialogs().saveFile(kvTr("保存为PDF"), dialogStartFolder(s.OutputCatalogue),
                                       kvTr("PDF 文件(*.pdf)"));
             if (path.isEmpty())
                 return;

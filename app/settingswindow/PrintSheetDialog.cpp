@@ -24,7 +24,7 @@ PrintSheetDialog::PrintSheetDialog(const QList<DataField>& fields, QWidget* pare
     const QString personLabel = fields.isEmpty() ? QString() : fields[0].label;
     m_onePerson = named(new QRadioButton(kvTr("一人重复排满"), this), "sheetOnePerson",
                         QRect(16, 50, 130, 22));
-    caption(personLabel + QStringLiteral("："), this, 150, 50, 80);
+    caption(personLabel + kvTr("："), this, 150, 50, 80);
     m_person = named(new QLineEdit(this), "sheetPerson", QRect(234, 50, 146, 24));
 
     m_class = named(new QRadioButton(kvTr("全班（名单顺序）"), this), "sheetClass",
@@ -52,8 +52,8 @@ PrintSheetDialog::PrintSheetDialog(const QList<DataField>& fields, QWidget* pare
 
     QPushButton* print =
         pushButton(kvTr("打印..."), this, "sheetPrintButton", QRect(16, 170, 110, 28));
-    QPushButton* pdf = pushButton(kvTr("保存为PDF..."), this, "sheetPdfButton",
-                                  QRect(140, 170, 120, 28));
+    QPushButton* pdf =
+        pushButton(kvTr("保存为PDF..."), this, "sheetPdfButton", QRect(140, 170, 120, 28));
     QPushButton* cancel =
         pushButton(kvTr("取消"), this, "sheetCancelButton", QRect(290, 170, 90, 28));
     connect(print, &QPushButton::clicked, this, [this] {

@@ -1,8 +1,8 @@
 #include "settingswindow/StoragePanel.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
+#include "base/Texts.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/DataSourceBinding.h"
 #include "settingswindow/TabParts.h"
@@ -49,21 +49,27 @@ QPixmap databaseCard(QSize size)
     return pm;
 }
 
+// A list's items carry what is stored as their data where the text shown is
+// translated.
 QString selectedText(const QComboBox* list)
 {
-    return list->currentIndex() < 0 ? QString() : list->currentText();
+    if (list->currentIndex() < 0)
+        return QString();
+    const QVariant stored = list->currentData();
+    return stored.isValid() ? stored.toString() : list->currentText();
 }
 
 void showInList(QComboBox* list, const QString& text)
 {
-    list->setCurrentIndex(list->findText(text));
+    const int byData = list->findData(text);
+    list->setCurrentIndex(byData >= 0 ? byData : list->findText(text));
 }
 
 void fillFormats(QComboBox* list)
 {
     list->clear();
     for (const QString& format : kStorageFormats)
-        list->addItem(format);
+        list->addItem(kvTr(format.toUtf8().constData()), format);
     list->setCurrentIndex(-1);
 }
 
@@ -80,19 +86,19 @@ StoragePanel::StoragePanel(QWidget* parent) : QWidget(parent), m_settings(settin
 
 void StoragePanel::buildStorageGroup()
 {
-    auto* group = named(new QGroupBox(kvTr("照片存放设置"), this), "storageGroup",
-                        QRect(0, 0, 474, 198));
+    auto* group =
+        named(new QGroupBox(kvTr("照片存放设置"), this), "storageGroup", QRect(0, 0, 474, 198));
     // The panels change as the mouse button goes down.
     constexpr auto onPress = ModeOption::ChosenOn::Press;
-    m_fileOption = named(new ModeOption(kvTr("储存为文件"), onPress, group),
-                         "storageFileOption", QRect(12, 20, 110, 22));
+    m_fileOption = named(new ModeOption(kvTr("储存为文件"), onPress, group), "storageFileOption",
+                         QRect(12, 20, 110, 22));
     m_databaseOption = named(new ModeOption(kvTr("储存至数据库"), onPress, group),
                              "storageDatabaseOption", QRect(136, 20, 130, 22));
     m_fileOption->setAutoExclusive(false);
     m_databaseOption->setAutoExclusive(false);
     // Takes effect at once, as the options beside the stamp do.
-    m_metadataCheck = named(new QCheckBox(kvTr("照片中写入名单信息"), group),
-                            "photoMetadataCheck", QRect(290, 20, 172, 22));
+    m_metadataCheck = named(new QCheckBox(kvTr("照片中写入名单信息"), group), "photoMetadataCheck",
+                            QRect(290, 20, 172, 22));
     connect(m_metadataCheck, &QCheckBox::clicked, this,
             [](bool on) { settings().Tags.PhotoMetadata = on; });
 
@@ -125,18 +131,18 @@ void StoragePanel::buildFilePanel(QWidget* group)
     m_formatList = named(new QComboBox(m_filePanel), "storageFormatList",
                          QRect(kInputLeft, row(1), kInputWidth + 38, kRowHeight));
 
-    m_backupCheck = named(new QCheckBox(kvTr("备份文件夹："), m_filePanel),
-                          "backupFolderCheck", check.translated(0, row(2)));
+    m_backupCheck = named(new QCheckBox(kvTr("备份文件夹："), m_filePanel), "backupFolderCheck",
+                          check.translated(0, row(2)));
     m_backupBox = named(new QLineEdit(m_filePanel), "backupFolderBox", box.translated(0, row(2)));
     m_backupButton = pushButton(QStringLiteral("..."), m_filePanel, "backupFolderButton",
                                 dots.translated(0, row(2)));
     // Six characters at most: the boxes need not be wide.
     const QRect namePart(kInputLeft, 0, 100, kRowHeight);
-    m_prefixCheck = named(new QCheckBox(kvTr("文件主名前缀："), m_filePanel),
-                          "prefixCheck", check.translated(0, row(3)));
+    m_prefixCheck = named(new QCheckBox(kvTr("文件主名前缀："), m_filePanel), "prefixCheck",
+                          check.translated(0, row(3)));
     m_prefixBox = named(new QLineEdit(m_filePanel), "prefixBox", namePart.translated(0, row(3)));
-    m_suffixCheck = named(new QCheckBox(kvTr("文件主名后缀："), m_filePanel),
-                          "suffixCheck", check.translated(0, row(4)));
+    m_suffixCheck = named(new QCheckBox(kvTr("文件主名后缀："), m_filePanel), "suffixCheck",
+                          check.translated(0, row(4)));
     m_suffixBox = named(new QLineEdit(m_filePanel), "suffixBox", namePart.translated(0, row(4)));
 
     for (QCheckBox* c : {m_backupCheck, m_prefixCheck, m_suffixCheck}) {
@@ -153,8 +159,8 @@ void StoragePanel::buildDatabasePanel(QWidget* group)
 {
     m_databasePanel = named(new QWidget(group), "storageDatabasePanel", QRect(12, 48, 450, 140));
     const char* names[3] = {"photoFieldList", "extensionFieldList", "databaseFormatList"};
-    const QString captions[3] = {kvTr("照片储存字段："),
-                                 kvTr("扩展名储存字段："), kvTr("文件格式：")};
+    const QString captions[3] = {kvTr("照片储存字段："), kvTr("扩展名储存字段："),
+                                 kvTr("文件格式：")};
     QComboBox* lists[3];
     for (int i = 0; i < 3; ++i) {
         caption(captions[i], m_databasePanel, QRect(0, i * 28, kInputLeft - 4, kRowHeight));
@@ -181,8 +187,8 @@ void StoragePanel::buildResolutionGroup()
     m_dpiY->setGeometry(138, 48, 70, 22);
     m_resolutionHelp =
         pushButton(kvTr("说明"), group, "resolutionHelpButton", QRect(40, 72, 76, 24));
-    m_resolutionConfirm = pushButton(kvTr("完成"), group, "resolutionConfirmButton",
-                                     QRect(132, 72, 76, 24));
+    m_resolutionConfirm =
+        pushButton(kvTr("完成"), group, "resolutionConfirmButton", QRect(132, 72, 76, 24));
 
     connect(m_resolutionHelp, &QPushButton::clicked, this,
             [] { runGuarded([] { showNotice(kResolutionHelp); }); });
@@ -200,8 +206,7 @@ void StoragePanel::buildSizeGroup()
     m_heightBox = displayBox(group, "photoHeightBox", QRect(162, 48, 60, 22));
     // The print size at the stored resolution, beside the pixels.
     m_printSize = named(new QLabel(group), "photoPrintSizeLabel", QRect(8, 74, 168, 22));
-    m_sizeHelp =
-        pushButton(kvTr("说明"), group, "photoSizeHelpButton", QRect(180, 72, 48, 24));
+    m_sizeHelp = pushButton(kvTr("说明"), group, "photoSizeHelpButton", QRect(180, 72, 48, 24));
     connect(m_sizeHelp, &QPushButton::clicked, this,
             [] { runGuarded([] { showNotice(kPhotoSizeHelp); }); });
 }

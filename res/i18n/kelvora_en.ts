@@ -4,6 +4,66 @@
 <context>
     <name>kelvora</name>
     <message>
+        <source>只读文件系统</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>not enough disk space</translation>
+    </message>
+    <message>
+        <source>没有读取权限</source>
+        <translation>no permission to read</translation>
+    </message>
+    <message>
+        <source>没有写入权限</source>
+        <translation>no permission to write</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>文件夹不存在</source>
+        <translation>the folder does not exist</translation>
+    </message>
+    <message>
+        <source>文件正被其他程序使用</source>
+        <translation>the file is in use by another program</translation>
+    </message>
+    <message>
+        <source>同名的文件夹已存在</source>
+        <translation>a folder of the same name exists</translation>
+    </message>
+    <message>
+        <source>文件名过长</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <source>磁盘读写出错</source>
+        <translation>disk read/write error</translation>
+    </message>
+    <message>
+        <source>数据库连接已断开</source>
+        <translation>the database connection was lost</translation>
+    </message>
+    <message>
+        <source>数据库用户名或密码不正确</source>
+        <translation>wrong database user name or password</translation>
+    </message>
+    <message>
+        <source>文件已损坏，或不是这种数据库</source>
+        <translation>the file is damaged, or not this kind of database</translation>
+    </message>
+    <message>
+        <source>。</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
         <source>功能模块“%1”无法载入。</source>
         <translation>The module “%1” could not be loaded.</translation>
     </message>
@@ -192,12 +252,12 @@
         <translation> already exists. Overwrite it?</translation>
     </message>
     <message>
-        <source>储存为文件</source>
-        <translation>Save as File</translation>
-    </message>
-    <message>
         <source>存放照片的数据记录已存在，是否覆盖？</source>
         <translation>A record for this photo already exists. Overwrite it?</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
     </message>
     <message>
         <source>本次 %1 张 · 每小时 %2 张</source>
@@ -336,6 +396,30 @@
         <translation>Uneven backdrop</translation>
     </message>
     <message>
+        <source>移动到最前一条数据</source>
+        <translation>Move to the first record</translation>
+    </message>
+    <message>
+        <source>移动到前一条数据</source>
+        <translation>Move to the previous record</translation>
+    </message>
+    <message>
+        <source>移动到后一条数据</source>
+        <translation>Move to the next record</translation>
+    </message>
+    <message>
+        <source>移动到最后一条数据</source>
+        <translation>Move to the last record</translation>
+    </message>
+    <message>
+        <source>刷新数据</source>
+        <translation>Refresh the records</translation>
+    </message>
+    <message>
+        <source>快速移动至指定序号</source>
+        <translation>Jump to the record number</translation>
+    </message>
+    <message>
         <source>当前数据[照片储存为文件][查找模式]</source>
         <translation>Current Data [Files] [Search Mode]</translation>
     </message>
@@ -416,10 +500,6 @@
         <translation>Position</translation>
     </message>
     <message>
-        <source>快速移动至指定序号</source>
-        <translation>Jump to the record number</translation>
-    </message>
-    <message>
         <source>当前数据记录即最前一条数据记录。</source>
         <translation>This is already the first record.</translation>
     </message>
@@ -454,6 +534,14 @@
     <message>
         <source>（移动彩条，640 × 480）</source>
         <translation>(Moving color bars, 640 × 480)</translation>
+    </message>
+    <message>
+        <source>（</source>
+        <translation> (</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
     </message>
     <message>
         <source>视频或图片文件（未选择）</source>
@@ -940,14 +1028,6 @@
         <translation>The export folder recorded in the profile (</translation>
     </message>
     <message>
-        <source>dBASE 系列数据库</source>
-        <translation>dBASE Databases</translation>
-    </message>
-    <message>
-        <source>Microsoft Access数据库</source>
-        <translation>Microsoft Access Database</translation>
-    </message>
-    <message>
         <source>请选择所需导入的配置文件</source>
         <translation>Choose Profile to Import</translation>
     </message>
@@ -1016,6 +1096,30 @@
         <translation>Report output error.</translation>
     </message>
     <message>
+        <source>Microsoft Excel 工作表格式 (.xlsx)</source>
+        <translation>Microsoft Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>Portable Document Format 可移植文档格式 (.pdf)</source>
+        <translation>Portable Document Format (.pdf)</translation>
+    </message>
+    <message>
+        <source>HyperText Mark-up Language 超文本标记格式 (.html)</source>
+        <translation>HyperText Markup Language (.html)</translation>
+    </message>
+    <message>
+        <source>图像格式 (.bmp, .jpeg, .tiff)</source>
+        <translation>Images (.bmp, .jpeg, .tiff)</translation>
+    </message>
+    <message>
+        <source>纯文本格式 (.txt)</source>
+        <translation>Plain text (.txt)</translation>
+    </message>
+    <message>
+        <source>Comma Separated Value 纯文本格式 (.csv)</source>
+        <translation>Comma-separated values (.csv)</translation>
+    </message>
+    <message>
         <source>无法建立临时文件夹: </source>
         <translation>Cannot create temporary folder: </translation>
     </message>
@@ -1026,14 +1130,6 @@
     <message>
         <source>报表导出</source>
         <translation>Export Report</translation>
-    </message>
-    <message>
-        <source>宋体</source>
-        <translation>宋体</translation>
-    </message>
-    <message>
-        <source>幼圆</source>
-        <translation>幼圆</translation>
     </message>
     <message>
         <source>查找内容:</source>
@@ -1250,6 +1346,14 @@
     <message>
         <source>]；显示标签为[</source>
         <translation>]; label [</translation>
+    </message>
+    <message>
+        <source>dBASE 系列数据库</source>
+        <translation>dBASE Databases</translation>
+    </message>
+    <message>
+        <source>Microsoft Access数据库</source>
+        <translation>Microsoft Access Database</translation>
     </message>
     <message>
         <source>请选择数据库类别。</source>
@@ -1540,8 +1644,20 @@
         <translation>For %1 of them the backdrop could not be replaced reliably and was left unchanged.</translation>
     </message>
     <message>
-        <source>张</source>
-        <translation> photo(s) </translation>
+        <source>%1张属于其他名单</source>
+        <translation>%1 belong to another roster</translation>
+    </message>
+    <message>
+        <source>%1张的记录现已属于他人</source>
+        <translation>%1 whose record now belongs to someone else</translation>
+    </message>
+    <message>
+        <source>%1张已有更新的照片</source>
+        <translation>%1 with a newer photo stored since</translation>
+    </message>
+    <message>
+        <source>%1张指向的文件夹不是当前的照片或备份文件夹</source>
+        <translation>%1 aimed at a folder that is not the current photo or backup folder</translation>
     </message>
     <message>
         <source>另有%1张未重新裁切：</source>
@@ -1730,6 +1846,10 @@
     <message>
         <source>照片存放设置</source>
         <translation>Photo Storage</translation>
+    </message>
+    <message>
+        <source>储存为文件</source>
+        <translation>Save as File</translation>
     </message>
     <message>
         <source>储存至数据库</source>

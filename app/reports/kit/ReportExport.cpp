@@ -1,5 +1,5 @@
-#include "base/Texts.h"
 #include "reports/kit/ReportExport.h"
+#include "base/Texts.h"
 
 #include "base/Failure.h"
 #include "base/FeatureModule.h"
@@ -38,12 +38,12 @@ struct Entry
 
 // Excel is written as .xlsx: the old binary .xls has no maintained writer.
 const Entry kEntries[] = {
-    {"Microsoft Excel 工作表格式 (.xlsx)", ExportType::Excel},
-    {"Portable Document Format 可移植文档格式 (.pdf)", ExportType::Pdf},
-    {"HyperText Mark-up Language 超文本标记格式 (.html)", ExportType::Html},
-    {"图像格式 (.bmp, .jpeg, .tiff)", ExportType::Image},
-    {"纯文本格式 (.txt)", ExportType::Text},
-    {"Comma Separated Value 纯文本格式 (.csv)", ExportType::Csv},
+    {KV_T("Microsoft Excel 工作表格式 (.xlsx)"), ExportType::Excel},
+    {KV_T("Portable Document Format 可移植文档格式 (.pdf)"), ExportType::Pdf},
+    {KV_T("HyperText Mark-up Language 超文本标记格式 (.html)"), ExportType::Html},
+    {KV_T("图像格式 (.bmp, .jpeg, .tiff)"), ExportType::Image},
+    {KV_T("纯文本格式 (.txt)"), ExportType::Text},
+    {KV_T("Comma Separated Value 纯文本格式 (.csv)"), ExportType::Csv},
 };
 
 // Pictures of the pages: sharp enough to read and print small text.
@@ -253,7 +253,7 @@ QStringList exportEntries()
 {
     QStringList entries;
     for (const Entry& e : kEntries)
-        entries << QString::fromUtf8(e.text);
+        entries << kvTr(e.text);
     return entries;
 }
 

@@ -1,5 +1,5 @@
-#include "base/Texts.h"
 #include "reports/kit/ReportPages.h"
+#include "base/Texts.h"
 
 #include "base/Environment.h"
 
@@ -28,15 +28,15 @@ void substituteFamilies()
 {
     static const bool done = [] {
         // The templates' Windows families, by the look they stand for.
-        QFont::insertSubstitutions(kvTr("宋体"),
+        QFont::insertSubstitutions(QStringLiteral(KV_DATA("宋体")),
                                    {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
                                     QStringLiteral("AR PL UMing CN"),
                                     QStringLiteral("WenQuanYi Micro Hei"),
                                     QStringLiteral("Noto Sans CJK SC")});
-        QFont::insertSubstitutions(kvTr("幼圆"), {QStringLiteral("YouYuan"),
-                                                            QStringLiteral("WenQuanYi Micro Hei"),
-                                                            QStringLiteral("Noto Sans CJK SC"),
-                                                            QStringLiteral("Droid Sans Fallback")});
+        QFont::insertSubstitutions(
+            QStringLiteral(KV_DATA("幼圆")),
+            {QStringLiteral("YouYuan"), QStringLiteral("WenQuanYi Micro Hei"),
+             QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")});
         return true;
     }();
     Q_UNUSED(done);
