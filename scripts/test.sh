@@ -43,6 +43,14 @@ if [ ${#sources[@]} -gt 0 ] && ! clang-format --dry-run -Werror "${sources[@]}";
   status=1
 fi
 
+# Texts: every Chinese text the operator sees is marked for translation, and
+# every marked text has its English translation.
+echo "== texts =="
+if ! python3 tools/texts.py check; then
+  echo "texts: mark the texts above (kvTr, KV_T) or translate them (python3 tools/texts.py update)"
+  status=1
+fi
+
 # A bounded fuzzing run of the profile library from its seed corpus; the
 # corpus grows in a throw-away copy.
 echo "== fuzz =="

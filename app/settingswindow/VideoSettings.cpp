@@ -1,11 +1,11 @@
 #include "settingswindow/VideoSettings.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "capture/ImageFiles.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
@@ -44,12 +44,12 @@ PreviewPlace placePreview(QSize full, QSize area, int stripHeight)
 const std::array<StandardSize, 6>& standardSizes()
 {
     static const std::array<StandardSize, 6> sizes{{
-        {kvTr("小一寸照片  {300DPI}"), QStringLiteral("260"), QStringLiteral("390"), 300},
-        {kvTr("标准一寸照片{300DPI}"), QStringLiteral("295"), QStringLiteral("413"), 300},
-        {kvTr("大一寸照片  {300DPI}"), QStringLiteral("307"), QStringLiteral("416"), 300},
-        {kvTr("小二寸照片  {200DPI}"), QStringLiteral("260"), QStringLiteral("378"), 200},
-        {kvTr("标准二寸照片{200DPI}"), QStringLiteral("276"), QStringLiteral("417"), 200},
-        {kvTr("大二寸照片  {200DPI}"), QStringLiteral("283"), QStringLiteral("425"), 200},
+        {UiText(KV_T("小一寸照片  {300DPI}")), QStringLiteral("260"), QStringLiteral("390"), 300},
+        {UiText(KV_T("标准一寸照片{300DPI}")), QStringLiteral("295"), QStringLiteral("413"), 300},
+        {UiText(KV_T("大一寸照片  {300DPI}")), QStringLiteral("307"), QStringLiteral("416"), 300},
+        {UiText(KV_T("小二寸照片  {200DPI}")), QStringLiteral("260"), QStringLiteral("378"), 200},
+        {UiText(KV_T("标准二寸照片{200DPI}")), QStringLiteral("276"), QStringLiteral("417"), 200},
+        {UiText(KV_T("大二寸照片  {200DPI}")), QStringLiteral("283"), QStringLiteral("425"), 200},
     }};
     return sizes;
 }
@@ -65,10 +65,7 @@ QSize printSizeMm(const StandardSize& size)
 QString printSizeText(const StandardSize& size)
 {
     const QSize mm = printSizeMm(size);
-    return kvTr("打印尺寸：%1 × %2 毫米（%3DPI）")
-        .arg(mm.width())
-        .arg(mm.height())
-        .arg(size.dpi);
+    return kvTr("打印尺寸：%1 × %2 毫米（%3DPI）").arg(mm.width()).arg(mm.height()).arg(size.dpi);
 }
 
 PreviewPlace videoPreviewPlace(const AppSettings& s, QSize area, int stripHeight)

@@ -20,14 +20,18 @@ class VideoCaptureControl;
 // standard sizes.
 
 inline const UiText kVideoWidthLowered{KV_T("系统检测到视频设置中的宽度大于视频格式中的分辨率设置，"
-                   "系统将以分辨率设置宽度为视频的宽度。")};
-inline const UiText kVideoHeightLowered{KV_T("系统检测到视频设置中的高度大于视频格式中的分辨率设置，"
-                   "系统将以分辨率设置高度为视频的高度。")};
+                                            "系统将以分辨率设置宽度为视频的宽度。")};
+inline const UiText kVideoHeightLowered{
+    KV_T("系统检测到视频设置中的高度大于视频格式中的分辨率设置，"
+         "系统将以分辨率设置高度为视频的高度。")};
 inline const UiText kVideoSizeDone{KV_T("已成功对视频尺寸进行设置。")};
-inline const UiText kFrameNarrowerThanStamp{KV_T("捕捉对校框宽度小于插入文字左边距，插入文字无法显示。")};
-inline const UiText kFrameLowerThanStamp{KV_T("捕捉对校框高度小于插入文字上边距，插入文字无法显示。")};
+inline const UiText kFrameNarrowerThanStamp{
+    KV_T("捕捉对校框宽度小于插入文字左边距，插入文字无法显示。")};
+inline const UiText kFrameLowerThanStamp{
+    KV_T("捕捉对校框高度小于插入文字上边距，插入文字无法显示。")};
 inline const UiText kFrameDone{KV_T("已成功对视频对校框进行设置。")};
-inline const UiText kStandardSizeChosen{KV_T("捕捉对校框宽度、高度已更改，请点击“照片管理”后为其设置正确的照片打印分辨率。")};
+inline const UiText kStandardSizeChosen{
+    KV_T("捕捉对校框宽度、高度已更改，请点击“照片管理”后为其设置正确的照片打印分辨率。")};
 inline const UiText kPreviewHalf{KV_T("预览比例50%")};
 inline const UiText kPreviewFull{KV_T("预览比例100%")};
 
@@ -35,7 +39,7 @@ inline const UiText kPreviewFull{KV_T("预览比例100%")};
 // and the print resolution its text names (advice only).
 struct StandardSize
 {
-    QString text;
+    UiText text;
     QString width;
     QString height;
     int dpi = 0;

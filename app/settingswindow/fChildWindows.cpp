@@ -1,8 +1,8 @@
 #include "settingswindow/fChildWindows.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "profiles/ProfileExport.h"
 #include "profiles/ProfileImport.h"
 #include "settings/AppSettings.h"
@@ -12,9 +12,11 @@
 #include "settingswindow/VideoTab.h"
 #include "settingswindow/fProgressBar.h"
 #include "ui/ChildPlacement.h"
+#include "ui/FormControls.h"
 #include "ui/OperatorDialogs.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -53,12 +55,17 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setGeometry(20, 35, 960, 550);
-    // Five characters must fit the 70 pixels of a tab.
-    m_tabs->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { width: 68px; padding: 4px 0px; font-size: 12px; border: 1px solid #b9b9b9;"
-        " border-bottom: none; background: #ececec; }"
-        " QTabBar::tab:selected { background: white; font-weight: bold; }"
-        " QTabBar::tab:disabled { color: #a8a8a8; }"));
+    // Five characters must fit the 70 pixels of a tab; English captions widen
+    // their tabs.
+    const QString tabWidth = uiLanguage() == UiLanguage::English
+                                 ? QStringLiteral("min-width: 68px; padding: 4px 6px;")
+                                 : QStringLiteral("width: 68px; padding: 4px 0px;");
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { %1 font-size: 12px; border: 1px solid #b9b9b9;"
+                       " border-bottom: none; background: #ececec; }"
+                       " QTabBar::tab:selected { background: white; font-weight: bold; }"
+                       " QTabBar::tab:disabled { color: #a8a8a8; }")
+            .arg(tabWidth));
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->tabBar()->setElideMode(Qt::ElideNone);
     m_tabs->tabBar()->setObjectName(QStringLiteral("settingsTabStrip"));
@@ -66,9 +73,8 @@ fChildWindows::fChildWindows(QWidget* console, cSnapwell* snapping)
     m_dataSource = new DataSourceTab;
     m_photo = new PhotoTab;
     m_reports = new ReportTab;
-    const QString captions[] = {kvTr("视频源设置"), kvTr("数据源设置"),
-                                kvTr("照片管理"), kvTr("数据报表"),
-                                kvTr("关于本系统")};
+    const QString captions[] = {kvTr("视频源设置"), kvTr("数据源设置"), kvTr("照片管理"),
+                                kvTr("数据报表"), kvTr("关于本系统")};
     QWidget* const groups[] = {m_video, m_dataSource, m_photo, m_reports, new QWidget};
     for (int i = 0; i < 5; ++i) {
         QWidget* group = groups[i];
@@ -127,8 +133,28 @@ void fChildWindows::buildAboutTab(QWidget* about)
             [this] { runGuarded([this] { importProfile(); }); });
     connect(m_exportButton, &QPushButton::clicked, this,
             [this] { runGuarded([this] { exportProfile(); }); });
-    // Leaving the export button goes back to the tab strip.
-    m_exportButton->installEventFilter(this);
+
+    // The operator's language, kept for the next start: the windows are
+    // built in the language they start in.
+    (new QLabel(kvTr("界面语言："), about))->setGeometry(612, 236, 100, 24);
+    m_language = named(new QComboBox(about), "languageList", QRect(712, 236, 160, 24));
+    m_language->addItem(kvTr("跟随系统"), QString());
+    m_language->addItem(kvTr("中文"), QStringLiteral("zh_CN"));
+    m_language->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    m_language->setCurrentIndex(std::max(0, m_language->findData(languageChoice())));
+    connect(m_language, &QComboBox::activated, this, [this] {
+        runGuarded([this] {
+            const QString choice = m_language->currentData().toString();
+            if (choice == languageChoice())
+                return;
+            saveLanguageChoice(choice);
+            showNotice(kvTr("界面语言将在下次启动本系统时更改。"));
+        });
+        // A choice that could not be kept is not shown as kept.
+        m_language->setCurrentIndex(std::max(0, m_language->findData(languageChoice())));
+    });
+    // Leaving the language list goes back to the tab strip.
+    m_language->installEventFilter(this);
 
     auto* product = new QLabel(kvTr("Tarnivel系统"), about);
     product->setObjectName(QStringLiteral("productLabel"));
@@ -136,23 +162,22 @@ void fChildWindows::buildAboutTab(QWidget* about)
     big.setPixelSize(24);
     big.setBold(true);
     product->setFont(big);
-    product->setGeometry(612, 160, 328, 34);
-    (new QLabel(kvTr("版本：1.0"), about))->setGeometry(612, 200, 328, 22);
-    (new QLabel(kvTr("Build版本：1.0.0.0"), about))->setGeometry(612, 224, 328, 22);
+    product->setGeometry(612, 158, 328, 32);
+    (new QLabel(kvTr("版本：1.0"), about))->setGeometry(612, 192, 328, 20);
+    (new QLabel(kvTr("Build版本：1.0.0.0"), about))->setGeometry(612, 212, 328, 20);
 
     auto* notes = new QGroupBox(kvTr("备注栏"), about);
     notes->setObjectName(QStringLiteral("notesGroup"));
-    notes->setGeometry(612, 256, 328, 246);
-    const QString lines[] = {
-        kvTr("本系统使用如下控件"),       kvTr("Qt 6 界面组件库"),
-        kvTr("GStreamer 视频捕捉框架"),   kvTr("unixODBC 数据库连接库"),
-        kvTr("SQLite 数据库引擎"),        kvTr("MDB Tools Access文件读取库"),
-        kvTr("shapelib dBASE文件读取库"), kvTr("giflib GIF图像库"),
-        kvTr("libtiff TIFF图像库"),       kvTr("libxlsxwriter 电子表格库")};
+    notes->setGeometry(612, 266, 328, 236);
+    const QString lines[] = {kvTr("本系统使用如下控件"),       kvTr("Qt 6 界面组件库"),
+                             kvTr("GStreamer 视频捕捉框架"),   kvTr("unixODBC 数据库连接库"),
+                             kvTr("SQLite 数据库引擎"),        kvTr("MDB Tools Access文件读取库"),
+                             kvTr("shapelib dBASE文件读取库"), kvTr("giflib GIF图像库"),
+                             kvTr("libtiff TIFF图像库"),       kvTr("libxlsxwriter 电子表格库")};
     int y = 22;
     for (const QString& line : lines) {
         (new QLabel(line, notes))->setGeometry(16, y, 300, 20);
-        y += 22;
+        y += 21;
     }
 }
 
@@ -254,7 +279,7 @@ void fChildWindows::exportProfile()
 
 bool fChildWindows::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_exportButton && event->type() == QEvent::FocusOut &&
+    if (watched == m_language && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason)
         QTimer::singleShot(0, this, [this] { m_tabs->tabBar()->setFocus(Qt::TabFocusReason); });
     return QWidget::eventFilter(watched, event);

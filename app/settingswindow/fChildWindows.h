@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -81,6 +82,7 @@ private:
     QLineEdit* m_importPath = nullptr;
     QLineEdit* m_exportPath = nullptr;
     QPushButton* m_exportButton = nullptr;
+    QComboBox* m_language = nullptr;
     std::function<void(bool)> m_modeSwitch;
     QPointer<cSnapwell> m_snapping;
     struct Ring

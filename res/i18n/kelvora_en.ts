@@ -681,11 +681,11 @@
     </message>
     <message>
         <source>提示</source>
-        <translation>Prompt</translation>
+        <translation>Ask</translation>
     </message>
     <message>
         <source>不提示</source>
-        <translation>No prompt</translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>秒</source>
@@ -761,11 +761,11 @@
     </message>
     <message>
         <source>数据名单采集</source>
-        <translation>Roster Capture</translation>
+        <translation>By Roster</translation>
     </message>
     <message>
         <source>直接命名采集</source>
-        <translation>Direct Naming</translation>
+        <translation>Typed Name</translation>
     </message>
     <message>
         <source>视频源设置</source>
@@ -777,7 +777,7 @@
     </message>
     <message>
         <source>照片管理</source>
-        <translation>Photo Management</translation>
+        <translation>Photos</translation>
     </message>
     <message>
         <source>数据报表</source>
@@ -1069,7 +1069,7 @@
     </message>
     <message>
         <source>采集顺序预报报表</source>
-        <translation>Capture Order Forecast Report</translation>
+        <translation>Capture Order Forecast</translation>
     </message>
     <message>
         <source>已采集记录统计报表</source>
@@ -1173,7 +1173,7 @@
     </message>
     <message>
         <source>只导出明细网格</source>
-        <translation>Export detail grid only</translation>
+        <translation>Detail grid only</translation>
     </message>
     <message>
         <source>压缩空白行</source>
@@ -1269,7 +1269,7 @@
     </message>
     <message>
         <source>连接字符串：</source>
-        <translation>Connection string:</translation>
+        <translation>Connection:</translation>
     </message>
     <message>
         <source>测试连接</source>
@@ -1417,7 +1417,7 @@
     </message>
     <message>
         <source>数据库类别：</source>
-        <translation>Database type:</translation>
+        <translation>DB type:</translation>
     </message>
     <message>
         <source>目标库文件：</source>
@@ -1457,11 +1457,11 @@
     </message>
     <message>
         <source>主题字段：</source>
-        <translation>Subject field:</translation>
+        <translation>Subject:</translation>
     </message>
     <message>
         <source>参考字段：</source>
-        <translation>Reference field:</translation>
+        <translation>Reference:</translation>
     </message>
     <message>
         <source>数据字段</source>
@@ -1477,7 +1477,7 @@
     </message>
     <message>
         <source>由数据库导出照片文件主名设置</source>
-        <translation>File Name for Export from Database</translation>
+        <translation>Export File Name from Database</translation>
     </message>
     <message>
         <source>照片分级导出规则设置</source>
@@ -1501,7 +1501,7 @@
     </message>
     <message>
         <source>分级导出</source>
-        <translation>Graded Export</translation>
+        <translation>Graded</translation>
     </message>
     <message>
         <source>导出文件夹：</source>
@@ -1521,11 +1521,11 @@
     </message>
     <message>
         <source>显示人脸框和位置提示（F10 将对校框移到人脸）</source>
-        <translation>Show face box and position hints (F10 moves the alignment frame to the face)</translation>
+        <translation>Show face box and hints (F10: frame to face)</translation>
     </message>
     <message>
         <source>储存前检查照片：</source>
-        <translation>Check photo before storing:</translation>
+        <translation>Check photo:</translation>
     </message>
     <message>
         <source>不检查</source>
@@ -1541,7 +1541,7 @@
     </message>
     <message>
         <source>人脸位置合适并保持不动时自动拍照</source>
-        <translation>Capture automatically when the face is in place and still</translation>
+        <translation>Capture when the face is in place and still</translation>
     </message>
     <message>
         <source>保持不动的时间：</source>
@@ -1573,7 +1573,7 @@
     </message>
     <message>
         <source>眼睛开合度低于此值视为闭眼：</source>
-        <translation>Eyes count as closed below this openness:</translation>
+        <translation>Eyes closed below openness:</translation>
     </message>
     <message>
         <source>头部倾斜不超过：</source>
@@ -1593,7 +1593,7 @@
     </message>
     <message>
         <source>面部左右亮度差不超过：</source>
-        <translation>Face left/right brightness difference at most:</translation>
+        <translation>Max. face light difference:</translation>
     </message>
     <message>
         <source>背景颜色变化不超过：</source>
@@ -1709,11 +1709,11 @@
     </message>
     <message>
         <source>一人重复排满</source>
-        <translation>One person, full sheet</translation>
+        <translation>One person only</translation>
     </message>
     <message>
         <source>全班（名单顺序）</source>
-        <translation>Whole class (roster order)</translation>
+        <translation>Whole class</translation>
     </message>
     <message>
         <source>全部</source>
@@ -1737,7 +1737,7 @@
     </message>
     <message>
         <source>以下适用于数据名单采集</source>
-        <translation>The following apply to roster capture</translation>
+        <translation>These apply to roster capture</translation>
     </message>
     <message>
         <source>数据记录统计栏</source>
@@ -1805,7 +1805,7 @@
     </message>
     <message>
         <source>背景颜色：</source>
-        <translation>Background color:</translation>
+        <translation>Backdrop:</translation>
     </message>
     <message>
         <source>照片颜色：</source>
@@ -1857,7 +1857,7 @@
     </message>
     <message>
         <source>照片中写入名单信息</source>
-        <translation>Write roster info into photo</translation>
+        <translation>Roster info into photo</translation>
     </message>
     <message>
         <source>储存文件夹：</source>
@@ -1893,11 +1893,11 @@
     </message>
     <message>
         <source>横向打印精度(DPI)</source>
-        <translation>Horizontal resolution (DPI)</translation>
+        <translation>Horizontal DPI</translation>
     </message>
     <message>
         <source>纵向打印精度(DPI)</source>
-        <translation>Vertical resolution (DPI)</translation>
+        <translation>Vertical DPI</translation>
     </message>
     <message>
         <source>照片尺寸显示</source>
@@ -2109,11 +2109,11 @@
     </message>
     <message>
         <source>扫描证件编号查找记录</source>
-        <translation>Scan ID card number to find record</translation>
+        <translation>Find by scanned card</translation>
     </message>
     <message>
         <source>显示采集进度</source>
-        <translation>Show capture progress</translation>
+        <translation>Show progress</translation>
     </message>
     <message>
         <source>捕捉对校框设置栏</source>
@@ -2158,6 +2158,22 @@
     <message>
         <source>导出现有配置：</source>
         <translation>Export current settings:</translation>
+    </message>
+    <message>
+        <source>界面语言：</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>System default</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>界面语言将在下次启动本系统时更改。</source>
+        <translation>The interface language changes the next time the station starts.</translation>
     </message>
     <message>
         <source>Tarnivel系统</source>

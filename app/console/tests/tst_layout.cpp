@@ -1,13 +1,19 @@
 #include <QtTest>
 
+#include "base/Texts.h"
 #include "capture/CameraChoice.h"
 #include "capture/VideoDialogs.h"
 #include "capture/fChildCatch.h"
 #include "console/fMain.h"
+#include "reports/kit/ReportViewer.h"
+#include "reports/kit/fShow.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/DataLink.h"
 #include "settingswindow/DataLinkDialog.h"
+#include "settingswindow/FaceGuideDialog.h"
+#include "settingswindow/PrintSheetDialog.h"
 #include "settingswindow/fChildWindows.h"
+#include "settingswindow/fProgressBar.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestRoster.h"
@@ -30,6 +36,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 using namespace kelvora;
 
@@ -185,6 +192,46 @@ QStringList layoutFaults(QWidget* window)
     return faults;
 }
 
+// The Chinese texts a window still shows: in English there must be none but
+// data.
+QStringList chineseLeft(QWidget* window)
+{
+    static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+    // The test roster's fields and values, a camera's name, the language's own name.
+    static const QStringList data{QStringLiteral("张三"),          QStringLiteral("一班"),
+                                  QStringLiteral("学号"),          QStringLiteral("姓名"),
+                                  QStringLiteral("班级"),          QStringLiteral("中文"),
+                                  QStringLiteral("视频或图片文件")};
+    QStringList left;
+    const auto check = [&](const QWidget* w, const QString& text) {
+        QString rest = text;
+        for (const QString& value : data)
+            rest.remove(value);
+        if (rest.contains(han))
+            left << describe(w, text);
+    };
+    check(window, window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        check(w, w->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(w))
+            check(w, label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            check(w, button->text());
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            check(w, box->title());
+        else if (auto* line = qobject_cast<QLineEdit*>(w))
+            check(w, line->placeholderText());
+        else if (auto* list = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                check(w, list->itemText(i));
+        } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < bar->count(); ++i)
+                check(w, bar->tabText(i));
+        }
+    }
+    return left;
+}
+
 } // namespace
 
 // Every window of the station, laid out in the station's fonts, in each of
@@ -193,6 +240,7 @@ class TestLayout : public QObject
 {
     Q_OBJECT
 
+    std::optional<ScopedUiLanguage> m_language;
     std::unique_ptr<test::TempStation> station;
     std::unique_ptr<test::FakeDialogs> fake;
     std::unique_ptr<fMain> console;
@@ -214,20 +262,31 @@ class TestLayout : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QStringList faults = layoutFaults(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        if (uiLanguage() == UiLanguage::English) {
+            const QStringList left = chineseLeft(window);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        }
     }
 
 private slots:
     // The station's fonts: the platform's default (CJK from WenQuanYi Micro
-    // Hei) and WenQuanYi Micro Hei for every script.
+    // Hei) and WenQuanYi Micro Hei for every script; in both languages.
     void initTestCase_data()
     {
         QTest::addColumn<QString>("family");
-        QTest::addRow("default font") << QString();
-        QTest::addRow("WenQuanYi Micro Hei") << QStringLiteral("WenQuanYi Micro Hei");
+        QTest::addColumn<UiLanguage>("language");
+        for (const auto& [name, shown] : {std::pair{"Chinese", UiLanguage::Chinese},
+                                          std::pair{"English", UiLanguage::English}}) {
+            QTest::addRow("%s, default font", name) << QString() << shown;
+            QTest::addRow("%s, WenQuanYi Micro Hei", name)
+                << QStringLiteral("WenQuanYi Micro Hei") << shown;
+        }
     }
     void init()
     {
         QFETCH_GLOBAL(QString, family);
+        QFETCH_GLOBAL(UiLanguage, language);
+        m_language.emplace(language);
         if (!family.isEmpty()) {
             QFont font = QApplication::font();
             font.setFamilies({family});
@@ -250,6 +309,7 @@ private slots:
         fake.reset();
         station.reset();
         QApplication::setFont(m_defaultFont);
+        m_language.reset();
     }
 
     void consoleWindow() { verifyLayout(console.get()); }
@@ -355,6 +415,31 @@ private slots:
     {
         press(5);
         verifyLayout(console->helpWindow());
+    }
+
+    // The dialogs the windows above open.
+    void dialogs()
+    {
+        {
+            const ScopedImportTimings waiting({60000, 0});
+            fProgressBar progress(
+                nullptr, settings(), station->file("none.ini"),
+                [](qint16, qint16) { return VideoTest::Fits; }, nullptr);
+            progress.show();
+            verifyLayout(&progress);
+        }
+        FaceGuideDialog face(settings().Face, settings().Quality);
+        face.show();
+        verifyLayout(&face);
+        PrintSheetDialog sheets(settings().chosenDataFields());
+        sheets.show();
+        verifyLayout(&sheets);
+        reports::fShow exporting;
+        exporting.show();
+        verifyLayout(&exporting);
+        reports::ReportViewer viewer;
+        viewer.show();
+        verifyLayout(&viewer);
     }
 };
 
