@@ -15,6 +15,7 @@ name, a value stored in a file) is wrapped in KV_DATA("…").
 """
 
 import html
+import json
 import re
 import subprocess
 import sys
@@ -340,13 +341,29 @@ def write_ts(texts, known):
     TS_FILE.write_text("\n".join(lines), encoding="utf-8")
 
 
+def template_texts():
+    """The texts the report templates print: translated as they are read."""
+    found = []
+    for path in sorted((ROOT / "assets").glob("Report*.json")):
+        root = json.loads(path.read_text(encoding="utf-8"))
+        found += [
+            root.get("title", ""),
+            root.get("pageHeader", {}).get("text", ""),
+            root.get("pageHeader", {}).get("printTime", ""),
+            root.get("pageFooter", {}).get("text", ""),
+            root.get("reportHeader", {}).get("heading", ""),
+        ]
+        found += [c.get("title", "") for c in root.get("grid", {}).get("columns", [])]
+    return [t for t in found if HAN.search(t)]
+
+
 def all_marked():
     seen, order = set(), []
-    for path in sources():
-        for t in marked_texts(path.read_text(encoding="utf-8")):
-            if t not in seen:
-                seen.add(t)
-                order.append(t)
+    texts = [t for path in sources() for t in marked_texts(path.read_text(encoding="utf-8"))]
+    for t in texts + template_texts():
+        if t not in seen:
+            seen.add(t)
+            order.append(t)
     return order
 
 

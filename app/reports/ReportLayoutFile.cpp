@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -155,6 +156,14 @@ ReportLayout loadReportLayout(const QString& path)
                                   r.text(o, QStringLiteral("title")),
                                   r.number(o, QStringLiteral("widthCm"))});
     }
+    // The templates' own texts print in the operator's language; a text
+    // edited into a template prints as written.
+    const auto shown = [](QString& text) { text = kvTr(text.toUtf8().constData()); };
+    for (QString* text : {&layout.title, &layout.headerText, &layout.printTimeFormat,
+                          &layout.footerFormat, &layout.heading})
+        shown(*text);
+    for (ReportColumn& column : layout.columns)
+        shown(column.title);
     return layout;
 }
 

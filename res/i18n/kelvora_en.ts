@@ -2255,5 +2255,69 @@
         <source>颜色：</source>
         <translation>Color:</translation>
     </message>
+    <message>
+        <source>你的标题</source>
+        <translation>Your Title</translation>
+    </message>
+    <message>
+        <source>Tarnivel系统V1.0</source>
+        <translation>Tarnivel System V1.0</translation>
+    </message>
+    <message>
+        <source>'报表打印时间：'yyyy'年'MM'月'dd'日' HH:mm:ss</source>
+        <translation>'Printed: 'yyyy-MM-dd HH:mm:ss</translation>
+    </message>
+    <message>
+        <source>第%1页 -- 共%2页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>已 采 集 记 录 统 计 报 表</source>
+        <translation>CAPTURED RECORDS REPORT</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>索引字段</source>
+        <translation>Index Field</translation>
+    </message>
+    <message>
+        <source>主题字段</source>
+        <translation>Subject Field</translation>
+    </message>
+    <message>
+        <source>参考字段</source>
+        <translation>Reference Field</translation>
+    </message>
+    <message>
+        <source>采 集 顺 序 预 报 报 表</source>
+        <translation>CAPTURE ORDER FORECAST REPORT</translation>
+    </message>
+    <message>
+        <source>采 集 历 史 记 录 报 表</source>
+        <translation>CAPTURE HISTORY REPORT</translation>
+    </message>
+    <message>
+        <source>储存形式</source>
+        <translation>Stored As</translation>
+    </message>
+    <message>
+        <source>储存文件路径或储存数据库连接字符串</source>
+        <translation>File Path or Database Connection String</translation>
+    </message>
+    <message>
+        <source>储存文件名或储存数据库表、字段及索引字段记录</source>
+        <translation>File Name, or Database Table, Field and Index Record</translation>
+    </message>
+    <message>
+        <source>储存时间</source>
+        <translation>Stored At</translation>
+    </message>
+    <message>
+        <source>未 采 集 记 录 统 计 报 表</source>
+        <translation>RECORDS NOT CAPTURED REPORT</translation>
+    </message>
 </context>
 </TS>

@@ -691,11 +691,11 @@ private slots:
         QTest::addRow("\"..\" as a level")
             << ".."
             << "x"
-            << "jpg" << QList<int>{2} << kDatabaseExportFailed + failedLine(0, "..x.jpg");
+            << "jpg" << QList<int>{2} << QString(kDatabaseExportFailed) + failedLine(0, "..x.jpg");
         QTest::addRow("\"..\" as the whole name")
             << ""
             << ""
-            << "." << QList<int>{} << kDatabaseExportFailed + failedLine(0, "..");
+            << "." << QList<int>{} << QString(kDatabaseExportFailed) + failedLine(0, "..");
     }
     void refusesUnsafeRosterValues()
     {

@@ -400,31 +400,31 @@ private slots:
         QTest::addColumn<QString>("message");
         const int fits = int(VideoTest::Fits);
         QTest::newRow("mode missing")
-            << QByteArray("ButtonsStat1=F") << QByteArray() << fits << kProfileKeyMissing;
+            << QByteArray("ButtonsStat1=F") << QByteArray() << fits << QString(kProfileKeyMissing);
         QTest::newRow("gap 11") << QByteArray("ProofreadFrameGap= 3")
                                 << QByteArray("ProofreadFrameGap= 11") << fits
-                                << kProfileValueWrong;
+                                << QString(kProfileValueWrong);
         QTest::newRow("stamp below the frame")
             << QByteArray("PhotoTextTop= 20") << QByteArray("PhotoTextTop= 414") << fits
-            << kProfileValueWrong;
+            << QString(kProfileValueWrong);
         QTest::newRow("preview 999")
             << QByteArray("OptionEzToPicTime= 2500") << QByteArray("OptionEzToPicTime= 999") << fits
-            << kProfileValueWrong;
+            << QString(kProfileValueWrong);
         QTest::newRow("small letter")
             << QByteArray("PhotoTextFontBold=T") << QByteArray("PhotoTextFontBold=t") << fits
-            << kProfileValueWrong;
+            << QString(kProfileValueWrong);
         QTest::newRow("format") << QByteArray("PhotoSaveFile1=GIF  图形交换格式(*.gif)")
                                 << QByteArray("PhotoSaveFile1=GIF 图形交换格式(*.gif)") << fits
-                                << kProfileValueWrong;
+                                << QString(kProfileValueWrong);
         QTest::newRow("no storage mode")
             << QByteArray("PhotoSaveFlag=F") << QByteArray("PhotoSaveFlag=") << fits
-            << kProfileValueWrong;
-        QTest::newRow("table cols missing")
-            << QByteArray("rDataBaseTableCols=") << QByteArray() << fits << kProfileKeyMissing;
+            << QString(kProfileValueWrong);
+        QTest::newRow("table cols missing") << QByteArray("rDataBaseTableCols=") << QByteArray()
+                                            << fits << QString(kProfileKeyMissing);
         QTest::newRow("last key missing")
-            << QByteArray("OptionClear=F") << QByteArray() << fits << kProfileKeyMissing;
+            << QByteArray("OptionClear=F") << QByteArray() << fits << QString(kProfileKeyMissing);
         QTest::newRow("no camera") << QByteArray("OptionClear=F") << QByteArray("OptionClear=F")
-                                   << int(VideoTest::NoDevice) << kProfileNoVideoDevice;
+                                   << int(VideoTest::NoDevice) << QString(kProfileNoVideoDevice);
         QTest::newRow("too wide") << QByteArray("OptionClear=F") << QByteArray("OptionClear=F")
                                   << int(VideoTest::WidthTooLarge) << profileVideoWidthMessage(640);
         QTest::newRow("too high") << QByteArray("OptionClear=F") << QByteArray("OptionClear=F")
@@ -443,12 +443,12 @@ private slots:
             << QByteArray("rDataBaseTableCols=")
             << QByteArray("rDataBaseTableName=people\r\nrDataBaseConnStr=DRIVER={SQLite3};"
                           "Database=/nowhere/x.db\r\nrDataBaseConnFlag=O\r\nrDataBaseTableCols=")
-            << fits << kProfileRosterUnreachable;
+            << fits << QString(kProfileRosterUnreachable);
         QTest::newRow("bad kind code")
             << QByteArray("rDataBaseTableCols=")
             << QByteArray("rDataBaseTableName=people\r\nrDataBaseConnStr=DSN=x\r\n"
                           "rDataBaseConnFlag=X\r\nrDataBaseTableCols=")
-            << fits << kProfileValueWrong;
+            << fits << QString(kProfileValueWrong);
     }
 
     void importRefusesAndChangesNothing()
@@ -958,7 +958,7 @@ private slots:
         else if (host.video == VideoTest::HeightTooLarge)
             refusals << profileVideoHeightMessage(240);
         else if (host.video == VideoTest::NoDevice)
-            refusals << kProfileNoVideoDevice;
+            refusals << QString(kProfileNoVideoDevice);
         if (host.video != VideoTest::Fits) {
             expected.CapWidth = factory.CapWidth;
             expected.CapHeight = factory.CapHeight;
@@ -969,17 +969,17 @@ private slots:
         };
         if (roster == "removed") {
             QVERIFY(QFile::remove(m_station->file("data/DemoRoster.db")));
-            refusals << kProfileRosterUnreachable;
+            refusals << QString(kProfileRosterUnreachable);
         } else if (roster == "field dropped") {
             change(QStringLiteral("ALTER TABLE 学生名单 DROP COLUMN 姓名"));
-            refusals << kProfileFieldsMismatch;
+            refusals << QString(kProfileFieldsMismatch);
         } else if (roster == "index empty") {
             change(QStringLiteral("UPDATE 学生名单 SET 学号 = '' WHERE 学号 = '20240102'"));
             refusals << profileIndexEmptyMessage(QStringLiteral("学生名单"),
                                                  QStringLiteral("学号"));
         } else if (roster == "photo column dropped") {
             change(QStringLiteral("ALTER TABLE 学生名单 DROP COLUMN 扩展名"));
-            refusals << kProfilePhotoFieldsMismatch;
+            refusals << QString(kProfilePhotoFieldsMismatch);
         }
         if (!roster.isEmpty()) {
             // As a station that never bound one, taking photos as files.

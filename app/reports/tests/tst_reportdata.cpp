@@ -4,6 +4,7 @@
 // step fails.
 
 #include "base/Environment.h"
+#include "base/Texts.h"
 #include "datasource/OwnDatabases.h"
 #include "datasource/RunSql.h"
 #include "datasource/tests/TestSources.h"
@@ -275,6 +276,32 @@ private slots:
         QCOMPARE(m_fake->texts(), QStringList{kReportLoadFailed});
         QCOMPARE(m_fake->boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(m_fake->boxes[0].title, QStringLiteral("错误信息"));
+    }
+
+    // In English the templates print English; a text edited into a template
+    // prints as written.
+    void templatesInEnglish()
+    {
+        const ScopedUiLanguage english(UiLanguage::English);
+        const QString path = templatePath(ReportKind::History);
+        const ReportLayout l = loadReportLayout(path);
+        QCOMPARE(l.heading, QStringLiteral("CAPTURE HISTORY REPORT"));
+        QCOMPARE(l.headerText, QStringLiteral("Tarnivel System V1.0"));
+        QCOMPARE(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)).toString(l.printTimeFormat),
+                 QStringLiteral("Printed: 2026-03-04 05:06:07"));
+        QCOMPARE(l.footerFormat.arg(2).arg(7), QStringLiteral("Page 2 of 7"));
+        QCOMPARE(l.columns.front().title, QStringLiteral("Stored As"));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray json = file.readAll();
+        file.close();
+        json.replace("采 集 历 史 记 录 报 表", "本校拍照记录");
+        const QString edited = m_station->file(QStringLiteral("edited.json"));
+        QFile out(edited);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(json) == json.size());
+        out.close();
+        QCOMPARE(loadReportLayout(edited).heading, QStringLiteral("本校拍照记录"));
     }
 
     void historyListsTheCaptureLog()

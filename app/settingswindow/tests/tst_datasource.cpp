@@ -347,7 +347,7 @@ private slots:
 
         const QStringList twoLabels{"学号", "姓名"};
         QTest::addRow("no index field") << QStringList{"", "姓名"} << twoLabels << false << false
-                                        << kChooseIndexField << -1 << 0 << QStringList{};
+                                        << QString(kChooseIndexField) << -1 << 0 << QStringList{};
         QTest::addRow("index label of seven")
             << QStringList{"学号", "姓名"} << QStringList{"一二三四五六七", "姓名"} << false
             << false << lengthMessage(QStringLiteral("索引字段显示标签")) << 0 << 0
@@ -355,29 +355,31 @@ private slots:
         QTest::addRow("empty subject label")
             << QStringList{"学号", "姓名"} << QStringList{"学号", ""} << false << false
             << QStringLiteral("请键入“主题字段显示标签”。") << 1 << 0 << QStringList{};
-        QTest::addRow("no subject field") << QStringList{"学号", ""} << twoLabels << false << false
-                                          << kChooseSubjectField << -1 << 0 << QStringList{};
+        QTest::addRow("no subject field")
+            << QStringList{"学号", ""} << twoLabels << false << false
+            << QString(kChooseSubjectField) << -1 << 0 << QStringList{};
         QTest::addRow("checked reference without field")
             << QStringList{"学号", "姓名", "", "班级"} << QStringList{"学号", "姓名", "", "班"}
-            << true << true << kChooseReferenceField << -1 << 0 << QStringList{};
+            << true << true << QString(kChooseReferenceField) << -1 << 0 << QStringList{};
         QTest::addRow("second reference label too long")
             << QStringList{"学号", "姓名", "", "班级"} << QStringList{"学号", "姓名", "", "abcdefg"}
             << false << true << lengthMessage(QStringLiteral("参考字段显示标签")) << 3 << 0
             << QStringList{};
         QTest::addRow("index again as checked reference")
             << QStringList{"学号", "姓名", "学号"} << QStringList{"学号", "姓名", "号"} << true
-            << false << kDuplicateFieldChoice << -1 << 2 << QStringList{};
+            << false << QString(kDuplicateFieldChoice) << -1 << 2 << QStringList{};
         QTest::addRow("index again as unchecked reference")
             << QStringList{"学号", "姓名", "学号", "班级"} << QStringList{"学号", "姓名", "", "班"}
-            << false << true << kFieldsDone << -1 << 1
+            << false << true << QString(kFieldsDone) << -1 << 1
             << QStringList{"学号=学号", "姓名=姓名", "班级=班"};
         QTest::addRow("six Chinese characters, both references")
             << QStringList{"学号", "姓名", "班级", "重号"}
-            << QStringList{"一二三四五六", " 姓名 ", "班", "重"} << true << true << kFieldsDone
-            << -1 << 0 << QStringList{"学号=一二三四五六", "姓名=姓名", "班级=班", "重号=重"};
+            << QStringList{"一二三四五六", " 姓名 ", "班", "重"} << true << true
+            << QString(kFieldsDone) << -1 << 0
+            << QStringList{"学号=一二三四五六", "姓名=姓名", "班级=班", "重号=重"};
         QTest::addRow("no references")
-            << QStringList{"学号", "姓名"} << twoLabels << false << false << kFieldsDone << -1 << 3
-            << QStringList{"学号=学号", "姓名=姓名"};
+            << QStringList{"学号", "姓名"} << twoLabels << false << false << QString(kFieldsDone)
+            << -1 << 3 << QStringList{"学号=学号", "姓名=姓名"};
         QTest::addRow("duplicate index values")
             << QStringList{"重号", "姓名"} << twoLabels << false << false
             << duplicateIndexMessage(kRosterTable, QStringLiteral("重号")) << -1 << 3

@@ -152,8 +152,8 @@ private slots:
     {
         QTest::addColumn<int>("lastKey");
         QTest::addColumn<QString>("message");
-        QTest::addRow("250") << 0 << kRulesDone;
-        QTest::addRow("251") << 1 << kRulesTooLong;
+        QTest::addRow("250") << 0 << QString(kRulesDone);
+        QTest::addRow("251") << 1 << QString(kRulesTooLong);
     }
     void longestKeys()
     {
@@ -203,10 +203,10 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::addRow("no folder") << "folder storage" << kNoExportFolder;
-        QTest::addRow("rules not confirmed") << "rules storage" << kRulesNotConfirmed;
-        QTest::addRow("storage not completed") << "storage" << kStorageNotDone;
-        QTest::addRow("main name not confirmed") << "database" << kMainNameNotConfirmed;
+        QTest::addRow("no folder") << "folder storage" << QString(kNoExportFolder);
+        QTest::addRow("rules not confirmed") << "rules storage" << QString(kRulesNotConfirmed);
+        QTest::addRow("storage not completed") << "storage" << QString(kStorageNotDone);
+        QTest::addRow("main name not confirmed") << "database" << QString(kMainNameNotConfirmed);
     }
     void exportRefused()
     {

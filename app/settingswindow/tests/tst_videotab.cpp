@@ -438,14 +438,14 @@ private slots:
         QTest::addRow("all wrong: the width first") << QStringList{"0", "0", "0"} << "F" << QSize()
                                                     << "捕捉对校框宽度最小值为10。" << before << 4;
         QTest::addRow("stamp left 300, width 295")
-            << QStringList{"295", "413", "3"} << "T" << QSize(300, 0) << kFrameNarrowerThanStamp
-            << before << 4;
+            << QStringList{"295", "413", "3"} << "T" << QSize(300, 0)
+            << QString(kFrameNarrowerThanStamp) << before << 4;
         QTest::addRow("stamp top 420, height 413")
-            << QStringList{"295", "413", "3"} << "T" << QSize(0, 420) << kFrameLowerThanStamp
-            << before << 4;
+            << QStringList{"295", "413", "3"} << "T" << QSize(0, 420)
+            << QString(kFrameLowerThanStamp) << before << 4;
         QTest::addRow("both margins too large: the left first")
-            << QStringList{"295", "413", "3"} << "T" << QSize(300, 420) << kFrameNarrowerThanStamp
-            << before << 4;
+            << QStringList{"295", "413", "3"} << "T" << QSize(300, 420)
+            << QString(kFrameNarrowerThanStamp) << before << 4;
         QTest::addRow("margins equal to the frame")
             << QStringList{"300", "420", "5"} << "T" << QSize(300, 420) << done << QSize(300, 420)
             << 5;
