@@ -4,6 +4,7 @@
 #include "base/Environment.h"
 #include "base/SecretStore.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "console/KeychainStore.h"
 #include "dashboard/DaySource.h"
 #include "dashboard/HttpServer.h"
@@ -96,6 +97,7 @@ int main(int argc, char* argv[])
     if (parser.isSet(folderOption))
         qputenv("KELVORA_HOME", parser.value(folderOption).toLocal8Bit());
     StationFolder::locate();
+    installUiLanguage(startLanguage());
     // A roster password the last session left out is in the desktop's store.
     KeychainStore keychain;
     setStandingSecretStore(&keychain);

@@ -6,6 +6,7 @@
 
 #include "base/SecretStore.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "dashboard/DayPage.h"
 #include "dashboard/DaySource.h"
 #include "dashboard/PictureDay.h"
@@ -235,6 +236,12 @@ private slots:
         QVERIFY(!page.contains(QStringLiteral("<td>S4</td>")));
         // The class's photos, by index value only.
         QCOMPARE(page.count(QStringLiteral("src=\"photo?id=")), 2);
+
+        // In English, the page is English around the roster's values.
+        const ScopedUiLanguage english(UiLanguage::English);
+        page = pageText(site, QStringLiteral("2班"));
+        QVERIFY(page.contains(QStringLiteral("<html lang=\"en\">")));
+        QVERIFY2(page.contains(QStringLiteral("Captured 3 / 6")), qPrintable(page.left(3000)));
     }
 
     void accessRule_data()
