@@ -23,6 +23,8 @@ bool answeredOnTheConsole(int argc, char* argv[])
                 "  KELVORA_HOME        the station folder (default: the program's folder when\n"
                 "                      writable and not installed, else ~/.local/share/kelvora)\n"
                 "  KELVORA_CAMERA      synthetic | none | auto | device:/dev/videoN | file:PATH\n"
+                "  KELVORA_LANG        zh_CN | en: the interface language (default: the choice\n"
+                "                      on the about tab, else the system's language)\n"
                 "  KELVORA_CONFIG_KEY  the key of the enciphered configuration\n");
             return true;
         }
