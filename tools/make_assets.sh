@@ -77,5 +77,7 @@ label Label_2_F.png '#e6e6e6'
 # Narrower than the about tab's licence page, so that it needs no sideways scrolling.
 convert -size 540x80 gradient:'#3a6ea5'-'#6f9cc9' -font "$FONT" -pointsize 26 -fill white \
   -gravity west -annotate +20+0 'Tarnivel系统 软件许可协议' ProReadmeTop.png
+convert -size 540x80 gradient:'#3a6ea5'-'#6f9cc9' -font "$FONT" -pointsize 22 -fill white \
+  -gravity west -annotate +20+0 'Tarnivel System Software License Agreement' ProReadmeTop.en.png
 # A plain page: a pattern behind the text makes it hard to read.
 convert -size 64x64 xc:'#fbfbf7' ProReadmeBG.png

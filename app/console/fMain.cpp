@@ -1,9 +1,9 @@
 #include "console/fMain.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "capture/Hooks.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
@@ -101,6 +101,11 @@ fMain::~fMain()
     delete m_help.data();
 }
 
+QString fMain::helpFile()
+{
+    return pageInUiLanguage(StationFolder::file(QStringLiteral("res/help/index.html")));
+}
+
 QWidget* fMain::helpWindow() const
 {
     return m_help.data();
@@ -131,9 +136,8 @@ void fMain::load()
     m_options[1]->setText(kvTr("直接命名采集"));
     selectModeOption(0);
 
-    const QString captions[7] = {kvTr("视频源设置"), kvTr("数据源设置"),
-                                 kvTr("照片管理"),   kvTr("数据报表"),
-                                 kvTr("捕捉拍照"),   kvTr("查看帮助"),
+    const QString captions[7] = {kvTr("视频源设置"), kvTr("数据源设置"), kvTr("照片管理"),
+                                 kvTr("数据报表"),   kvTr("捕捉拍照"),   kvTr("查看帮助"),
                                  kvTr("关于本系统")};
     for (int i = 0; i < 7; ++i) {
         m_buttons[static_cast<size_t>(i)]->setText(captions[i]);
@@ -146,7 +150,6 @@ void fMain::load()
     m_snapping = new cSnapwell(this);
     m_snapping->AddWindow(this, nullptr);
 
-    m_helpFile = StationFolder::file(QStringLiteral("res/help/index.html"));
     UnpackWorkingFiles();
     LoadSystemConfig(settings());
 
@@ -251,7 +254,7 @@ void fMain::openHelp()
         m_help->setOpenExternalLinks(false);
         m_help->resize(760, 560);
     }
-    m_help->setSource(QUrl::fromLocalFile(m_helpFile));
+    m_help->setSource(QUrl::fromLocalFile(helpFile()));
     m_help->show();
     m_help->raise();
     m_help->activateWindow();

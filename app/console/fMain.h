@@ -40,7 +40,8 @@ public:
     fChildCatch* captureWindow() const { return m_capture; }
     fChildWindows* settingsWindow() const { return m_settings; }
     QWidget* helpWindow() const;
-    QString helpFile() const { return m_helpFile; }
+    // The help's first page, in the language texts are shown in.
+    static QString helpFile();
     // The window-snapping object the child windows register with.
     cSnapwell* snapping() const { return m_snapping; }
 
@@ -81,7 +82,6 @@ private:
     QPointer<fChildCatch> m_capture;
     QPointer<fChildWindows> m_settings;
     QPointer<QTextBrowser> m_help;
-    QString m_helpFile;
     cSnapwell* m_snapping = nullptr;
     std::unique_ptr<MouseHook> m_mouseHook;
 };

@@ -1,7 +1,6 @@
 #include "settingswindow/DataSourceTab.h"
 
 #include "base/Failure.h"
-#include "base/StationFolder.h"
 #include "base/Texts.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/Database.h"
@@ -14,6 +13,7 @@
 #include "ui/FormControls.h"
 #include "ui/ModeOption.h"
 #include "ui/OperatorDialogs.h"
+#include "ui/WorkingFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -96,11 +96,6 @@ QTextBrowser* pageBrowser(QWidget* parent, const char* name, const QRect& where)
     b->setFocusPolicy(Qt::NoFocus);
     b->setOpenLinks(false);
     return b;
-}
-
-QString workingPage(const char* name)
-{
-    return StationFolder::tmp() + QLatin1Char('/') + QLatin1String(name);
 }
 
 } // namespace
@@ -627,10 +622,10 @@ void DataSourceTab::SetDataSourceTabEnabled(bool enabled)
         pair[0]->setVisible(enabled);
         pair[1]->setVisible(!enabled);
     }
-    m_connPage->setSource(QUrl::fromLocalFile(workingPage(
-        m_connPage->isEnabledTo(m_connGroup) ? "ReadLabel1TTmp.html" : "ReadLabel1FTmp.html")));
-    m_fieldPage->setSource(QUrl::fromLocalFile(workingPage(
-        m_fieldPage->isEnabledTo(m_fieldGroup) ? "ReadLabel2TTmp.html" : "ReadLabel2FTmp.html")));
+    m_connPage->setSource(QUrl::fromLocalFile(workingPage(QLatin1String(
+        m_connPage->isEnabledTo(m_connGroup) ? "ReadLabel1TTmp.html" : "ReadLabel1FTmp.html"))));
+    m_fieldPage->setSource(QUrl::fromLocalFile(workingPage(QLatin1String(
+        m_fieldPage->isEnabledTo(m_fieldGroup) ? "ReadLabel2TTmp.html" : "ReadLabel2FTmp.html"))));
 }
 
 } // namespace kelvora

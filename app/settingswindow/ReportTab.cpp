@@ -1,11 +1,11 @@
 #include "settingswindow/ReportTab.h"
 
 #include "base/Texts.h"
-#include "base/StationFolder.h"
 #include "reports/kit/ReportViewer.h"
 #include "reports/kit/fShow.h"
 #include "settings/AppSettings.h"
 #include "ui/FormControls.h"
+#include "ui/WorkingFiles.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -23,13 +23,12 @@ using reports::ReportKind;
 
 ReportTab::ReportTab(QWidget* parent) : QWidget(parent), m_data(settings())
 {
-    auto* kinds = named(new QGroupBox(kvTr("报表类型栏"), this), "reportKindGroup",
-                        QRect(0, 0, 236, 430));
+    auto* kinds =
+        named(new QGroupBox(kvTr("报表类型栏"), this), "reportKindGroup", QRect(0, 0, 236, 430));
     auto* choose = named(new QGroupBox(kvTr("选择报表类型"), kinds), "chooseReportGroup",
                          QRect(8, 20, 220, 150));
-    const QString captions[] = {
-        kvTr("采集历史记录报表"), kvTr("采集顺序预报报表"),
-        kvTr("已采集记录统计报表"), kvTr("未采集记录统计报表")};
+    const QString captions[] = {kvTr("采集历史记录报表"), kvTr("采集顺序预报报表"),
+                                kvTr("已采集记录统计报表"), kvTr("未采集记录统计报表")};
     const int tops[] = {22, 72, 96, 120};
     for (int i = 0; i < 4; ++i) {
         auto* option = new QRadioButton(captions[i], choose);
@@ -54,11 +53,10 @@ ReportTab::ReportTab(QWidget* parent) : QWidget(parent), m_data(settings())
     caption(kvTr("当前报表记录(单位：条)"), counted, 10, 30, 140);
     m_count = displayBox(counted, "reportCount", QRect(150, 30, 76, 22));
 
-    auto* shown = named(new QGroupBox(kvTr("报表栏"), this), "reportGroup",
-                        QRect(242, 0, 712, 508));
-    const QString commands[] = {kvTr("报表打印"), kvTr("报表打印预览"),
-                                kvTr("报表导出"), kvTr("查找记录"),
-                                kvTr("刷新记录")};
+    auto* shown =
+        named(new QGroupBox(kvTr("报表栏"), this), "reportGroup", QRect(242, 0, 712, 508));
+    const QString commands[] = {kvTr("报表打印"), kvTr("报表打印预览"), kvTr("报表导出"),
+                                kvTr("查找记录"), kvTr("刷新记录")};
     for (int i = 0; i < 5; ++i) {
         const QByteArray name = QByteArrayLiteral("dcButton6_") + QByteArray::number(i);
         QPushButton* b =
@@ -81,8 +79,7 @@ void ReportTab::ShowReportTab()
     m_shown = ReportKind::History;
     showOptions();
     SelectReport(ReportKind::History);
-    m_explanation->setSource(
-        QUrl::fromLocalFile(StationFolder::tmp() + QStringLiteral("/ReadReport.html")));
+    m_explanation->setSource(QUrl::fromLocalFile(workingPage(QStringLiteral("ReadReport.html"))));
 }
 
 void ReportTab::SetRosterReportsEnabled(bool enabled)

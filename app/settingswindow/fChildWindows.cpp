@@ -1,7 +1,6 @@
 #include "settingswindow/fChildWindows.h"
 
 #include "base/Failure.h"
-#include "base/StationFolder.h"
 #include "base/Texts.h"
 #include "profiles/ProfileExport.h"
 #include "profiles/ProfileImport.h"
@@ -14,6 +13,7 @@
 #include "ui/ChildPlacement.h"
 #include "ui/FormControls.h"
 #include "ui/OperatorDialogs.h"
+#include "ui/WorkingFiles.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -233,8 +233,7 @@ VideoTest fChildWindows::TestVideoForProg(qint16 width, qint16 height)
 
 void fChildWindows::ShowAboutPage()
 {
-    m_licence->setSource(
-        QUrl::fromLocalFile(StationFolder::tmp() + QStringLiteral("/Protocol.html")));
+    m_licence->setSource(QUrl::fromLocalFile(workingPage(QStringLiteral("Protocol.html"))));
 }
 
 void fChildWindows::setCaptureModeSwitch(std::function<void(bool)> modeSwitch)

@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "base/FileWriting.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,14 @@ constexpr WorkingFile kWorkingFiles[] = {
     {"WAV", 138, "NextSoundTmp.wav"},
     {"WAV", 139, "LastSoundTmp.wav"},
     {"WAV", 140, "PrevSoundTmp.wav"},
+    // The pages in English, beside the Chinese ones.
+    {"HTML", 141, "ReadLabel1TTmp.en.html"},
+    {"HTML", 142, "ReadLabel1FTmp.en.html"},
+    {"HTML", 143, "ReadLabel2TTmp.en.html"},
+    {"HTML", 144, "ReadLabel2FTmp.en.html"},
+    {"HTML", 145, "Protocol.en.html"},
+    {"HTML", 146, "ReadReport.en.html"},
+    {"PNG", 147, "ProReadmeTop.en.png"},
 };
 
 } // namespace
@@ -62,6 +71,19 @@ constexpr WorkingFile kWorkingFiles[] = {
 std::span<const WorkingFile> workingFiles()
 {
     return kWorkingFiles;
+}
+
+QString pageInUiLanguage(const QString& path)
+{
+    if (uiLanguage() != UiLanguage::English)
+        return path;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return path.left(dot) + QStringLiteral(".en") + path.mid(dot);
+}
+
+QString workingPage(const QString& name)
+{
+    return pageInUiLanguage(StationFolder::tmp() + QLatin1Char('/') + name);
 }
 
 bool FolderExists(const QString& path)

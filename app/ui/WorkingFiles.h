@@ -17,6 +17,14 @@ struct WorkingFile
 // The items written into tmp at start-up, in table order.
 std::span<const WorkingFile> workingFiles();
 
+// The page `path` names ("name.html", in Chinese) in the language texts are
+// shown in: its English page is "name.en.html" beside it.
+QString pageInUiLanguage(const QString& path);
+
+// The explanation page `name` among the working files, in the language texts
+// are shown in.
+QString workingPage(const QString& name);
+
 // True when the path names an existing folder (false for a file or nothing).
 bool FolderExists(const QString& path);
 

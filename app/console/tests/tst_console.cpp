@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "capture/VideoCaptureControl.h"
 #include "capture/fChildCatch.h"
 #include "console/KeychainStore.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -253,12 +255,47 @@ private slots:
         QCOMPARE(console->size(), QSize(1000, 130));
     }
 
+    void helpShowsTheStationPages_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Chinese") << UiLanguage::Chinese << "res/help/index.html"
+                                 << "Tarnivel系统帮助";
+        QTest::newRow("English") << UiLanguage::English << "res/help/index.en.html"
+                                 << "Tarnivel System Help";
+    }
     void helpShowsTheStationPages()
     {
+        QFETCH(UiLanguage, language);
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        const ScopedUiLanguage shown(language);
         press(5);
-        QVERIFY(console->helpWindow()->isVisible());
-        QCOMPARE(console->helpFile(), station->file("res/help/index.html"));
-        QVERIFY(QFileInfo(console->helpFile()).isFile());
+        auto* help = qobject_cast<QTextBrowser*>(console->helpWindow());
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->source(), QUrl::fromLocalFile(station->file(page)));
+        QCOMPARE(help->documentTitle(), title);
+        QCOMPARE(help->windowTitle(), title);
+    }
+
+    // Every help page comes in English too, and the English pages link only
+    // to English pages the station has.
+    void englishHelpIsComplete()
+    {
+        const QDir help(station->file("res/help"));
+        const QStringList english = help.entryList({"*.en.html"}, QDir::Files);
+        QVERIFY(english.contains("index.en.html"));
+        for (const QString& page : help.entryList({"*.html"}, QDir::Files))
+            if (!english.contains(page))
+                QVERIFY2(english.contains(page.chopped(5) + ".en.html"), qPrintable(page));
+        static const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
+        for (const QString& page : english) {
+            const QString text = QString::fromUtf8(fileBytes(help.filePath(page)));
+            QVERIFY2(text.contains(QLatin1String("lang=\"en\"")), qPrintable(page));
+            for (const auto& m : link.globalMatch(text))
+                QVERIFY2(english.contains(m.captured(1)), qPrintable(page + " → " + m.captured(1)));
+        }
     }
 
     void shutdownEmptiesTmp()

@@ -5,6 +5,7 @@
 #include "SettingsWindowFixture.h"
 
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "datasource/BinaryFile.h"
 #include "datasource/ConnectionString.h"
 #include "profiles/ProfileExport.h"
@@ -134,6 +135,70 @@ private slots:
         QVERIFY(f->list("reference1FieldList")->isEnabled());
         QVERIFY(!f->list("reference2FieldList")->isEnabled());
         QVERIFY(f->find<QWidget>("fieldConfirmButton")->isEnabled());
+    }
+
+    // Each explanation page in the language texts are shown in, the grey
+    // ones of a greyed data-source tab included.
+    void explanationPagesInEachLanguage_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::addColumn<bool>("greyed");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("browser");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        const UiLanguage zh = UiLanguage::Chinese, en = UiLanguage::English;
+        QTest::newRow("connection zh") << zh << false << 2 << "connPage"
+                                       << "ReadLabel1TTmp.html"
+                                       << "数据库连接说明";
+        QTest::newRow("connection en") << en << false << 2 << "connPage"
+                                       << "ReadLabel1TTmp.en.html"
+                                       << "Database Connection Guide";
+        QTest::newRow("connection greyed en") << en << true << 3 << "connPage"
+                                              << "ReadLabel1FTmp.en.html"
+                                              << "Database Connection Guide";
+        QTest::newRow("fields zh") << zh << false << 2 << "fieldPage"
+                                   << "ReadLabel2TTmp.html"
+                                   << "数据字段设置说明";
+        QTest::newRow("fields en") << en << false << 2 << "fieldPage"
+                                   << "ReadLabel2TTmp.en.html"
+                                   << "Data Fields Guide";
+        QTest::newRow("fields greyed en") << en << true << 3 << "fieldPage"
+                                          << "ReadLabel2FTmp.en.html"
+                                          << "Data Fields Guide";
+        QTest::newRow("reports zh") << zh << false << 4 << "reportExplanation"
+                                    << "ReadReport.html"
+                                    << "数据报表说明";
+        QTest::newRow("reports en") << en << false << 4 << "reportExplanation"
+                                    << "ReadReport.en.html"
+                                    << "Reports Guide";
+        QTest::newRow("licence zh") << zh << false << 5 << "licenceBrowser"
+                                    << "Protocol.html"
+                                    << "软件许可协议";
+        QTest::newRow("licence en") << en << false << 5 << "licenceBrowser"
+                                    << "Protocol.en.html"
+                                    << "Software License Agreement";
+    }
+    void explanationPagesInEachLanguage()
+    {
+        QFETCH(UiLanguage, language);
+        QFETCH(bool, greyed);
+        QFETCH(int, tab);
+        QFETCH(QString, browser);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        const ScopedUiLanguage shown(language);
+        // The window is built in the language it opens in.
+        f.reset();
+        f = std::make_unique<SettingsWindowFixture>();
+        if (greyed) {
+            settings().ButtonsStat[1] = false;
+            f->window->SetXPTabStar();
+        }
+        f->window->selectTab(tab);
+        auto* page = f->find<QTextBrowser>(qPrintable(browser));
+        QCOMPARE(page->source(), QUrl::fromLocalFile(f->station->file("tmp/" + file)));
+        QCOMPARE(page->documentTitle(), title);
     }
 
     // Tab leaves the strip for the tab's first control and the last control
