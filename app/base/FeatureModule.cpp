@@ -1,7 +1,7 @@
 #include "base/FeatureModule.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
+#include "base/Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>

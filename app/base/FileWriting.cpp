@@ -1,8 +1,8 @@
 #include "base/FileWriting.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/FailureCauses.h"
+#include "base/Texts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

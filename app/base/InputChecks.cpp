@@ -1,8 +1,8 @@
 #include "base/InputChecks.h"
 
-#include "base/Texts.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
+#include "base/Texts.h"
 
 namespace kelvora {
 

@@ -1,9 +1,9 @@
 #include "capture/CameraChoice.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/FileWriting.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "capture/CaptureDevice.h"
 
 #include <QDir>

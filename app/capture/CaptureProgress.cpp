@@ -1,8 +1,8 @@
 #include "capture/CaptureProgress.h"
 
-#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
+#include "base/Texts.h"
 #include "reports/ReportData.h"
 
 namespace kelvora {
@@ -26,14 +26,12 @@ QString countedRoster(const AppSettings& s)
 
 QString progressText(const ProgressFigures& figures, const QDateTime& now)
 {
-    QString text =
-        kvTr("本次 %1 张 · 每小时 %2 张").arg(figures.session).arg(figures.perHour);
+    QString text = kvTr("本次 %1 张 · 每小时 %2 张").arg(figures.session).arg(figures.perHour);
     if (figures.missing)
         text += kvTr(" · 尚缺 %1 人").arg(*figures.missing);
     if (figures.finishing) {
-        const QString format = figures.finishing->date() == now.date()
-                                   ? QStringLiteral("HH:mm")
-                                   : kvTr("M月d日 HH:mm");
+        const QString format = figures.finishing->date() == now.date() ? QStringLiteral("HH:mm")
+                                                                       : kvTr("M月d日 HH:mm");
         text += kvTr(" · 预计 %1 完成").arg(figures.finishing->toString(format));
     }
     return text;

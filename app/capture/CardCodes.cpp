@@ -1,8 +1,8 @@
 #include "capture/CardCodes.h"
 
-#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/FeatureModule.h"
+#include "base/Texts.h"
 #include "capture/CardCodeLibrary.h"
 #include "datasource/RecordSet.h"
 #include "datasource/RunSql.h"
@@ -105,8 +105,7 @@ QString lookupMessage(CodeLookup result, const QString& code)
     case CodeLookup::NotInRoster:
         return kvTr("名单中没有编号为“%1”的记录。").arg(shownCode(code));
     case CodeLookup::NotInResult:
-        return kvTr("编号为“%1”的记录不在当前数据中，请刷新或恢复后再试。")
-            .arg(shownCode(code));
+        return kvTr("编号为“%1”的记录不在当前数据中，请刷新或恢复后再试。").arg(shownCode(code));
     case CodeLookup::Found:
     case CodeLookup::Failed:
         break;

@@ -1,11 +1,11 @@
 #include "capture/fChildCatch.h"
 
-#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "capture/CaptureDevice.h"
 #include "capture/FaceGuide.h"
 #include "capture/FaceTracker.h"
@@ -51,7 +51,8 @@ const UiText kStatusOpen{KV_T("· 提示信息：视频为打开状态，可以�
 const UiText kStatusClosing{KV_T("· 提示信息：视频正在关闭请稍后......")};
 // The camera stopped answering while the video was on: it closes all the same.
 const UiText kStatusClosingLost{KV_T("· 提示信息：未检测到视频设备，视频正在关闭请稍后......")};
-const UiText kStatusClosedLost{KV_T("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。")};
+const UiText kStatusClosedLost{
+    KV_T("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。")};
 const UiText kOptionsFailed{KV_T("选项设置失败")};
 const UiText kCameraStopped{KV_T("视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。")};
 

@@ -22,8 +22,10 @@ public:
     virtual void refreshSettingsTabs() = 0; // the settings window's SetXPTabStar
 };
 
-inline const UiText kCloseCaptureFirst{KV_T("为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(捕捉拍照窗口)”。")};
-inline const UiText kCloseSettingsFirst{KV_T("为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(设置管理窗口)”。")};
+inline const UiText kCloseCaptureFirst{
+    KV_T("为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(捕捉拍照窗口)”。")};
+inline const UiText kCloseSettingsFirst{
+    KV_T("为保证本系统操作便捷、窗体美观，请先关闭“Tarnivel系统(设置管理窗口)”。")};
 inline const UiText kSecondInstance{KV_T("你正在试图打开本系统的副本，系统禁止本次操作。")};
 // The console's hint line while the last session comes back.
 inline const UiText kRestoringLastSession{KV_T("正在恢复上次退出时保存的设置，请稍候……")};

@@ -91,8 +91,8 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
     QString html;
     html.reserve(64 * 1024);
     html += kvTr("<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\">"
-                           "<meta name=\"viewport\" content=\"width=device-width\">"
-                           "<title>采集进度</title><style>");
+                 "<meta name=\"viewport\" content=\"width=device-width\">"
+                 "<title>采集进度</title><style>");
     html += QLatin1String(kStyle);
     html += QStringLiteral("</style></head><body data-refresh=\"%1\">").arg(view.refreshSeconds);
     html += kvTr("<main id=\"day\"><h1 class=\"noprint\">采集进度</h1>");
@@ -122,9 +122,8 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
     const QList<DayRecord> missing = day.records(group, false);
     html += QStringLiteral("<h2>") + esc(label) + QStringLiteral(" ") + esc(groupName(group)) +
             kvTr("：尚未采集 %1 人</h2>").arg(missing.size());
-    html +=
-        kvTr("<table id=\"missing\"><thead><tr><th>序号</th><th>编号</th><th>姓名</th>"
-                       "</tr></thead><tbody>");
+    html += kvTr("<table id=\"missing\"><thead><tr><th>序号</th><th>编号</th><th>姓名</th>"
+                 "</tr></thead><tbody>");
     for (qsizetype i = 0; i < missing.size(); ++i) {
         html += QStringLiteral("<tr><td>%1</td><td>").arg(i + 1) + esc(missing[i].index) +
                 QStringLiteral("</td><td>") + esc(missing[i].name) + QStringLiteral("</td></tr>");
@@ -133,7 +132,7 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
 
     const QList<DayRecord> taken = day.records(group, true);
     html += kvTr("<h2 class=\"noprint\">照片一览（%1 张）</h2><div class=\"sheet\" "
-                           "id=\"sheet\">")
+                 "id=\"sheet\">")
                 .arg(taken.size());
     for (const DayRecord& r : taken) {
         html += QStringLiteral("<figure><img loading=\"lazy\" alt=\"\" src=\"") +

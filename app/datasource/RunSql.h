@@ -12,8 +12,7 @@
 namespace kelvora {
 
 // Shown when RunSql gets a blank connection string.
-inline const QString kNoDataSourceMessage =
-    kvTr("未发现数据源名称并且未指定默认驱动程序。");
+inline const QString kNoDataSourceMessage = kvTr("未发现数据源名称并且未指定默认驱动程序。");
 
 // Runs one statement on a fresh connection. A statement whose first word
 // (the text up to its first blank, upper-cased) occurs in

@@ -1,11 +1,11 @@
 #include "export/PhotoExport.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "datasource/Database.h"
 #include "datasource/RunSql.h"
 #include "datasource/SafeSql.h"
@@ -474,9 +474,8 @@ void PhotoExport::report(const PhotoExportResult& result) const
         return;
     }
     const QString& failed = m_source == Source::Files ? kFileExportFailed : kDatabaseExportFailed;
-    showError(failed + kvTr("\r已导出照片 %1 张，未能导出：%2")
-                           .arg(result.exported)
-                           .arg(*result.failed));
+    showError(failed +
+              kvTr("\r已导出照片 %1 张，未能导出：%2").arg(result.exported).arg(*result.failed));
 }
 
 void exportPhotos(const AppSettings& s, const ExportRequest& request,

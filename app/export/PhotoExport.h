@@ -19,17 +19,21 @@ inline const UiText kNoExportFolder{KV_T("请选择导出文件夹路径。")};
 inline const UiText kRulesNotConfirmed{KV_T("照片分级导出规则还未设置完成。")};
 inline const UiText kStorageNotDone{KV_T("照片存放设置未完成，无法导出文件。")};
 inline const UiText kNoStoredPhotos{KV_T("储存文件夹中无符合条件的照片文件，请确认。")};
-inline const UiText kFilesTooShort{KV_T("系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于文"
+inline const UiText kFilesTooShort{KV_T(
+    "系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于文"
     "件主名总字符数），请检查后重新导出。")};
 inline const UiText kMainNameNotConfirmed{KV_T("由数据库导出照片文件主名还未设置完成。")};
 inline const UiText kNoDatabasePhotos{KV_T("数据库中无照片记录，请确认。")};
-inline const UiText kRecordsTooShort{KV_T("系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于照"
+inline const UiText kRecordsTooShort{KV_T(
+    "系统检测到储存文件夹中有文件不能适应照片分级导出规则（即照片分级导出规则关键字总字符数大于照"
     "片文件主名总字符数），请检查后重新导出。")};
 inline const UiText kFileExportFailed{KV_T("导出未成功，文件读取或写入错误。")};
-inline const UiText kDatabaseExportFailed{KV_T("导出未成功，数据库读取或写入错误异或文件写入错误。")};
+inline const UiText kDatabaseExportFailed{
+    KV_T("导出未成功，数据库读取或写入错误异或文件写入错误。")};
 inline const UiText kPhotoExportDone{KV_T("已成功导出照片文件。")};
 // The second line of kPhotoExportDone when photos were passed over.
-inline const UiText kOtherFormatsLeftOut{KV_T("储存文件夹中另有%1张其他格式的照片未导出（只导出扩展名为%2的文件）。")};
+inline const UiText kOtherFormatsLeftOut{
+    KV_T("储存文件夹中另有%1张其他格式的照片未导出（只导出扩展名为%2的文件）。")};
 inline const UiText kNoExtensionLeftOut{KV_T("数据库中另有%1条照片记录未导出（扩展名字段为空）。")};
 inline const UiText kMainNameEmpty{KV_T("由数据库导出照片文件主名为空，请正确选择。")};
 inline const UiText kMainNameDone{KV_T("已成功对由数据库导出照片文件主名进行设置。")};

@@ -1,11 +1,11 @@
 #include "profiles/LastSession.h"
 
-#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/FileWriting.h"
 #include "base/SecretStore.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "datasource/ConnectionString.h"
 #include "profiles/ProfileExport.h"
 #include "ui/OperatorDialogs.h"

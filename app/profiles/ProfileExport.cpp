@@ -1,9 +1,9 @@
 #include "profiles/ProfileExport.h"
 
-#include "base/Texts.h"
 #include "base/FileWriting.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "settings/CryptFile.h"
 
 #include <QFile>
@@ -37,14 +37,12 @@ private:
 
 QString lineBreakRefusal(const QString& key)
 {
-    return kvTr("设置“") + key +
-           kvTr("”中含有换行符，无法写入配置文件，请修改该设置后再导出。");
+    return kvTr("设置“") + key + kvTr("”中含有换行符，无法写入配置文件，请修改该设置后再导出。");
 }
 
 QString codePageRefusal(const QString& key)
 {
-    return kvTr("设置“") + key +
-           kvTr("”中含有配置文件无法保存的字符，请修改该设置后再导出。");
+    return kvTr("设置“") + key + kvTr("”中含有配置文件无法保存的字符，请修改该设置后再导出。");
 }
 
 QString profileNumber(qint32 value)

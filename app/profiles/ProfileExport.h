@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/Texts.h"
 #include "base/FileWriting.h"
+#include "base/Texts.h"
 #include "settings/AppSettings.h"
 
 #include <QList>

@@ -14,13 +14,17 @@ inline const UiText kImportFailed{KV_T("导入配置文件失败。")};
 inline const UiText kProfileDecipherFailed{KV_T("解密配置文件失败。")};
 inline const UiText kProfileKeyMissing{KV_T("配置文件中重要键丢失。")};
 inline const UiText kProfileValueWrong{KV_T("配置文件中键值不符。")};
-inline const UiText kProfileNoVideoDevice{KV_T("系统未检测到视频设备，请确认视频设备安装是否正确。")};
-inline const UiText kProfileRosterUnreachable{KV_T("以配置文件中所记录的数据库连接信息连接数据库失败。")};
-inline const UiText kProfileFieldsMismatch{KV_T("配置文件中所记录的数据字段与现有数据库表结构不符。")};
+inline const UiText kProfileNoVideoDevice{
+    KV_T("系统未检测到视频设备，请确认视频设备安装是否正确。")};
+inline const UiText kProfileRosterUnreachable{
+    KV_T("以配置文件中所记录的数据库连接信息连接数据库失败。")};
+inline const UiText kProfileFieldsMismatch{
+    KV_T("配置文件中所记录的数据字段与现有数据库表结构不符。")};
 // The keys of the connection's password that a profile left out, as the
 // last session writes them; profiles for other stations never have it.
 inline const QString kPasswordLeftOutKey = QStringLiteral("rDataBaseConnSecret");
-inline const UiText kProfilePhotoFieldsMismatch{KV_T("配置文件中所记录的照片储存字段与现有数据库表结构不符。")};
+inline const UiText kProfilePhotoFieldsMismatch{
+    KV_T("配置文件中所记录的照片储存字段与现有数据库表结构不符。")};
 QString profileVideoWidthMessage(qint16 width);
 QString profileVideoHeightMessage(qint16 height);
 QString profileIndexTypeMessage(const QString& table, const QString& field);

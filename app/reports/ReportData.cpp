@@ -1,10 +1,10 @@
 #include "reports/ReportData.h"
 
-#include "base/Texts.h"
 #include "base/Environment.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "datasource/OwnDatabases.h"
 #include "datasource/RecordSet.h"
 #include "datasource/RunSql.h"

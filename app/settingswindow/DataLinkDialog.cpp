@@ -164,8 +164,7 @@ void DataLinkDialog::browse()
     // The station's own rosters lie in its data folder.
     const QString start =
         dialogStartFolder(m_file->text(), StationFolder::file(QStringLiteral("data")));
-    const QString chosen =
-        dialogs().openFile(kvTr("请选择数据库文件"), start, t->fileFilter);
+    const QString chosen = dialogs().openFile(kvTr("请选择数据库文件"), start, t->fileFilter);
     if (chosen.isEmpty())
         return;
     m_file->setText(chosen);

@@ -22,9 +22,11 @@ inline const UiText kChooseClassFirst{KV_T("请选择数据库类别。")};
 inline const UiText kNoUserForClass{KV_T("无用户名及密码设置，请确认。")};
 inline const UiText kBrowseConnected{KV_T("连接成功，请选择目标数据表。")};
 inline const UiText kOdbcConnected{KV_T("ODBC数据源连接成功，请选择目标数据表。")};
-inline const UiText kConnectionCleared{KV_T("提示：数据库连接已清空，本系统中所有与数据库连接相关的选项已被重置。\r"
-                   "请确认数据库连接各选项设置是否正确。")};
-inline const UiText kConnectionDone{KV_T("设置数据库连接完成，单击状态按钮可查看当前数据库连接状态。")};
+inline const UiText kConnectionCleared{
+    KV_T("提示：数据库连接已清空，本系统中所有与数据库连接相关的选项已被重置。\r"
+         "请确认数据库连接各选项设置是否正确。")};
+inline const UiText kConnectionDone{
+    KV_T("设置数据库连接完成，单击状态按钮可查看当前数据库连接状态。")};
 inline const UiText kChooseIndexField{KV_T("请正确选择索引字段。")};
 inline const UiText kChooseSubjectField{KV_T("请正确选择主题字段。")};
 inline const UiText kChooseReferenceField{KV_T("请正确选择参考字段。")};

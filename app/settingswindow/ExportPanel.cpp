@@ -1,8 +1,8 @@
 #include "settingswindow/ExportPanel.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/Messages.h"
+#include "base/Texts.h"
 #include "export/PhotoExport.h"
 #include "settings/AppSettings.h"
 #include "ui/FormControls.h"
@@ -80,8 +80,7 @@ void ExportPanel::buildGradingGroup(QGroupBox* group)
     caption(kvTr("关键字位数："), m_gradingGroup, 10, 50, 84);
     m_keyLength = new SpinPair(QStringLiteral("gradingKeyLength"), 1, 1, 1, m_gradingGroup);
     m_keyLength->setGeometry(94, 50, 56, 22);
-    m_explain = pushButton(kvTr("说明"), m_gradingGroup, "gradingExplainButton",
-                           {164, 49, 68, 24});
+    m_explain = pushButton(kvTr("说明"), m_gradingGroup, "gradingExplainButton", {164, 49, 68, 24});
 
     m_table = new QTableWidget(m_gradingGroup);
     m_table->setObjectName(QStringLiteral("gradingRulesTable"));

@@ -47,23 +47,21 @@ FaceGuideDialog::FaceGuideDialog(const FaceOptions& shown, const QualityOptions&
 {
     setWindowTitle(kvTr("人脸引导设置"));
     setFixedSize(420, 520);
-    m_guide =
-        named(new QCheckBox(kvTr("显示人脸框和位置提示（F10 将对校框移到人脸）"), this),
-              "faceGuide", QRect(16, 14, 390, 22));
+    m_guide = named(new QCheckBox(kvTr("显示人脸框和位置提示（F10 将对校框移到人脸）"), this),
+                    "faceGuide", QRect(16, 14, 390, 22));
     m_guide->setChecked(shown.FaceGuide);
 
     caption(kvTr("储存前检查照片："), this, 16, 48, 120);
     m_check = named(new QComboBox(this), "faceCheck", QRect(140, 46, 260, 24));
-    m_check->addItems({kvTr("不检查"), kvTr("不合格时询问是否储存"),
-                       kvTr("不合格时不储存")});
+    m_check->addItems({kvTr("不检查"), kvTr("不合格时询问是否储存"), kvTr("不合格时不储存")});
     m_check->setCurrentIndex(std::clamp<int>(shown.FaceCheck, 0, 2));
 
     m_handsFree = named(new QCheckBox(kvTr("人脸位置合适并保持不动时自动拍照"), this),
                         "faceHandsFree", QRect(16, 84, 300, 22));
     m_handsFree->setChecked(shown.FaceHandsFree);
     caption(kvTr("保持不动的时间："), this, 36, 114, 120);
-    m_steady = spin(this, "faceSteadyTime", 160, 112, 100, 10000, shown.FaceSteadyTime,
-                    kvTr(" 毫秒"));
+    m_steady =
+        spin(this, "faceSteadyTime", 160, 112, 100, 10000, shown.FaceSteadyTime, kvTr(" 毫秒"));
     m_steady->setSingleStep(100);
     m_steady->resize(110, 24);
 
@@ -82,20 +80,19 @@ FaceGuideDialog::FaceGuideDialog(const FaceOptions& shown, const QualityOptions&
     pairUp(m_headMin, m_headMax);
     pairUp(m_eyesMin, m_eyesMax);
     auto* note = caption(kvTr("证件照常用要求：头部（头顶至下巴）占照片高度的 50% 至 "
-                                        "70%，眼睛位于距底边 45% 至 60% 处。"),
+                              "70%，眼睛位于距底边 45% 至 60% 处。"),
                          this, QRect(16, 222, 390, 44));
     note->setWordWrap(true);
 
     // The frame chosen around the press, and the checks' limits.
-    m_bestFrame = named(new QCheckBox(kvTr("自动选取最佳画面"), this), "bestFrame",
-                        QRect(16, 274, 300, 22));
+    m_bestFrame =
+        named(new QCheckBox(kvTr("自动选取最佳画面"), this), "bestFrame", QRect(16, 274, 300, 22));
     m_bestFrame->setChecked(quality.BestFrame);
     caption(kvTr("眼睛开合度低于此值视为闭眼："), this, 16, 308, 220);
     m_eyesClosed =
         spin(this, "faceEyesClosed", 290, 306, 5, 50, quality.FaceEyesClosed, QStringLiteral(" %"));
     caption(kvTr("头部倾斜不超过："), this, 16, 342, 220);
-    m_rollMax =
-        spin(this, "faceRollMax", 290, 340, 1, 45, quality.FaceRollMax, kvTr(" 度"));
+    m_rollMax = spin(this, "faceRollMax", 290, 340, 1, 45, quality.FaceRollMax, kvTr(" 度"));
     caption(kvTr("两眼间距不少于："), this, 16, 376, 220);
     m_eyeDistanceMin = spin(this, "faceEyeDistanceMin", 290, 374, 10, 1000,
                             quality.FaceEyeDistanceMin, kvTr(" 像素"));

@@ -1,8 +1,8 @@
 #include "settingswindow/StampPanel.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "capture/ImageFiles.h"
 #include "settings/AppSettings.h"
 #include "ui/FormControls.h"
@@ -96,8 +96,7 @@ void StampPanel::buildStampGroup()
     m_fontHint->setGeometry(16, 132, 442, 30);
     m_fontHint->setStyleSheet(QStringLiteral("color: #b35c00;"));
 
-    m_previewButton =
-        pushButton(kvTr("预览"), group, "stampPreviewButton", {290, 166, 76, 26});
+    m_previewButton = pushButton(kvTr("预览"), group, "stampPreviewButton", {290, 166, 76, 26});
     m_confirm = pushButton(kvTr("完成"), group, "stampConfirm", {382, 166, 76, 26});
 
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) { applyStampCheck(on); });

@@ -1,10 +1,10 @@
 #include "settingswindow/StampSettings.h"
 
-#include "base/Texts.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "capture/ImageFiles.h"
 #include "capture/PhotoConverter.h"
 #include "capture/StampSetup.h"
@@ -152,8 +152,7 @@ QString StampSettings::fontHint() const
 {
     if (fontInstalled(m_s.PhotoTextFontName))
         return {};
-    return kvTr("字体“%1”未安装，将以“%2”显示。")
-        .arg(m_s.PhotoTextFontName, kStationCjkFont);
+    return kvTr("字体“%1”未安装，将以“%2”显示。").arg(m_s.PhotoTextFontName, kStationCjkFont);
 }
 
 } // namespace kelvora

@@ -1,11 +1,11 @@
 #include "settingswindow/StorageSettings.h"
 
-#include "base/Texts.h"
 #include "base/FileWriting.h"
 #include "base/InputChecks.h"
 #include "base/Messages.h"
 #include "base/Numbers.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 
 #include <QDir>
 #include <QFileInfo>

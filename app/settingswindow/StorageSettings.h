@@ -15,10 +15,12 @@ namespace kelvora {
 
 inline const UiText kStorageDone{KV_T("照片存放设置完成。")};
 inline const UiText kResolutionDone{KV_T("已成功对照片打印分辨率进行设置。")};
-inline const UiText kResolutionHelp{KV_T("（1）提示：如果捕捉对校框设置为常用制式格式，请在此为其设置正确的打印分辨率；\r"
-                   "（2）提示：打印分辨率设置对“.gif”格式无效【gif格式打印分辨率为96*96DPI】。")};
-inline const UiText kPhotoSizeHelp{KV_T("提示：照片尺寸即捕捉对校框尺寸。\r"
-                   "如需更改请点击“视频源设置”后，更改捕捉对校框的宽度与高度。")};
+inline const UiText kResolutionHelp{
+    KV_T("（1）提示：如果捕捉对校框设置为常用制式格式，请在此为其设置正确的打印分辨率；\r"
+         "（2）提示：打印分辨率设置对“.gif”格式无效【gif格式打印分辨率为96*96DPI】。")};
+inline const UiText kPhotoSizeHelp{
+    KV_T("提示：照片尺寸即捕捉对校框尺寸。\r"
+         "如需更改请点击“视频源设置”后，更改捕捉对校框的宽度与高度。")};
 inline const UiText kStorageFolderTitle{KV_T("请选择储存文件夹")};
 inline const UiText kBackupFolderTitle{KV_T("请选择备份文件夹")};
 

@@ -1,7 +1,7 @@
 #include "settingswindow/VideoTab.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
+#include "base/Texts.h"
 #include "capture/VideoCaptureControl.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/FaceGuideDialog.h"
@@ -67,8 +67,7 @@ void VideoTab::buildVideoGroup()
     // The preview starts with the tab's first set-up.
     m_video->hide();
 
-    m_sourceButton =
-        pushButton(kvTr("设置视频源"), group, "videoSourceButton", {16, 352, 110, 26});
+    m_sourceButton = pushButton(kvTr("设置视频源"), group, "videoSourceButton", {16, 352, 110, 26});
     m_formatButton =
         pushButton(kvTr("设置视频格式"), group, "videoFormatButton", {134, 352, 110, 26});
     caption(kvTr("宽度(单位：像素)"), group, 16, 396);
@@ -77,10 +76,8 @@ void VideoTab::buildVideoGroup()
     caption(kvTr("高度(单位：像素)"), group, 16, 428);
     m_videoHeight = new SpinPair(QStringLiteral("videoHeight"), 10, 480, 480, group);
     m_videoHeight->setGeometry(134, 428, 70, 22);
-    m_videoConfirm =
-        pushButton(kvTr("完成"), group, "videoSizeConfirm", {373, 464, 76, 26});
-    auto* faces =
-        pushButton(kvTr("人脸引导设置"), group, "faceGuideButton", {252, 352, 110, 26});
+    m_videoConfirm = pushButton(kvTr("完成"), group, "videoSizeConfirm", {373, 464, 76, 26});
+    auto* faces = pushButton(kvTr("人脸引导设置"), group, "faceGuideButton", {252, 352, 110, 26});
     connect(faces, &QPushButton::clicked, this, [this] {
         FaceGuideDialog dialog(settings().Face, settings().Quality, this);
         if (dialog.exec() == QDialog::Accepted) {
@@ -89,10 +86,10 @@ void VideoTab::buildVideoGroup()
         }
     });
     // The capture window's card codes and progress line, in force at once.
-    m_scanFind = named(new QCheckBox(kvTr("扫描证件编号查找记录"), group), "scanFind",
-                       {16, 466, 170, 22});
-    m_showProgress = named(new QCheckBox(kvTr("显示采集进度"), group), "showProgress",
-                           {190, 466, 120, 22});
+    m_scanFind =
+        named(new QCheckBox(kvTr("扫描证件编号查找记录"), group), "scanFind", {16, 466, 170, 22});
+    m_showProgress =
+        named(new QCheckBox(kvTr("显示采集进度"), group), "showProgress", {190, 466, 120, 22});
     connect(m_scanFind, &QCheckBox::toggled, this, [](bool on) { settings().Scan.ScanFind = on; });
     connect(m_showProgress, &QCheckBox::toggled, this,
             [](bool on) { settings().Scan.ShowProgress = on; });

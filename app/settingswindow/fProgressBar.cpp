@@ -1,7 +1,7 @@
 #include "settingswindow/fProgressBar.h"
 
-#include "base/Texts.h"
 #include "base/Failure.h"
+#include "base/Texts.h"
 
 #include <QCloseEvent>
 #include <QLabel>

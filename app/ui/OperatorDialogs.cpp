@@ -1,7 +1,7 @@
 #include "ui/OperatorDialogs.h"
 
-#include "base/Texts.h"
 #include "base/StationFolder.h"
+#include "base/Texts.h"
 #include "ui/ChildPlacement.h"
 
 #include <QApplication>

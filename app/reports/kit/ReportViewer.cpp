@@ -1,5 +1,5 @@
-#include "base/Texts.h"
 #include "reports/kit/ReportViewer.h"
+#include "base/Texts.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

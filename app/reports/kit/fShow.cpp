@@ -1,5 +1,5 @@
-#include "base/Texts.h"
 #include "reports/kit/fShow.h"
+#include "base/Texts.h"
 
 #include "ui/FormControls.h"
 #include "ui/OperatorDialogs.h"
@@ -19,8 +19,8 @@ fShow::fShow(QWidget* parent) : QDialog(parent)
     m_types = named(new QComboBox(this), "exportTypes", QRect(12, 36, 336, 24));
     m_types->addItems(exportEntries());
     m_types->setCurrentIndex(0);
-    m_showOptions = named(new QCheckBox(kvTr("显示选项对话框"), this), "showOptions",
-                          QRect(12, 72, 150, 22));
+    m_showOptions =
+        named(new QCheckBox(kvTr("显示选项对话框"), this), "showOptions", QRect(12, 72, 150, 22));
     m_showOptions->setChecked(true);
     m_onlyGrid = named(new QCheckBox(kvTr("只导出明细网格"), this), "onlyDetailGrid",
                        QRect(180, 72, 150, 22));
