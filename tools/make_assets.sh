@@ -41,6 +41,8 @@ anim() { # name caption reverse
 }
 anim OpenFlashTmp.gif '正在打开视频…' forward
 anim CloseFlashTmp.gif '正在关闭视频…' reverse
+anim OpenFlashTmp.en.gif 'Opening video...' forward
+anim CloseFlashTmp.en.gif 'Closing video...' reverse
 
 # Stamp preview sample: a plain head-and-shoulders silhouette.
 convert -size 295x413 gradient:'#dfe9f3'-'#9fb6cc' -fill '#5b6b7a' \

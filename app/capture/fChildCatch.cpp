@@ -20,6 +20,7 @@
 #include "ui/CueSound.h"
 #include "ui/OperatorDialogs.h"
 #include "ui/SpinPair.h"
+#include "ui/WorkingFiles.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -244,7 +245,7 @@ QString fChildCatch::workingFile(const QString& name) const
 void fChildCatch::loadAnimation(const QString& name)
 {
     // A stopped movie shows its first frame.
-    m_movie = std::make_unique<QMovie>(workingFile(name));
+    m_movie = std::make_unique<QMovie>(fileInUiLanguage(workingFile(name)));
     m_movie->setCacheMode(QMovie::CacheAll);
     m_animation->setMovie(m_movie.get());
     m_movie->jumpToFrame(0);

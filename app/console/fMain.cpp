@@ -103,7 +103,7 @@ fMain::~fMain()
 
 QString fMain::helpFile()
 {
-    return pageInUiLanguage(StationFolder::file(QStringLiteral("res/help/index.html")));
+    return fileInUiLanguage(StationFolder::file(QStringLiteral("res/help/index.html")));
 }
 
 QWidget* fMain::helpWindow() const

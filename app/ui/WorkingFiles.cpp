@@ -64,6 +64,8 @@ constexpr WorkingFile kWorkingFiles[] = {
     {"HTML", 145, "Protocol.en.html"},
     {"HTML", 146, "ReadReport.en.html"},
     {"PNG", 147, "ProReadmeTop.en.png"},
+    {"GIF", 148, "OpenFlashTmp.en.gif"},
+    {"GIF", 149, "CloseFlashTmp.en.gif"},
 };
 
 } // namespace
@@ -73,7 +75,7 @@ std::span<const WorkingFile> workingFiles()
     return kWorkingFiles;
 }
 
-QString pageInUiLanguage(const QString& path)
+QString fileInUiLanguage(const QString& path)
 {
     if (uiLanguage() != UiLanguage::English)
         return path;
@@ -83,7 +85,7 @@ QString pageInUiLanguage(const QString& path)
 
 QString workingPage(const QString& name)
 {
-    return pageInUiLanguage(StationFolder::tmp() + QLatin1Char('/') + name);
+    return fileInUiLanguage(StationFolder::tmp() + QLatin1Char('/') + name);
 }
 
 bool FolderExists(const QString& path)

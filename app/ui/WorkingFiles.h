@@ -17,9 +17,9 @@ struct WorkingFile
 // The items written into tmp at start-up, in table order.
 std::span<const WorkingFile> workingFiles();
 
-// The page `path` names ("name.html", in Chinese) in the language texts are
-// shown in: its English page is "name.en.html" beside it.
-QString pageInUiLanguage(const QString& path);
+// The page or picture `path` names ("name.html", in Chinese) in the language
+// texts are shown in: its English one is "name.en.html" beside it.
+QString fileInUiLanguage(const QString& path);
 
 // The explanation page `name` among the working files, in the language texts
 // are shown in.

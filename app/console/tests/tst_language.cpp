@@ -12,6 +12,9 @@
 #include "testsupport/TestRoster.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -141,6 +144,13 @@ private slots:
         press(4);
         QCOMPARE(console->captureWindow()->windowTitle(),
                  QStringLiteral("Tarnivel System (Capture)"));
+        // The video's opening animation has its caption drawn in English.
+        QStringList movies;
+        for (const QLabel* label : console->captureWindow()->findChildren<QLabel*>()) {
+            if (label->movie())
+                movies << QFileInfo(label->movie()->fileName()).fileName();
+        }
+        QCOMPARE(movies, QStringList{QStringLiteral("OpenFlashTmp.en.gif")});
         press(1);
         QCOMPARE(fake->texts(),
                  QStringList{QStringLiteral("To keep the system tidy and easy to use, please close "
