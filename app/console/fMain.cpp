@@ -81,7 +81,10 @@ fMain::fMain()
         o->setAutoExclusive(false);
         o->setGeometry(16, 16 + 17 * k, 100, 17);
         connect(o, &ModeOption::chosen, this, [this, k](int button) {
-            runGuarded([&] { m_controller.switchMode(CaptureMode(k), button); });
+            runGuarded([&] {
+                ensureWorkingFiles();
+                m_controller.switchMode(CaptureMode(k), button);
+            });
         });
         m_options[static_cast<size_t>(k)] = o;
     }
@@ -90,8 +93,12 @@ fMain::fMain()
         auto* b = new QPushButton(buttonGroup);
         b->setObjectName(QStringLiteral("consoleButton%1").arg(i));
         b->setGeometry(lefts[i], 16, 100, 33);
-        connect(b, &QPushButton::clicked, this,
-                [this, i] { runGuarded([&] { m_controller.pressButton(ConsoleButton(i)); }); });
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            runGuarded([&] {
+                ensureWorkingFiles();
+                m_controller.pressButton(ConsoleButton(i));
+            });
+        });
         m_buttons[static_cast<size_t>(i)] = b;
     }
 }
@@ -150,7 +157,8 @@ void fMain::load()
     m_snapping = new cSnapwell(this);
     m_snapping->AddWindow(this, nullptr);
 
-    UnpackWorkingFiles();
+    // The files themselves are not needed to show the console.
+    MakeWorkingFolder();
     LoadSystemConfig(settings());
 
     // The handler is the shortcut's guard: nothing may escape into the
@@ -166,6 +174,21 @@ void fMain::load()
         holdForRestore(true);
     else
         restoreLastSession();
+}
+
+void fMain::ensureWorkingFiles()
+{
+    if (m_workingFiles)
+        return;
+    UnpackWorkingFiles();
+    m_workingFiles = true;
+}
+
+void fMain::afterFirstPaint()
+{
+    runGuarded([this] { ensureWorkingFiles(); });
+    if (m_restoring)
+        runGuarded([this] { restoreLastSession(); });
 }
 
 void fMain::holdForRestore(bool hold)
@@ -199,8 +222,8 @@ void fMain::restoreLastSession()
 bool fMain::event(QEvent* event)
 {
     const bool done = QWidget::event(event);
-    if (event->type() == QEvent::Paint && m_restoring && !std::exchange(m_restoreQueued, true))
-        QTimer::singleShot(0, this, [this] { runGuarded([this] { restoreLastSession(); }); });
+    if (event->type() == QEvent::Paint && !std::exchange(m_painted, true))
+        QTimer::singleShot(0, this, &fMain::afterFirstPaint);
     return done;
 }
 
@@ -298,7 +321,7 @@ void fMain::unload()
     delete m_help.data();
     // Before the working files go: the profile starts from their template.
     // A console closed before its last session came back keeps that one.
-    if (!m_restoring)
+    if (!m_restoring && runGuarded([this] { ensureWorkingFiles(); }))
         SaveLastSession(settings());
     ClearWorkingFiles();
 }

@@ -30,9 +30,10 @@ public:
     ~fMain() override;
 
     // The start-up sequence after the instance check. Throws on an
-    // unanticipated failure, which ends the program. A last session to
-    // restore comes back right after the console is first painted; until
-    // then the console's controls wait.
+    // unanticipated failure, which ends the program. The working files are
+    // written and a last session to restore comes back right after the
+    // console is first painted; until the session is back the console's
+    // controls wait.
     void load();
     // The last session is still to come back.
     bool restoring() const { return m_restoring; }
@@ -65,6 +66,11 @@ private:
     void refreshSettingsTabs() override;
 
     void unload();
+    // What follows the first paint: the working files, then the last session.
+    void afterFirstPaint();
+    // Writes the working files into tmp unless done already: after the
+    // first paint, or before anything that needs them comes first.
+    void ensureWorkingFiles();
     void restoreLastSession();
     // Holds the console's controls while the last session comes back.
     void holdForRestore(bool hold);
@@ -78,7 +84,8 @@ private:
     QGroupBox* m_controls = nullptr;
     QLabel* m_hint = nullptr;
     bool m_restoring = false;
-    bool m_restoreQueued = false;
+    bool m_painted = false;
+    bool m_workingFiles = false;
     QPointer<fChildCatch> m_capture;
     QPointer<fChildWindows> m_settings;
     QPointer<QTextBrowser> m_help;

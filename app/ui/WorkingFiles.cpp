@@ -93,11 +93,17 @@ bool FolderExists(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-void UnpackWorkingFiles()
+void MakeWorkingFolder()
 {
     const QString tmp = StationFolder::tmp();
     if (!FolderExists(tmp) && !QDir().mkpath(tmp))
         failFileAccess(FileTask::MakeFolder, tmp, lastSystemError());
+}
+
+void UnpackWorkingFiles()
+{
+    MakeWorkingFolder();
+    const QString tmp = StationFolder::tmp();
     for (const WorkingFile& item : kWorkingFiles) {
         const QString name = QString::fromLatin1(item.name);
         const QString target = tmp + QLatin1Char('/') + name;

@@ -28,7 +28,10 @@ QString workingPage(const QString& name);
 // True when the path names an existing folder (false for a file or nothing).
 bool FolderExists(const QString& path);
 
-// Writes every working file that tmp lacks; an existing file is left as it is.
+// Makes tmp when it is missing. Throws Failure when it cannot be made.
+void MakeWorkingFolder();
+
+// Writes every working file that tmp lacks (making tmp first); an existing file is left as it is.
 // Throws Failure when the folder or a file cannot be written.
 void UnpackWorkingFiles();
 

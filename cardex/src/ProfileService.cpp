@@ -4,7 +4,9 @@
 
 #include "cardex/Cardex.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace cardex::detail {
 namespace {
@@ -94,6 +96,40 @@ struct Place
     qsizetype sectionEnd = 0;    // where the next section's header begins
 };
 
+// A key line of a section: its name as stored, trimmed, and where its value
+// begins (after the "=").
+struct KeyLine
+{
+    QString name;
+    Line line;
+    qsizetype valueBegin = 0;
+};
+
+// Every key line of the first section named section, in file order, read in
+// one walk; none when there is no such section.
+std::vector<KeyLine> sectionKeys(QByteArrayView data, QStringView section)
+{
+    std::vector<KeyLine> keys;
+    LineWalker walker(data);
+    Line line;
+    bool inSection = false;
+    while (walker.next(line)) {
+        const QByteArrayView content = data.sliced(line.begin, line.contentEnd - line.begin);
+        const std::optional<QString> header = headerName(content);
+        if (!inSection) {
+            inSection = header && sameName(*header, section);
+            continue;
+        }
+        if (header)
+            break;
+        const qsizetype eq = content.indexOf('=');
+        if (eq >= 0)
+            keys.push_back({trimmed(QStringView(fromAnsi(content.first(eq)))).toString(), line,
+                            line.begin + eq + 1});
+    }
+    return keys;
+}
+
 // The first section named section and, when key is given, its first key of
 // that name.
 Place locate(QByteArrayView data, QStringView section, std::optional<QStringView> key)
@@ -166,13 +202,11 @@ QByteArray keyLine(const QString& key, const QString& value)
 
 namespace {
 
-QString valueOf(QByteArrayView data, QStringView section, QStringView key)
+// The value a key line holds: trimmed, without one pair of enclosing
+// quotation marks, cut to the value buffer and at a NUL.
+QString storedValue(QByteArrayView data, const Line& keyLine, qsizetype valueBegin)
 {
-    const Place place = locate(data, section, key);
-    if (!place.key)
-        return {};
-    QByteArrayView value =
-        trimmed(data.sliced(place.keyValueBegin, place.key->contentEnd - place.keyValueBegin));
+    QByteArrayView value = trimmed(data.sliced(valueBegin, keyLine.contentEnd - valueBegin));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
@@ -181,6 +215,12 @@ QString valueOf(QByteArrayView data, QStringView section, QStringView key)
     if (nul >= 0)
         value = value.first(nul);
     return fromAnsi(value);
+}
+
+QString valueOf(QByteArrayView data, QStringView section, QStringView key)
+{
+    const Place place = locate(data, section, key);
+    return place.key ? storedValue(data, *place.key, place.keyValueBegin) : QString();
 }
 
 } // namespace
@@ -193,11 +233,20 @@ QString profileString(const QString& fileName, const QString& section, const QSt
 
 QStringList profileStrings(const QString& fileName, const QString& section, const QStringList& keys)
 {
+    QStringList values(keys.size());
     const auto data = load(fileName);
-    QStringList values;
-    values.reserve(keys.size());
-    for (const QString& key : keys)
-        values.append(data ? valueOf(*data, section, key) : QString());
+    if (!data)
+        return values;
+    // The section is walked once, whatever the number of keys.
+    const std::vector<KeyLine> stored = sectionKeys(*data, section);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QStringView key = trimmed(QStringView(keys[i]));
+        const auto found = std::find_if(stored.begin(), stored.end(), [&](const KeyLine& k) {
+            return QStringView(k.name).compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (found != stored.end())
+            values[i] = storedValue(*data, found->line, found->valueBegin);
+    }
     return values;
 }
 

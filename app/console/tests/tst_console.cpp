@@ -117,7 +117,8 @@ private slots:
         }
         QCOMPARE(option(0)->text(), QStringLiteral("数据名单采集"));
         QVERIFY(option(0)->isChecked() && !option(1)->isChecked());
-        QVERIFY(QFileInfo(station->file("tmp/INITemplate.ini")).isFile());
+        // The working files come right after the console's first paint.
+        QTRY_VERIFY(QFileInfo(station->file("tmp/INITemplate.ini")).isFile());
         QVERIFY(fake->boxes.isEmpty());
     }
 

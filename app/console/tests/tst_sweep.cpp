@@ -251,6 +251,8 @@ private slots:
         }
         console->show();
         QVERIFY(QTest::qWaitForWindowExposed(console.get()));
+        // The working files come right after the first paint, before any fault.
+        QTRY_VERIFY(isFile(QStringLiteral("tmp/INITemplate.ini")));
     }
     void cleanup()
     {
