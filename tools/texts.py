@@ -7,7 +7,8 @@
   tools/texts.py update         writes res/i18n/kelvora_en.ts from the marked
                                 texts, keeping the translations it has
   tools/texts.py check          fails when a text shown to the operator is not
-                                marked, or a marked text has no translation
+                                marked, or a marked text has no translation or
+                                one that drops an argument or a line break
 
 Texts are written in Chinese, the interface's own language, and translated in
 one context. A Chinese literal that is data rather than a text shown (a field
@@ -382,6 +383,16 @@ def unmarked():
     return found
 
 
+def same_shape(source, translation):
+    """A translation keeps the source's arguments and line breaks: the code
+    fills in %N, and a lone carriage return breaks a message box's line."""
+    return (
+        sorted(re.findall(r"%\d+", source)) == sorted(re.findall(r"%\d+", translation))
+        and source.count("\r") == translation.count("\r")
+        and source.count("\n") == translation.count("\n")
+    )
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__)
@@ -405,6 +416,10 @@ def main(argv):
         for t in all_marked():
             if known.get(t) is None:
                 problems.append(f"no English translation: {t[:60]!r}")
+            elif not same_shape(t, known[t]):
+                problems.append(
+                    f"translation differs in its %N, carriage returns or line feeds: {t[:60]!r}"
+                )
         for p in problems:
             print(p)
         return 1 if problems else 0
