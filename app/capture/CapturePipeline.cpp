@@ -7,6 +7,7 @@
 #include "base/Messages.h"
 #include "base/PhotoMetadata.h"
 #include "base/StationFolder.h"
+#include "base/StationLog.h"
 #include "base/Texts.h"
 #include "capture/Backdrop.h"
 #include "capture/BestFrame.h"
@@ -53,6 +54,7 @@ const UiText kBackdropNoFace{KV_T("· 提示信息：照片中找不到人脸，
 const UiText kSimplerEyes{
     KV_T("· 提示信息：未安装人脸特征点模型，眼睛只检查睁闭，不检查倾斜与间距。")};
 const UiText kBackdropKept{KV_T("· 提示信息：背景未替换。")};
+const UiText kBestFrameFailed{KV_T("· 提示信息：未能选取最佳画面，已使用按下时的画面。")};
 const UiText kMetadataNotWrittenReason{KV_T("照片中未能写入名单信息。")};
 const UiText kMetadataNotWritten{KV_T("· 提示信息：照片已储存，但照片中未能写入名单信息。")};
 
@@ -370,7 +372,18 @@ Grabbed grabPicture(CaptureHost& host, const AppSettings& s)
     });
     if (frames.isEmpty())
         throw Failure(QStringLiteral("No picture came at the press"));
-    const QList<FrameScore> scores = scorer ? scorer->finish() : QList<FrameScore>();
+    QList<FrameScore> scores;
+    try {
+        if (scorer)
+            scores = scorer->finish();
+    } catch (const std::exception& e) {
+        // Choosing is an aid: when the vision library fails at it, the
+        // pressed picture is as good as a capture without it.
+        logStationEvent(QStringLiteral("The best picture could not be chosen: ") +
+                        QString::fromLocal8Bit(e.what()));
+        host.showHint(kBestFrameFailed);
+        scores.clear();
+    }
     const PressFrame& best = frames[chooseFrame(frames, scores, photoRules(s))];
     return {best.picture, bestFrameNote(best.offsetMs)};
 }

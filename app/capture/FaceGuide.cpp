@@ -61,9 +61,18 @@ FacePlace facePlace(const QRect& detected)
             detected.y() + 0.4 * h};
 }
 
+namespace {
+VisionLibrary* g_vision = nullptr;
+} // namespace
+
 VisionLibrary& visionLibrary()
 {
-    return featureLibrary<VisionLibrary>("kelvora_vision", kVisionEntry);
+    return g_vision ? *g_vision : featureLibrary<VisionLibrary>("kelvora_vision", kVisionEntry);
+}
+
+ScopedVisionLibrary::ScopedVisionLibrary(VisionLibrary& replacement)
+    : ScopedReplacement(g_vision, replacement)
+{
 }
 
 struct FaceDetector::Model

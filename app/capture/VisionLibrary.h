@@ -4,6 +4,7 @@
 // (kelvora_vision, built from capture/vision) that is loaded the first time a
 // feature needs it. Only Qt types cross the boundary.
 
+#include "base/ScopedReplacement.h"
 #include "capture/Backdrop.h"
 
 #include <QImage>
@@ -105,5 +106,13 @@ inline constexpr char kVisionEntry[] = "kelvoraVisionLibrary";
 // The module, loaded on first use from any thread. Throws Failure when it
 // cannot be loaded.
 VisionLibrary& visionLibrary();
+
+// While it lives, the capture's vision work goes to `replacement` instead of
+// the module (tests: a library that fails). Models already read stay.
+class ScopedVisionLibrary : public ScopedReplacement<VisionLibrary>
+{
+public:
+    explicit ScopedVisionLibrary(VisionLibrary& replacement);
+};
 
 } // namespace kelvora

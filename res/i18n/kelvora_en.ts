@@ -184,6 +184,10 @@
         <translation>· Note: Backdrop not replaced.</translation>
     </message>
     <message>
+        <source>· 提示信息：未能选取最佳画面，已使用按下时的画面。</source>
+        <translation>· Note: The best picture could not be chosen; the pressed one was used.</translation>
+    </message>
+    <message>
         <source>照片中未能写入名单信息。</source>
         <translation>Roster information could not be written into the photo.</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "capture/ImageFiles.h"
 #include "capture/KeptOriginals.h"
 #include "capture/VideoCaptureControl.h"
+#include "capture/VisionLibrary.h"
 #include "capture/tests/PipelineTestHost.h"
 #include "capture/tests/Portrait.h"
 #include "datasource/BinaryFile.h"
@@ -60,6 +61,47 @@ constexpr int kEnter = -2;
 
 using test::markedPicture;
 using test::TestHost;
+
+// The module's vision work, but measuring movement fails, as a library
+// that runs out of memory would: only choosing the best picture uses it.
+class FailingMovement final : public VisionLibrary
+{
+public:
+    explicit FailingMovement(VisionLibrary& real) : m_real(real) {}
+    std::unique_ptr<FaceModel> faceModel(const QString& path) override
+    {
+        return m_real.faceModel(path);
+    }
+    std::unique_ptr<EyeModel> landmarkModel(const QString& path) override
+    {
+        return m_real.landmarkModel(path);
+    }
+    std::unique_ptr<EyeModel> eyeCascade(const QString& path) override
+    {
+        return m_real.eyeCascade(path);
+    }
+    Exposure exposure(const QImage& grey, const QRect& part) override
+    {
+        return m_real.exposure(grey, part);
+    }
+    double sharpness(const QImage& grey, const QRect& part) override
+    {
+        return m_real.sharpness(grey, part);
+    }
+    double movement(const QImage&, const QImage&, const QRect&) override { throw std::bad_alloc(); }
+    BackdropResult replaceBackdrop(const QImage& photo, const QRect& face, QRgb target,
+                                   bool force) override
+    {
+        return m_real.replaceBackdrop(photo, face, target, force);
+    }
+    double backdropUnevenness(const QImage& photo, const QRect& face) override
+    {
+        return m_real.backdropUnevenness(photo, face);
+    }
+
+private:
+    VisionLibrary& m_real;
+};
 
 class FixedClock final : public Clock
 {
@@ -927,33 +969,43 @@ private slots:
     // the result and decides, and without a face the photo stays as taken.
     // With BestFrame the photo comes from the best picture round the press,
     // cut at the hole to the pixel; the history says which picture when it
-    // is not the pressed one. Without one face anywhere the pressed picture
-    // is used and the check speaks of it as always.
+    // is not the pressed one. Without one face anywhere, or when the vision
+    // library fails at judging, the pressed picture is used and the check
+    // speaks of it as always.
     void bestFrameOfTheMoment_data()
     {
         QTest::addColumn<QString>("moment");  // offset and kind of each picture, as they came
         QTest::addColumn<int>("used");        // the offset of the picture stored
         QTest::addColumn<QString>("checked"); // StoreCheck; empty: the pressed picture's check
+        QTest::addColumn<bool>("judgingFails");
         QTest::newRow("blurred at the press")
-            << "-120 good, 0 blurred, 80 blurred" << -120 << "通过，最佳画面 −120 ms";
-        QTest::newRow("eyes shut at the press")
-            << "-240 shut, -120 shut, 0 shut, 80 good, 160 good" << 80 << "通过，最佳画面 +80 ms";
-        QTest::newRow("moved at the press")
-            << "-160 good, -80 good, 0 moved, 80 blurred" << -80 << "通过，最佳画面 −80 ms";
+            << "-120 good, 0 blurred, 80 blurred" << -120 << "通过，最佳画面 −120 ms" << false;
+        QTest::newRow("eyes shut at the press") << "-240 shut, -120 shut, 0 shut, 80 good, 160 good"
+                                                << 80 << "通过，最佳画面 +80 ms" << false;
+        QTest::newRow("moved at the press") << "-160 good, -80 good, 0 moved, 80 blurred" << -80
+                                            << "通过，最佳画面 −80 ms" << false;
         QTest::newRow("a blink, a blur and a movement")
             << "-300 blurred, -200 shut, -100 good, 0 moved, 100 shut" << -100
-            << "通过，最佳画面 −100 ms";
+            << "通过，最佳画面 −100 ms" << false;
         QTest::newRow("the pressed one is best")
-            << "-120 blurred, -40 shut, 0 good, 80 moved" << 0 << "通过";
-        QTest::newRow("no face at all") << "-120 empty, 0 empty, 80 empty" << 0 << QString();
+            << "-120 blurred, -40 shut, 0 good, 80 moved" << 0 << "通过" << false;
+        QTest::newRow("no face at all")
+            << "-120 empty, 0 empty, 80 empty" << 0 << QString() << false;
+        QTest::newRow("judging fails")
+            << "-120 good, 0 blurred, 80 blurred" << 0 << QString() << true;
     }
     void bestFrameOfTheMoment()
     {
         QFETCH(QString, moment);
         QFETCH(int, used);
         QFETCH(QString, checked);
+        QFETCH(bool, judgingFails);
         if (!QFileInfo::exists(test::kPortrait))
             QSKIP("the scikit-image portrait is not installed");
+        FailingMovement failing(visionLibrary());
+        std::optional<ScopedVisionLibrary> vision;
+        if (judgingFails)
+            vision.emplace(failing);
         AppSettings& s = settings();
         s.SaveFormat() = kBitmap;
         s.ProofreadFrameWidth = 240;
@@ -993,6 +1045,9 @@ private slots:
         QVERIFY(runCapture(*host, s));
 
         QCOMPARE(fake->texts().size(), asked ? 1 : 0);
+        QCOMPARE(host->hints.contains(
+                     QStringLiteral("· 提示信息：未能选取最佳画面，已使用按下时的画面。")),
+                 judgingFails);
         const QString file = QDir(photos()).filePath(QStringLiteral("AS17.bmp"));
         QCOMPARE(db::loadBinaryFile(file), shown());
         QCOMPARE(rgb(readPicture(file)), stored.copy(hole));
