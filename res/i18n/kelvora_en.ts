@@ -553,7 +553,7 @@
     </message>
     <message>
         <source>视频或图片文件：</source>
-        <translation>Video or image file:</translation>
+        <translation>Video or image file: </translation>
     </message>
     <message>
         <source>选择视频或图片文件</source>
@@ -569,7 +569,7 @@
     </message>
     <message>
         <source>视频源：</source>
-        <translation>Video source:</translation>
+        <translation>Video source: </translation>
     </message>
     <message>
         <source>分辨率：</source>
@@ -1917,7 +1917,7 @@
     </message>
     <message>
         <source>打印尺寸：</source>
-        <translation>Print size:</translation>
+        <translation>Print size: </translation>
     </message>
     <message>
         <source>请选择照片存放方式。</source>

@@ -257,9 +257,25 @@ class TestLayout : public QObject
         QTest::mouseClick(console->findChild<QWidget*>(QStringLiteral("modeOption%1").arg(k)),
                           Qt::LeftButton);
     }
+    // The global row, for the pictures' names.
+    static QString& shotLanguageAndFont()
+    {
+        static QString row;
+        return row;
+    }
     static void verifyLayout(QWidget* window)
     {
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        // KELVORA_LAYOUT_SHOTS=DIR keeps a picture of each window laid out,
+        // for a person to look over.
+        if (const QString shots = qEnvironmentVariable("KELVORA_LAYOUT_SHOTS"); !shots.isEmpty()) {
+            QString name = QStringLiteral("%1 %2 %3 %4")
+                               .arg(QString::fromLatin1(window->metaObject()->className()),
+                                    shotLanguageAndFont(), QTest::currentTestFunction(),
+                                    QString::fromUtf8(QTest::currentDataTag()));
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+            window->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
+        }
         const QStringList faults = layoutFaults(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         if (uiLanguage() == UiLanguage::English) {
@@ -287,6 +303,9 @@ private slots:
         QFETCH_GLOBAL(QString, family);
         QFETCH_GLOBAL(UiLanguage, language);
         m_language.emplace(language);
+        shotLanguageAndFont() = QString::fromUtf8(language == UiLanguage::English ? "en" : "zh") +
+                                QLatin1Char('-') +
+                                (family.isEmpty() ? QStringLiteral("default") : family);
         if (!family.isEmpty()) {
             QFont font = QApplication::font();
             font.setFamilies({family});
