@@ -18,6 +18,12 @@ inline QString kvTr(const char* source)
 {
     return QCoreApplication::translate(kTextContext, source);
 }
+// A stored Chinese text (a value kept in Chinese, a template's text) in the
+// operator's language; a text without a translation stays as it is.
+inline QString kvTr(const QString& source)
+{
+    return kvTr(source.toUtf8().constData());
+}
 
 // Marks a text kept as a constant; it is translated where it is shown.
 #define KV_T(text) text

@@ -158,7 +158,7 @@ ReportLayout loadReportLayout(const QString& path)
     }
     // The templates' own texts print in the operator's language; a text
     // edited into a template prints as written.
-    const auto shown = [](QString& text) { text = kvTr(text.toUtf8().constData()); };
+    const auto shown = [](QString& text) { text = kvTr(text); };
     for (QString* text : {&layout.title, &layout.headerText, &layout.printTimeFormat,
                           &layout.footerFormat, &layout.heading})
         shown(*text);

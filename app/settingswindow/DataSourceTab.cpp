@@ -519,7 +519,7 @@ void DataSourceTab::ShowConnectionPage(int page)
         m_statusConnStr->clear();
         direct = directPanelShown();
     } else {
-        m_statusClass->setText(kvTr(s.rDataBaseClass.toUtf8().constData()));
+        m_statusClass->setText(kvTr(s.rDataBaseClass));
         m_statusFile->setText(s.rDataBaseFile);
         m_statusTable->setText(s.rDataBaseTableName);
     }

@@ -69,7 +69,7 @@ void fillFormats(QComboBox* list)
 {
     list->clear();
     for (const QString& format : kStorageFormats)
-        list->addItem(kvTr(format.toUtf8().constData()), format);
+        list->addItem(kvTr(format), format);
     list->setCurrentIndex(-1);
 }
 
