@@ -30,42 +30,48 @@ double stillness(const QList<FrameScore>& scores, qsizetype i)
     return 1.0 / (1.0 + std::max(0.0, least) / kMovementScale);
 }
 
-// Open eyes (or eyes not known) always come first; then sharpness,
-// stillness and exposure, each from 0 to 1, together.
-double quality(const QList<FrameScore>& scores, qsizetype i, const PhotoRules& rules)
+// Sharpness, stillness and exposure, each from 0 to 1, together.
+double picturedQuality(const QList<FrameScore>& scores, qsizetype i, const PhotoRules& rules)
 {
     const FrameScore& s = scores[i];
     const double sharp = s.sharpness / (s.sharpness + rules.sharpnessMin);
     const double outside =
         std::max({0.0, rules.brightnessMin - s.brightness, s.brightness - rules.brightnessMax});
     const double exposed = std::max(0.0, 1.0 - outside / kExposureRange);
-    return (s.eyesClosed ? 0.0 : 1.0) + sharp * stillness(scores, i) * exposed;
+    return sharp * stillness(scores, i) * exposed;
+}
+
+// Open eyes (or eyes not known) always come first.
+double quality(const QList<FrameScore>& scores, qsizetype i, const PhotoRules& rules)
+{
+    return (scores[i].eyesClosed ? 0.0 : 1.0) + picturedQuality(scores, i, rules);
 }
 
 } // namespace
 
-FrameScore scoreFrame(const QImage& picture, const QRect& hole, const FaceDetector& detector,
-                      const EyeFinder* eyes, const PhotoRules& rules)
+FrameScore scoreFrame(const QImage& picture, const QRect& hole, const FaceDetector* detector,
+                      const FrameScore& before)
 {
     FrameScore score;
     const QRect cut = hole.intersected(picture.rect());
     if (cut.isEmpty())
         return score;
     score.grey = picture.copy(cut).convertToFormat(QImage::Format_Grayscale8);
-    QList<QRect> faces;
-    for (const QRect& face : detector.faces(picture)) {
-        if (face.intersects(cut))
-            faces << face;
+    if (detector) {
+        QList<QRect> faces;
+        for (const QRect& face : detector->faces(picture)) {
+            if (face.intersects(cut))
+                faces << face;
+        }
+        if (faces.size() != 1 || !cut.contains(faces.front()))
+            return score;
+        score.face = faces.front().translated(-cut.topLeft());
+    } else {
+        if (!before.oneFace || before.grey.size() != score.grey.size())
+            return score;
+        score.face = before.face;
     }
-    if (faces.size() != 1 || !cut.contains(faces.front()))
-        return score;
     score.oneFace = true;
-    score.face = faces.front().translated(-cut.topLeft());
-    if (eyes) {
-        const EyeMeasures m = eyes->measure(picture, faces.front());
-        score.eyesClosed =
-            m.known != EyeMeasures::Known::Nothing && !m.eyesOpen(rules.eyesClosedBelow);
-    }
     VisionLibrary& vision = visionLibrary();
     score.sharpness = vision.sharpness(score.grey, score.face);
     score.brightness = vision.exposure(score.grey, score.grey.rect()).mean;
@@ -99,6 +105,34 @@ qsizetype chooseFrame(const QList<PressFrame>& frames, const QList<FrameScore>& 
     return best;
 }
 
+void judgeEyes(const QList<PressFrame>& frames, QList<FrameScore>& scores, const QRect& hole,
+               const EyeFinder* eyes, const PhotoRules& rules)
+{
+    if (!eyes)
+        return;
+    QList<std::pair<double, qsizetype>> ranked;
+    for (qsizetype i = 0; i < scores.size() && i < frames.size(); ++i) {
+        if (scores[i].oneFace)
+            ranked.append({picturedQuality(scores, i, rules), i});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    double openAt = -1.0; // the quality of the best picture with open eyes
+    int measured = 0;
+    for (const auto& [q, i] : ranked) {
+        if ((openAt >= 0.0 && q < openAt - kAboutAsGood) || measured == kEyesMeasuredAtMost)
+            break;
+        const QImage& picture = frames[i].picture;
+        const QPoint origin = hole.intersected(picture.rect()).topLeft();
+        const EyeMeasures m = eyes->measure(picture, scores[i].face.translated(origin));
+        ++measured;
+        scores[i].eyesClosed =
+            m.known != EyeMeasures::Known::Nothing && !m.eyesOpen(rules.eyesClosedBelow);
+        if (!scores[i].eyesClosed && openAt < 0.0)
+            openAt = q;
+    }
+}
+
 QString bestFrameNote(int offsetMs)
 {
     if (offsetMs == 0)
@@ -109,10 +143,8 @@ QString bestFrameNote(int offsetMs)
         .arg(std::abs(offsetMs));
 }
 
-FrameScorer::FrameScorer(const QRect& hole, QSize size, const FaceDetector& detector,
-                         PhotoRules rules)
-    : m_hole(hole), m_size(size), m_detector(detector), m_rules(std::move(rules)),
-      m_thread([this] { run(); })
+FrameScorer::FrameScorer(const QRect& hole, QSize size, const FaceDetector& detector)
+    : m_hole(hole), m_size(size), m_detector(detector), m_thread([this] { run(); })
 {
 }
 
@@ -128,11 +160,11 @@ FrameScorer::~FrameScorer()
         m_thread.join();
 }
 
-void FrameScorer::add(const QImage& picture)
+void FrameScorer::add(const PressFrame& frame)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_waiting.push_back(picture);
+        m_waiting.push_back(frame);
     }
     m_added.notify_all();
 }
@@ -164,22 +196,28 @@ void FrameScorer::measureMovement(FrameScore& score) const
 
 void FrameScorer::run()
 {
-    const EyeFinder* eyes = sharedEyes();
     for (;;) {
-        QImage picture;
+        PressFrame frame;
         {
             std::unique_lock lock(m_mutex);
             m_added.wait(lock, [this] { return m_done || !m_waiting.empty(); });
             if (m_waiting.empty())
                 return;
-            picture = std::move(m_waiting.front());
+            frame = std::move(m_waiting.front());
             m_waiting.pop_front();
         }
         FrameScore score;
         // After a failure the rest only keep their places.
-        if (!m_failed && picture.size() == m_size) {
+        if (!m_failed && frame.picture.size() == m_size) {
             try {
-                score = scoreFrame(picture, m_hole, m_detector, eyes, m_rules);
+                const bool detect =
+                    !m_detected || std::abs(frame.offsetMs - m_detectedAt) >= kDetectedApartMs;
+                if (detect) {
+                    m_detected = true;
+                    m_detectedAt = frame.offsetMs;
+                }
+                score = scoreFrame(frame.picture, m_hole, detect ? &m_detector : nullptr,
+                                   m_scores.isEmpty() ? FrameScore() : m_scores.last());
                 measureMovement(score);
             } catch (...) {
                 m_failed = std::current_exception();

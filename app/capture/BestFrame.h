@@ -32,13 +32,23 @@ struct FrameScore
     double moved = -1.0; // pixels the face moved since the picture before; -1 unknown
 };
 
-// Pictures judged are at least this far apart: a blink lasts longer, and
-// the pictures before the press are judged within the wait for those after.
-inline constexpr int kJudgedApartMs = 60;
+// Every picture is judged; the faces are looked for on pictures at least
+// this far apart, and those between keep the face of the one before (a face
+// moves little in a few milliseconds, and the detector is the dear part).
+inline constexpr int kDetectedApartMs = 60;
+// The eyes are measured on at most this many of the best pictures.
+inline constexpr int kEyesMeasuredAtMost = 8;
 
-// Judges `picture` cut at `hole` (all but the movement).
-FrameScore scoreFrame(const QImage& picture, const QRect& hole, const FaceDetector& detector,
-                      const EyeFinder* eyes, const PhotoRules& rules);
+// Judges `picture` cut at `hole` (all but the eyes and the movement): with
+// `detector` its faces are looked for, without it `before`'s face stands.
+FrameScore scoreFrame(const QImage& picture, const QRect& hole, const FaceDetector* detector,
+                      const FrameScore& before);
+
+// Measures the eyes of the best pictures, best first, until one with open
+// eyes is found and every picture about as good as it is measured: those
+// left unmeasured cannot be chosen over it.
+void judgeEyes(const QList<PressFrame>& frames, QList<FrameScore>& scores, const QRect& hole,
+               const EyeFinder* eyes, const PhotoRules& rules);
 
 // The index of the best picture: among those with one face, eyes open
 // before shut, then the sharpest, stillest and best exposed; of pictures
@@ -56,13 +66,12 @@ QString bestFrameNote(int offsetMs);
 class FrameScorer
 {
 public:
-    // The eyes are those shared by the checks, waited for on the thread.
-    FrameScorer(const QRect& hole, QSize size, const FaceDetector& detector, PhotoRules rules);
+    FrameScorer(const QRect& hole, QSize size, const FaceDetector& detector);
     ~FrameScorer();
     FrameScorer(const FrameScorer&) = delete;
     FrameScorer& operator=(const FrameScorer&) = delete;
 
-    void add(const QImage& picture);
+    void add(const PressFrame& frame);
     // Waits for the pictures handed over; their scores in the same order.
     QList<FrameScore> finish();
 
@@ -74,10 +83,11 @@ private:
     const QRect m_hole;
     const QSize m_size;
     const FaceDetector& m_detector;
-    const PhotoRules m_rules;
     std::mutex m_mutex;
     std::condition_variable m_added;
-    std::deque<QImage> m_waiting;
+    std::deque<PressFrame> m_waiting;
+    int m_detectedAt = 0; // the offset of the picture the faces were last looked for on
+    bool m_detected = false;
     QList<FrameScore> m_scores;
     std::exception_ptr m_failed;
     bool m_done = false;

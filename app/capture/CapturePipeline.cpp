@@ -48,6 +48,10 @@ const UiText kSystemError{KV_T("系统出错，请咨询开发人员。")};
 const UiText kFileStoreFailed{KV_T("捕捉拍照未成功，文件读取或写入错误。")};
 const UiText kDatabaseStoreFailed{KV_T("捕捉拍照未成功，数据库读取或写入错误。")};
 const UiText kHistoryFailed{KV_T("历史记录数据库读取或写入错误。")};
+// Another program holds the history: the photo is not stored, so that none
+// is stored without its row.
+const UiText kHistoryBusy{
+    KV_T("捕捉拍照未成功，历史记录数据库正被其他程序占用，照片未储存，请稍后重新捕捉。")};
 const UiText kBackupFailed{KV_T("照片已储存，但备份照片未成功储存，文件读取或写入错误。")};
 const UiText kOriginalNotKept{KV_T("· 提示信息：照片已储存，但原始照片未能保留。")};
 const UiText kBackdropNoFace{KV_T("· 提示信息：照片中找不到人脸，背景未替换。")};
@@ -354,28 +358,32 @@ Grabbed grabPicture(CaptureHost& host, const AppSettings& s)
     const CaptureGeometry geometry = host.captureGeometry();
     QList<PressFrame> frames;
     std::unique_ptr<FrameScorer> scorer;
+    std::optional<QRect> hole;
+    qsizetype scoredFrom = 0; // the scores go with the pictures from here on
     host.framesAroundPress([&](const PressFrame& frame) {
-        if (!frames.isEmpty() && frame.offsetMs != 0 &&
-            frame.offsetMs - frames.last().offsetMs < kJudgedApartMs)
-            return;
         frames << frame;
-        if (!detector || frame.picture.isNull())
-            return;
         if (!scorer) {
+            if (!detector || frame.picture.isNull())
+                return;
             const std::optional<CropPlan> plan = planCrop(geometry, frame.picture.size());
             if (!plan)
                 return;
-            scorer = std::make_unique<FrameScorer>(photoCut(*plan), frame.picture.size(), *detector,
-                                                   photoRules(s));
+            hole = photoCut(*plan);
+            scorer = std::make_unique<FrameScorer>(*hole, frame.picture.size(), *detector);
+            scoredFrom = frames.size() - 1;
         }
-        scorer->add(frame.picture);
+        // A picture that cannot be judged keeps its place with an empty score.
+        scorer->add(frame);
     });
     if (frames.isEmpty())
         throw Failure(QStringLiteral("No picture came at the press"));
+    const QList<PressFrame> scored = frames.mid(scoredFrom);
     QList<FrameScore> scores;
     try {
-        if (scorer)
+        if (scorer) {
             scores = scorer->finish();
+            judgeEyes(scored, scores, *hole, sharedEyes(), photoRules(s));
+        }
     } catch (const std::exception& e) {
         // Choosing is an aid: when the vision library fails at it, the
         // pressed picture is as good as a capture without it.
@@ -384,7 +392,8 @@ Grabbed grabPicture(CaptureHost& host, const AppSettings& s)
         host.showHint(kBestFrameFailed);
         scores.clear();
     }
-    const PressFrame& best = frames[chooseFrame(frames, scores, photoRules(s))];
+    const PressFrame& best = scores.isEmpty() ? frames[chooseFrame(frames, {}, photoRules(s))]
+                                              : scored[chooseFrame(scored, scores, photoRules(s))];
     return {best.picture, bestFrameNote(best.offsetMs)};
 }
 
@@ -665,7 +674,7 @@ bool storeAndLog(const AppSettings& s, const QByteArray& photo, const CaptureReq
     try {
         history.reserve();
     } catch (const db::HistoryBusy&) {
-        showError(kHistoryFailed);
+        showError(kHistoryBusy);
         return false;
     } catch (const Failure&) {
         // Reported with the row, after the photo.

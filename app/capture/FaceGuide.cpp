@@ -178,6 +178,12 @@ void readEyesAhead()
     });
 }
 
+bool eyesReady()
+{
+    readEyesAhead();
+    return eyesRead().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 const EyeFinder* sharedEyes()
 {
     readEyesAhead();

@@ -97,6 +97,8 @@ private:
 // eye model can be read.
 void readEyesAhead();
 const EyeFinder* sharedEyes();
+// Whether the read readEyesAhead() started is over: sharedEyes() answers at once.
+bool eyesReady();
 
 // What the subject (or the operator, moving the frame) should change.
 enum class FaceAdvice

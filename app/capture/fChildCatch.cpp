@@ -56,11 +56,24 @@ const UiText kStatusClosedLost{
     KV_T("· 提示信息：未检测到视频设备，视频已关闭，请确认视频设备后再打开。")};
 const UiText kOptionsFailed{KV_T("选项设置失败")};
 const UiText kCameraStopped{KV_T("视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。")};
+// From the capture key until the photo is stored.
+const UiText kStatusCapturing{KV_T("· 提示信息：正在捕捉……")};
+const UiText kStatusChoosing{KV_T("· 提示信息：正在选取最佳画面……")};
+const UiText kStatusPreparingEyes{KV_T("· 提示信息：正在准备人脸特征点……")};
+// A capture key that was not carried out, and why.
+const UiText kNotCapturedClosed{KV_T("· 提示信息：视频为关闭状态，未捕捉。")};
+const UiText kNotCapturedOpening{KV_T("· 提示信息：视频正在打开，未捕捉。")};
+const UiText kNotCapturedClosing{KV_T("· 提示信息：视频正在关闭，未捕捉。")};
+const UiText kNotCapturedPreview{KV_T("· 提示信息：正在预览，未捕捉。")};
+const UiText kNotCapturedCapturing{KV_T("· 提示信息：正在捕捉，未再次捕捉。")};
+const UiText kNotCapturedLostCode{KV_T("· 提示信息：编号“%1”未找到记录，随后的捕捉拍照未执行。")};
 
 // The progress line is counted again this often while the window is open.
 constexpr int kProgressEveryMs = 60 * 1000;
-// How often a code kept under a question looks whether the window is free.
-constexpr int kKeptCodeEveryMs = 100;
+// How often what was kept under a box looks whether the window is free.
+constexpr int kKeptEveryMs = 100;
+// How often the window looks whether the eye model is read.
+constexpr int kEyesEveryMs = 50;
 
 // The frame's cursors: ready to drag, and dragging.
 const Qt::CursorShape kFrameCursor = Qt::OpenHandCursor;
@@ -133,11 +146,14 @@ fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
     });
     m_codeMessageTimer = singleShotTimer(this, "codeMessageTimer");
     connect(m_codeMessageTimer, &QTimer::timeout, this, [this] { showCodeMessage(QString()); });
-    m_keptCodeTimer = new QTimer(this);
-    m_keptCodeTimer->setObjectName(QStringLiteral("keptCodeTimer"));
-    m_keptCodeTimer->setInterval(kKeptCodeEveryMs);
-    connect(m_keptCodeTimer, &QTimer::timeout, this,
-            [this] { runGuarded([&] { lookUpKeptCode(); }); });
+    m_keptTimer = new QTimer(this);
+    m_keptTimer->setObjectName(QStringLiteral("keptTimer"));
+    m_keptTimer->setInterval(kKeptEveryMs);
+    connect(m_keptTimer, &QTimer::timeout, this, [this] { runGuarded([&] { carryOutKept(); }); });
+    m_eyesTimer = new QTimer(this);
+    m_eyesTimer->setObjectName(QStringLiteral("eyesTimer"));
+    m_eyesTimer->setInterval(kEyesEveryMs);
+    connect(m_eyesTimer, &QTimer::timeout, this, [this] { runGuarded([&] { eyesChecked(); }); });
     m_progressTimer = new QTimer(this);
     m_progressTimer->setObjectName(QStringLiteral("progressTimer"));
     m_progressTimer->setInterval(kProgressEveryMs);
@@ -151,6 +167,13 @@ fChildCatch::fChildCatch(QWidget* console, cSnapwell* snapping)
     m_keyHook = std::make_unique<KeyHook>([this](QuickAction action, MoveDirection direction) {
         runGuarded([&] { ExecutionQuick(action, direction); });
     });
+    // A card scanned while a box waits must not answer it.
+    m_bursts = std::make_unique<ScannerBursts>(
+        [this](const QString& code) { runGuarded([&] { lookUpCode(code, false); }); },
+        [] {
+            const AppSettings& s = settings();
+            return s.Scan.ScanFind && s.rosterMode() && operatorPromptOpen();
+        });
     buildOptionsPanel();
     lockOptions();
     m_frame->setCursor(kFrameCursor);
@@ -277,7 +300,16 @@ QString fChildCatch::statusText() const
 
 void fChildCatch::setStatus(const QString& text)
 {
-    m_status->setText(text);
+    // A code's message stays for its time; the line then says what is so.
+    m_statusBase = text;
+    if (!m_codeMessageTimer->isActive())
+        m_status->setText(text);
+}
+
+void fChildCatch::showHint(const QString& text)
+{
+    m_codeMessageTimer->stop();
+    setStatus(text);
 }
 
 void fChildCatch::SetFrame4()
@@ -329,6 +361,8 @@ void fChildCatch::closeVideo(bool deviceLost)
     stopGuidance();
     disconnect(m_codeFeed);
     m_codes.reset();
+    m_eyesTimer->stop();
+    m_preparingEyes = false;
     m_frame->hide();
     m_capture->setEnabled(false);
     m_video->setKeepRecent(false);
@@ -341,6 +375,8 @@ void fChildCatch::closeVideo(bool deviceLost)
     m_movie->start();
     setStatus(m_deviceLost ? kStatusClosingLost : kStatusClosing);
     m_closingTimer->start(captureTimings().closing);
+    // Codes kept meanwhile still move the roster; captures are said.
+    carryOutKept();
 }
 
 void fChildCatch::cameraStopped()
@@ -363,18 +399,36 @@ void fChildCatch::openingDone()
     m_video->show();
     // The eye model takes a second to read: read while the operator frames.
     const AppSettings& s = settings();
-    if (FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off || s.Quality.BestFrame)
-        readEyesAhead();
+    // Until it is read a capture would wait for it with the window frozen:
+    // the capture key waits instead, and the window says why.
+    m_preparingEyes =
+        (FaceCheckMode(s.Face.FaceCheck) != FaceCheckMode::Off || s.Quality.BestFrame) &&
+        !eyesReady();
     m_video->setKeepRecent(s.Quality.BestFrame);
     startGuidance();
     startReadingCodes();
     m_animation->hide();
     loadAnimation(QStringLiteral("CloseFlashTmp.gif"));
-    setStatus(kStatusOpen);
+    setStatus(m_preparingEyes ? kStatusPreparingEyes : kStatusOpen);
+    if (m_preparingEyes)
+        m_eyesTimer->start();
     m_videoSwitch->setEnabled(true);
-    m_capture->setEnabled(true);
+    refreshCaptureButton();
     m_frame->show();
     m_frame->raise();
+    carryOutKept();
+}
+
+void fChildCatch::eyesChecked()
+{
+    if (!m_preparingEyes || !eyesReady())
+        return;
+    m_eyesTimer->stop();
+    m_preparingEyes = false;
+    if (m_statusBase == kStatusPreparingEyes)
+        setStatus(kStatusOpen);
+    refreshCaptureButton();
+    carryOutKept();
 }
 
 void fChildCatch::closingDone()
@@ -388,7 +442,7 @@ void fChildCatch::closingDone()
 void fChildCatch::soundSwitchClicked()
 {
     m_soundTimer->start(captureTimings().soundMessage);
-    m_savedStatus = m_status->text();
+    m_savedStatus = m_statusBase;
     if (m_soundTag == QLatin1String("Close")) {
         m_soundTag = QStringLiteral("Open");
         m_soundSwitch->setText(kvTr("关闭音效"));
@@ -510,42 +564,37 @@ void fChildCatch::lookUpCode(const QString& code, bool fromCamera)
     const AppSettings& s = settings();
     if (!s.Scan.ScanFind || !s.rosterMode())
         return;
-    if (busy()) {
-        // Under a question, a capture or its preview the roster stays on the
-        // record being captured; the last code read meanwhile moves it once
-        // that is over, before the next capture.
-        m_keptCode = KeptCode{code, fromCamera};
-        m_keptCodeTimer->start();
-        return;
-    }
+    // The card still in front of the camera is the pupil already found.
     if (fromCamera && !m_codeFilter.fresh(code))
         return;
-    showCodeMessage(lookupMessage(m_column->findCode(code), code));
+    if (busy() || !m_intents.isEmpty()) {
+        // Under a question, a capture or its preview the roster stays on the
+        // record being captured; the code moves it once that is over, in
+        // order with the keys that came with it.
+        m_intents.keepCode(code, fromCamera);
+        kept();
+        return;
+    }
+    lookUpNow(code);
 }
 
-void fChildCatch::lookUpKeptCode()
+CodeLookup fChildCatch::lookUpNow(const QString& code)
 {
-    if (!m_keptCode || busy())
-        return;
-    const KeptCode kept = *std::exchange(m_keptCode, std::nullopt);
-    m_keptCodeTimer->stop();
-    lookUpCode(kept.code, kept.fromCamera);
+    const CodeLookup result = m_column->findCode(code);
+    showCodeMessage(lookupMessage(result, code));
+    if (result == CodeLookup::Found)
+        m_intents.pupilChanged();
+    return result;
 }
 
 void fChildCatch::showCodeMessage(const QString& text)
 {
-    // A message shown over an earlier one gives back what was there first.
-    const bool showing = !m_codeMessage.isEmpty() && m_status->text() == m_codeMessage;
-    if (!showing)
-        m_statusUnderCode = m_status->text();
-    m_codeMessage = text;
     if (text.isEmpty()) {
         m_codeMessageTimer->stop();
-        if (showing)
-            setStatus(m_statusUnderCode);
+        m_status->setText(m_statusBase);
         return;
     }
-    setStatus(text);
+    m_status->setText(text);
     m_codeMessageTimer->start(captureTimings().codeMessage);
 }
 
@@ -692,20 +741,41 @@ bool fChildCatch::busy() const
     return m_capturing || m_previewTimer->isActive() || operatorPromptOpen();
 }
 
+bool fChildCatch::fullyOpen() const
+{
+    return m_videoTag == QLatin1String("Open") && m_videoSwitch->isEnabled();
+}
+
+void fChildCatch::refreshCaptureButton()
+{
+    m_capture->setEnabled(fullyOpen() && !m_capturing && !m_previewTimer->isActive() &&
+                          !m_preparingEyes);
+}
+
 void fChildCatch::ExecutionQuick(QuickAction action, MoveDirection direction)
 {
     const AppSettings& s = settings();
-    // A shortcut under a question or during a capture would act on a record
-    // or a photo the operator is not looking at.
-    if (!s.OptionQuick || busy())
+    if (!s.OptionQuick)
         return;
     if (action == QuickAction::Capture) {
-        if (m_capture->isEnabled())
-            captureClicked();
+        captureKey();
         return;
     }
-    if (action != QuickAction::Move)
+    if (action != QuickAction::Move || int(direction) < 0 || int(direction) > 3)
         return;
+    // A move under a question or during a capture would act on a record the
+    // operator is not looking at: it waits its turn.
+    if (busy() || !m_intents.isEmpty()) {
+        m_intents.keepMove(direction);
+        kept();
+        return;
+    }
+    move(direction);
+}
+
+void fChildCatch::move(MoveDirection direction)
+{
+    const AppSettings& s = settings();
     if (s.rosterMode()) {
         const char* sound = nullptr;
         RosterButton button = RosterButton::Next;
@@ -730,16 +800,98 @@ void fChildCatch::ExecutionQuick(QuickAction action, MoveDirection direction)
         if (!sound)
             return;
         PlayCueSound(workingFile(QLatin1String(sound)), m_soundTag);
+        m_intents.pupilChanged();
         m_column->navigate(button);
         return;
     }
     if (direction == MoveDirection::Next) {
         PlayCueSound(workingFile(QStringLiteral("NextSoundTmp.wav")), m_soundTag);
+        m_intents.pupilChanged();
         m_column->focusDirectName();
     } else if (direction == MoveDirection::Previous && s.PhotoTextFlag != QLatin1String("F")) {
         PlayCueSound(workingFile(QStringLiteral("PrevSoundTmp.wav")), m_soundTag);
         m_column->focusDirectText();
     }
+}
+
+QString fChildCatch::whyNoCapture() const
+{
+    if (m_videoTag != QLatin1String("Open"))
+        return m_videoSwitch->isEnabled() ? kNotCapturedClosed : kNotCapturedClosing;
+    if (!m_videoSwitch->isEnabled())
+        return kNotCapturedOpening;
+    return {};
+}
+
+void fChildCatch::captureKey()
+{
+    if (const QString why = whyNoCapture(); !why.isEmpty()) {
+        sayNotDone(why);
+        return;
+    }
+    if (busy() || m_preparingEyes || !m_intents.isEmpty()) {
+        // One capture per pupil: a second key with no code or move between
+        // would take the same pupil again.
+        if (!m_intents.keepCapture()) {
+            sayNotDone(m_previewTimer->isActive() && !m_capturing ? kNotCapturedPreview
+                                                                  : kNotCapturedCapturing);
+            return;
+        }
+        kept();
+        return;
+    }
+    captureClicked();
+}
+
+void fChildCatch::kept()
+{
+    // The photo on show is stored already: its display makes way.
+    if (m_previewTimer->isActive() && !m_capturing)
+        m_previewTimer->start(0);
+    if (!m_keptTimer->isActive())
+        m_keptTimer->start();
+}
+
+void fChildCatch::carryOutKept()
+{
+    // A capture carried out here ends by carrying out what is kept: the
+    // loop below goes on with it.
+    if (m_carryingOut)
+        return;
+    const QScopedValueRollback<bool> once(m_carryingOut, true);
+    while (!m_intents.isEmpty() && !busy()) {
+        if (m_intents.nextIsCapture() && m_preparingEyes)
+            break;
+        const KeptIntents::Intent intent = *m_intents.take();
+        switch (intent.kind) {
+        case KeptIntents::Intent::Kind::Code:
+            if (!settings().Scan.ScanFind || !settings().rosterMode() ||
+                lookUpNow(intent.code) != CodeLookup::Found) {
+                if (m_intents.dropCapturesOfLostCode() > 0)
+                    sayNotDone(kNotCapturedLostCode.arg(intent.code));
+            }
+            break;
+        case KeptIntents::Intent::Kind::Move:
+            move(intent.direction);
+            break;
+        case KeptIntents::Intent::Kind::Capture:
+            if (const QString why = whyNoCapture(); !why.isEmpty())
+                sayNotDone(why);
+            else
+                captureClicked();
+            break;
+        }
+    }
+    if (m_intents.isEmpty())
+        m_keptTimer->stop();
+    else if (!m_keptTimer->isActive())
+        m_keptTimer->start();
+}
+
+void fChildCatch::sayNotDone(const QString& why)
+{
+    PlayCueSound(workingFile(QStringLiteral("ErrorSoundTmp.wav")), m_soundTag);
+    showCodeMessage(why);
 }
 
 void fChildCatch::captureClicked()
@@ -748,17 +900,29 @@ void fChildCatch::captureClicked()
         return;
     const db::RecordSet* record = settings().rosterMode() ? currentRecord() : nullptr;
     const QString indexValue = record ? db::fieldText(*record, 0) : QString();
+    m_intents.captureStarted();
+    m_capture->setEnabled(false);
+    setStatus(kStatusCapturing);
     bool stored = false;
     {
         const QScopedValueRollback<bool> capturing(m_capturing, true);
         stored = runCapture(*this, settings());
     }
-    lookUpKeptCode();
-    if (!stored)
-        return;
-    m_progress.photoStored(indexValue);
-    // Once the capture is over: a count of the roster never holds it up.
-    QTimer::singleShot(0, this, [this] { runGuarded([&] { updateProgress(); }); });
+    m_intents.captureEnded(stored);
+    // What the capture said in the line stays.
+    if (fullyOpen() && (m_statusBase == kStatusCapturing || m_statusBase == kStatusChoosing))
+        setStatus(kStatusOpen);
+    refreshCaptureButton();
+    if (stored) {
+        m_progress.photoStored(indexValue);
+        // Once the capture is over: a count of the roster never holds it up.
+        QTimer::singleShot(0, this, [this] { runGuarded([&] { updateProgress(); }); });
+    }
+    // What was asked for meanwhile goes on now; the stored photo's display
+    // makes way for it.
+    if (!m_intents.isEmpty() && m_previewTimer->isActive())
+        m_previewTimer->start(0);
+    carryOutKept();
 }
 
 // ---- capture host ----
@@ -780,7 +944,10 @@ QImage fChildCatch::grabFrame()
 
 void fChildCatch::framesAroundPress(const std::function<void(const PressFrame&)>& arrived)
 {
+    setStatus(kStatusChoosing);
     m_video->framesAroundPress(arrived);
+    if (m_statusBase == kStatusChoosing)
+        setStatus(kStatusCapturing);
 }
 
 db::RecordSet* fChildCatch::currentRecord()
@@ -820,9 +987,9 @@ void fChildCatch::previewDone()
         m_video->show();
         m_frame->show();
         m_frame->raise();
-        m_capture->setEnabled(true);
     }
-    lookUpKeptCode();
+    refreshCaptureButton();
+    carryOutKept();
 }
 
 void fChildCatch::clearDirectName()

@@ -5,6 +5,8 @@
 #include "capture/CaptureProgress.h"
 #include "capture/CardCodes.h"
 #include "capture/Hooks.h"
+#include "capture/KeptIntents.h"
+#include "capture/ScannerBursts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -93,7 +95,8 @@ public:
     bool readingCodes() const { return m_codes != nullptr; }
     // The roster moved to the record of a card's code: from the camera the
     // same card held in front of it is looked up once. Under a capture, its
-    // question or its preview the last code read waits until that is over.
+    // question or its preview the code is kept, in order with the keys, until
+    // that is over.
     void lookUpCode(const QString& code, bool fromCamera);
 
 protected:
@@ -108,7 +111,12 @@ private:
     void placeVideoControl();
     void shapeAlignmentFrame();
     bool deviceAnswers();
+    // A capture, its question, its preview or another box: what the
+    // operator asks for meanwhile is kept.
     bool busy() const;
+    // The video open and shown (not opening, not closing).
+    bool fullyOpen() const;
+    void refreshCaptureButton();
     void videoSwitchClicked();
     void closeVideo(bool deviceLost);
     // The camera failed or ended while the video was on.
@@ -126,11 +134,22 @@ private:
     void applyOptions();
 
     void captureClicked();
+    // A capture asked for by a key: carried out, kept, or said.
+    void captureKey();
+    void move(MoveDirection direction);
+    CodeLookup lookUpNow(const QString& code);
+    // Something was kept: a preview on screen makes way for it.
+    void kept();
+    void carryOutKept();
+    // A key or scan not carried out: the error cue and the hint line.
+    void sayNotDone(const QString& why);
+    // Whether a capture key now would be carried out; otherwise why not.
+    QString whyNoCapture() const;
+    void eyesChecked();
     void startGuidance();
     void stopGuidance();
     void handsFreeCapture();
     void startReadingCodes();
-    void lookUpKeptCode();
     void showCodeMessage(const QString& text);
     void updateProgress();
     void previewDone();
@@ -149,7 +168,7 @@ private:
     void playCaptureSound() override;
     db::HistoryLog& history() override { return m_history; }
     HeldRoster& roster() override { return m_roster; }
-    void showHint(const QString& text) override { setStatus(text); }
+    void showHint(const QString& text) override;
 
     QWidget* m_area = nullptr;
     VideoCaptureControl* m_video = nullptr;
@@ -196,16 +215,14 @@ private:
     std::unique_ptr<CardCodeReader> m_codes;
     QMetaObject::Connection m_codeFeed; // live pictures to the reader
     RepeatedCodeFilter m_codeFilter;
-    struct KeptCode
-    {
-        QString code;
-        bool fromCamera = false;
-    };
-    std::optional<KeptCode> m_keptCode; // read while busy, looked up when free
-    QTimer* m_keptCodeTimer = nullptr;  // for boxes that close outside a capture
+    KeptIntents m_intents;         // asked for while busy, carried out when free
+    QTimer* m_keptTimer = nullptr; // for boxes that close outside a capture
+    std::unique_ptr<ScannerBursts> m_bursts;
+    bool m_preparingEyes = false; // the eye model is still being read
+    bool m_carryingOut = false;
+    QTimer* m_eyesTimer = nullptr;
     QTimer* m_codeMessageTimer = nullptr;
-    QString m_codeMessage; // shown in the status line, over what it said before
-    QString m_statusUnderCode;
+    QString m_statusBase;       // what the status line says under a code's message
     CaptureProgress m_progress; // this opening of the window
     QLabel* m_progressLine = nullptr;
     QTimer* m_progressTimer = nullptr;

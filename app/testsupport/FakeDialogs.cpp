@@ -38,17 +38,25 @@ MsgAnswer FakeDialogs::message(MsgIcon icon, const QString& title, const QString
                      __LINE__);
         return buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No;
     }
-    if (const std::optional<MsgAnswer> scripted = m_answers.dequeue())
-        return *scripted;
-    QTimer::singleShot(0, [] {
+    auto scripted = m_answers.dequeue();
+    if (const MsgAnswer* a = std::get_if<MsgAnswer>(&scripted))
+        return *a;
+    QTimer::singleShot(0, [onTheBox = std::get<std::function<void(QWidget*)>>(scripted)] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box) {
-            QTest::qFail("no box to press Enter on", __FILE__, __LINE__);
+            QTest::qFail("no box open", __FILE__, __LINE__);
             return;
         }
-        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        onTheBox(box);
     });
     return windowBoxes().message(icon, title, text, buttons);
+}
+
+void FakeDialogs::pressEnter()
+{
+    onTheRealBox([](QWidget* box) {
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+    });
 }
 
 void FakeDialogs::messageWithDetails(MsgIcon icon, const QString& title, const QString& text,

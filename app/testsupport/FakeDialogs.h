@@ -10,6 +10,8 @@
 #include <optional>
 #include <variant>
 
+class QWidget;
+
 namespace kelvora::test {
 
 struct RecordedBox
@@ -37,7 +39,13 @@ public:
     void answer(MsgAnswer a) { m_answers.enqueue(a); }
     // The next question comes up as the real box and is answered with Enter,
     // as a scanner's trailing Enter would.
-    void pressEnter() { m_answers.enqueue(std::nullopt); }
+    void pressEnter();
+    // The next question comes up as the real box; `onTheBox` runs while it
+    // is open (typing, clicking) and must answer it.
+    void onTheRealBox(std::function<void(QWidget* box)> onTheBox)
+    {
+        m_answers.enqueue(std::move(onTheBox));
+    }
     void chooseFile(const QString& path) { m_choices.enqueue(path); }   // "" = cancel
     void chooseFolder(const QString& path) { m_choices.enqueue(path); } // "" = cancel
     // The font dialog's OK with that font and colour (none: the colour it
@@ -97,7 +105,8 @@ private:
     template <typename T> T next(const char* what);
     QString nextPath(const QString& title, const QString& folder);
 
-    QQueue<std::optional<MsgAnswer>> m_answers; // none: Enter on the real box
+    // An answer, or what is done on the real box.
+    QQueue<std::variant<MsgAnswer, std::function<void(QWidget*)>>> m_answers;
     QQueue<Choice> m_choices;
     QQueue<std::function<void()>> m_meanwhile;
 };

@@ -66,6 +66,8 @@ constexpr WorkingFile kWorkingFiles[] = {
     {"PNG", 147, "ProReadmeTop.en.png"},
     {"GIF", 148, "OpenFlashTmp.en.gif"},
     {"GIF", 149, "CloseFlashTmp.en.gif"},
+    // A key or scan that could not be carried out.
+    {"WAV", 150, "ErrorSoundTmp.wav"},
 };
 
 } // namespace

@@ -164,6 +164,10 @@
         <translation>History database read or write error.</translation>
     </message>
     <message>
+        <source>捕捉拍照未成功，历史记录数据库正被其他程序占用，照片未储存，请稍后重新捕捉。</source>
+        <translation>Capture failed: another program is using the capture history database. The photo was not stored; please capture again shortly.</translation>
+    </message>
+    <message>
         <source>照片已储存，但备份照片未成功储存，文件读取或写入错误。</source>
         <translation>The photo was stored, but the backup copy could not be stored: file read or write error.</translation>
     </message>
@@ -614,6 +618,42 @@
     <message>
         <source>视频设备已停止工作，视频已关闭。请确认视频设备后再打开视频。</source>
         <translation>The camera has stopped working and the video is off. Please check the camera and turn the video on again.</translation>
+    </message>
+    <message>
+        <source>· 提示信息：正在捕捉……</source>
+        <translation>· Note: Capturing……</translation>
+    </message>
+    <message>
+        <source>· 提示信息：正在选取最佳画面……</source>
+        <translation>· Note: Choosing the best picture……</translation>
+    </message>
+    <message>
+        <source>· 提示信息：正在准备人脸特征点……</source>
+        <translation>· Note: Preparing the facial landmarks……</translation>
+    </message>
+    <message>
+        <source>· 提示信息：视频为关闭状态，未捕捉。</source>
+        <translation>· Note: The video is off; nothing was captured.</translation>
+    </message>
+    <message>
+        <source>· 提示信息：视频正在打开，未捕捉。</source>
+        <translation>· Note: The video is still turning on; nothing was captured.</translation>
+    </message>
+    <message>
+        <source>· 提示信息：视频正在关闭，未捕捉。</source>
+        <translation>· Note: The video is turning off; nothing was captured.</translation>
+    </message>
+    <message>
+        <source>· 提示信息：正在预览，未捕捉。</source>
+        <translation>· Note: The photo is still on show; nothing was captured.</translation>
+    </message>
+    <message>
+        <source>· 提示信息：正在捕捉，未再次捕捉。</source>
+        <translation>· Note: A capture is already under way; not captured again.</translation>
+    </message>
+    <message>
+        <source>· 提示信息：编号“%1”未找到记录，随后的捕捉拍照未执行。</source>
+        <translation>· Note: No record for the code “%1”; the capture after it was not carried out.</translation>
     </message>
     <message>
         <source>Tarnivel系统(捕捉拍照窗口)</source>

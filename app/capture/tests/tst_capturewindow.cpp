@@ -125,6 +125,8 @@ class TestCaptureWindow : public QObject
         window->SetFrame4();
         click("videoSwitch");
         QTRY_COMPARE(state(), QStringLiteral("Open"));
+        // With the check or the best picture on, the eye model is read first.
+        QTRY_VERIFY_WITH_TIMEOUT(button("captureButton")->isEnabled(), 10000);
     }
     QList<QVariantList> history()
     {
@@ -486,7 +488,8 @@ private slots:
     // ---- nothing starts under a question or a running capture ----
 
     // F7 while "overwrite the record's photo?" is open must not move the
-    // roster: Yes then writes into the record that was captured.
+    // roster: Yes then writes into the record that was captured, and the
+    // move comes after.
     void moveKeyUnderTheDatabaseQuestion()
     {
         AppSettings& s = settings();
@@ -503,11 +506,12 @@ private slots:
         fake->meanwhile([&] {
             QTest::qWait(50); // a real box runs the event loop: the preview ends
             QTest::keyClick(window, Qt::Key_F7);
+            QCOMPARE(currentNo(), QStringLiteral("S1"));
         });
         fake->answer(MsgAnswer::Yes);
         click("captureButton");
         QCOMPARE(fake->texts(), QStringList{"存放照片的数据记录已存在，是否覆盖？"});
-        QCOMPARE(currentNo(), QStringLiteral("S1"));
+        QTRY_COMPARE(currentNo(), QStringLiteral("S2"));
         QCOMPARE(pictureOf(rosterPhoto(QStringLiteral("S1"))), previewShown());
         QCOMPARE(rosterPhoto(QStringLiteral("S2")), QByteArray("\x01\x02"));
         QCOMPARE(history().size(), 1);
@@ -540,28 +544,66 @@ private slots:
         QCOMPARE(history().size(), 1);
     }
 
-    // Shortcuts wait for the end-of-list notice and for the preview hold.
+    // Keys pressed under the end-of-list notice start nothing under it and
+    // are carried out in order once it is answered. During the preview a
+    // second capture key for the same pupil is said, not carried out; a move
+    // ends the preview at once.
     void shortcutsWaitForNoticesAndPreviews()
     {
         settings().CExec = 0x78;
         settings().CRight = 0x76;
         settings().OptionEzToPicTime = 60000;
         openVideoForFiles();
+        click("soundSwitch");
+        QTRY_VERIFY(button("soundSwitch")->isEnabled());
+        const QString notice = QStringLiteral("当前数据记录即最后一条数据记录。");
         QTest::keyClick(window, Qt::Key_F7);
         QCOMPARE(currentNo(), QStringLiteral("S2"));
         fake->meanwhile([&] {
             QTest::keyClick(window, Qt::Key_F9);
             QTest::keyClick(window, Qt::Key_F7);
+            QVERIFY(!QFileInfo::exists(station->file("photos")));
         });
         QTest::keyClick(window, Qt::Key_F7); // past the last: the notice
-        QCOMPARE(fake->texts(), QStringList{"当前数据记录即最后一条数据记录。"});
-        QVERIFY(!QFileInfo::exists(station->file("photos")));
-        QTest::keyClick(window, Qt::Key_F9);
+        QTRY_COMPARE(fake->texts(), (QStringList{notice, notice}));
         QVERIFY(QFileInfo::exists(station->file("photos/S2.jpg")));
-        QTest::keyClick(window, Qt::Key_F9); // the preview is still showing
-        QTest::keyClick(window, Qt::Key_F7);
         QCOMPARE(history().size(), 1);
-        QCOMPARE(fake->boxes.size(), 1);
+        QTRY_VERIFY(liveAgain());
+
+        QTest::keyClick(window, Qt::Key_F9);
+        QCOMPARE(history().size(), 2);
+        sound->played.clear();
+        QTest::keyClick(window, Qt::Key_F9); // the photo is still on show
+        QCOMPARE(history().size(), 2);
+        QCOMPARE(window->statusText(), QStringLiteral("· 提示信息：正在预览，未捕捉。"));
+        QCOMPARE(sound->played, QStringList{station->file("tmp/ErrorSoundTmp.wav")});
+        QTest::keyClick(window, Qt::Key_F7);
+        QTRY_COMPARE(fake->texts(), (QStringList{notice, notice, notice}));
+        QVERIFY(liveAgain());
+        QCOMPARE(history().size(), 2);
+    }
+
+    // A capture key that cannot be carried out is said: the video closed,
+    // the video opening.
+    void captureKeysThatCannotBeCarriedOutAreSaid()
+    {
+        settings().CExec = 0x78;
+        click("soundSwitch");
+        QTRY_VERIFY(button("soundSwitch")->isEnabled());
+        sound->played.clear();
+        QTest::keyClick(window, Qt::Key_F9);
+        QCOMPARE(window->statusText(), QStringLiteral("· 提示信息：视频为关闭状态，未捕捉。"));
+        const ScopedCaptureTimings slowOpening{{60000, 0, 0}};
+        click("videoSwitch");
+        QCOMPARE(state(), QStringLiteral("Opening"));
+        QTest::keyClick(window, Qt::Key_F9);
+        QCOMPARE(window->statusText(), QStringLiteral("· 提示信息：视频正在打开，未捕捉。"));
+        QCOMPARE(sound->played.count(station->file("tmp/ErrorSoundTmp.wav")), 2);
+        QVERIFY(!QFileInfo::exists(station->file("photos")));
+        QVERIFY(fake->boxes.isEmpty());
+        child<QTimer>("openingTimer")->setInterval(0);
+        child<QTimer>("openingTimer")->start();
+        QTRY_COMPARE(state(), QStringLiteral("Open"));
     }
 
     // The picture day's rhythm: capture, next, capture.

@@ -1650,7 +1650,8 @@ private slots:
         QCOMPARE(QFileInfo::exists(stored), letGo);
         QCOMPARE(fake->texts(),
                  letGo ? QStringList()
-                       : QStringList{QStringLiteral("历史记录数据库读取或写入错误。")});
+                       : QStringList{QStringLiteral("捕捉拍照未成功，历史记录数据库正被其他程序"
+                                                    "占用，照片未储存，请稍后重新捕捉。")});
         QCOMPARE(host->sounds, letGo ? 1 : 0);
 
         // The lock gone, the next capture stores as usual.
