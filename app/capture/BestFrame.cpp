@@ -118,14 +118,12 @@ void judgeEyes(const QList<PressFrame>& frames, QList<FrameScore>& scores, const
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     double openAt = -1.0; // the quality of the best picture with open eyes
-    int measured = 0;
     for (const auto& [q, i] : ranked) {
-        if ((openAt >= 0.0 && q < openAt - kAboutAsGood) || measured == kEyesMeasuredAtMost)
+        if (openAt >= 0.0 && q < openAt - kAboutAsGood)
             break;
         const QImage& picture = frames[i].picture;
         const QPoint origin = hole.intersected(picture.rect()).topLeft();
         const EyeMeasures m = eyes->measure(picture, scores[i].face.translated(origin));
-        ++measured;
         scores[i].eyesClosed =
             m.known != EyeMeasures::Known::Nothing && !m.eyesOpen(rules.eyesClosedBelow);
         if (!scores[i].eyesClosed && openAt < 0.0)

@@ -36,8 +36,6 @@ struct FrameScore
 // this far apart, and those between keep the face of the one before (a face
 // moves little in a few milliseconds, and the detector is the dear part).
 inline constexpr int kDetectedApartMs = 60;
-// The eyes are measured on at most this many of the best pictures.
-inline constexpr int kEyesMeasuredAtMost = 8;
 
 // Judges `picture` cut at `hole` (all but the eyes and the movement): with
 // `detector` its faces are looked for, without it `before`'s face stands.
