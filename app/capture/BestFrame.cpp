@@ -117,17 +117,41 @@ void judgeEyes(const QList<PressFrame>& frames, QList<FrameScore>& scores, const
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    double openAt = -1.0; // the quality of the best picture with open eyes
+    QList<bool> measured(scores.size(), false);
+    const auto open = [&](qsizetype i) {
+        if (!measured[i]) {
+            measured[i] = true;
+            const QImage& picture = frames[i].picture;
+            const QPoint origin = hole.intersected(picture.rect()).topLeft();
+            const EyeMeasures m = eyes->measure(picture, scores[i].face.translated(origin));
+            scores[i].eyesClosed =
+                m.known != EyeMeasures::Known::Nothing && !m.eyesOpen(rules.eyesClosedBelow);
+        }
+        return !scores[i].eyesClosed;
+    };
+    // The best picture with open eyes...
+    double best = -1.0;
     for (const auto& [q, i] : ranked) {
-        if (openAt >= 0.0 && q < openAt - kAboutAsGood)
+        if (open(i)) {
+            best = q;
             break;
-        const QImage& picture = frames[i].picture;
-        const QPoint origin = hole.intersected(picture.rect()).topLeft();
-        const EyeMeasures m = eyes->measure(picture, scores[i].face.translated(origin));
-        scores[i].eyesClosed =
-            m.known != EyeMeasures::Known::Nothing && !m.eyesOpen(rules.eyesClosedBelow);
-        if (!scores[i].eyesClosed && openAt < 0.0)
-            openAt = q;
+        }
+    }
+    if (best < 0.0)
+        return;
+    // ...and of those about as good, the one nearest the press with open
+    // eyes: the ones farther away cannot be chosen, whatever their eyes.
+    QList<qsizetype> asGood;
+    for (const auto& [q, i] : ranked) {
+        if (q >= best - kAboutAsGood)
+            asGood << i;
+    }
+    std::stable_sort(asGood.begin(), asGood.end(), [&](qsizetype a, qsizetype b) {
+        return std::abs(frames[a].offsetMs) < std::abs(frames[b].offsetMs);
+    });
+    for (const qsizetype i : asGood) {
+        if (open(i))
+            break;
     }
 }
 

@@ -42,9 +42,10 @@ inline constexpr int kDetectedApartMs = 60;
 FrameScore scoreFrame(const QImage& picture, const QRect& hole, const FaceDetector* detector,
                       const FrameScore& before);
 
-// Measures the eyes of the best pictures, best first, until one with open
-// eyes is found and every picture about as good as it is measured: those
-// left unmeasured cannot be chosen over it.
+// Measures the eyes of as few pictures as the choice needs: down the
+// ranking to the best with open eyes, then among those about as good from
+// the press outwards to the first with open eyes. Those left unmeasured
+// cannot be chosen over it.
 void judgeEyes(const QList<PressFrame>& frames, QList<FrameScore>& scores, const QRect& hole,
                const EyeFinder* eyes, const PhotoRules& rules);
 

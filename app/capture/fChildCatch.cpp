@@ -33,6 +33,7 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTimer>
@@ -905,14 +906,19 @@ void fChildCatch::captureClicked()
     setStatus(kStatusCapturing);
     bool stored = false;
     {
+        // Also when a failure escapes the capture the window takes the next
+        // one; this runs once m_capturing is back.
+        const auto over = qScopeGuard([&] {
+            m_intents.captureEnded(stored);
+            // What the capture said in the line stays.
+            if (fullyOpen() &&
+                (m_statusBase == kStatusCapturing || m_statusBase == kStatusChoosing))
+                setStatus(kStatusOpen);
+            refreshCaptureButton();
+        });
         const QScopedValueRollback<bool> capturing(m_capturing, true);
         stored = runCapture(*this, settings());
     }
-    m_intents.captureEnded(stored);
-    // What the capture said in the line stays.
-    if (fullyOpen() && (m_statusBase == kStatusCapturing || m_statusBase == kStatusChoosing))
-        setStatus(kStatusOpen);
-    refreshCaptureButton();
     if (stored) {
         m_progress.photoStored(indexValue);
         // Once the capture is over: a count of the roster never holds it up.
