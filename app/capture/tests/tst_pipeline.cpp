@@ -987,6 +987,13 @@ private slots:
         QTest::newRow("a blink, a blur and a movement")
             << "-300 blurred, -200 shut, -100 good, 0 moved, 100 shut" << -100
             << "通过，最佳画面 −100 ms" << false;
+        // At 30 pictures a second every one is judged, not only some.
+        QTest::newRow("the sharp one 33 ms after")
+            << "-66 blurred, -33 blurred, 0 blurred, 33 good, 66 blurred" << 33
+            << "通过，最佳画面 +33 ms" << false;
+        QTest::newRow("the sharp one between others")
+            << "-99 blurred, -66 good, -33 blurred, 0 blurred, 33 blurred" << -66
+            << "通过，最佳画面 −66 ms" << false;
         QTest::newRow("the pressed one is best")
             << "-120 blurred, -40 shut, 0 good, 80 moved" << 0 << "通过" << false;
         QTest::newRow("no face at all")
