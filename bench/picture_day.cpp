@@ -5,7 +5,8 @@
 // (SQLite and PostgreSQL, photos as files and in the record) with and
 // without the best picture of the moment: pupils stored, lost and misfiled,
 // and the station's own time per pupil, from the scan to the photo stored
-// less the pose, median and worst.
+// less the pose, median and worst (the day's first pupil, who waits for the
+// photo modules to be read, apart).
 // Goals: every pupil stored under their own code; median ≤ 0.15 s without
 // the best picture and ≤ 0.45 s with it (its 0.2 s wait included); the worst
 // ≤ 2 × the median.
@@ -123,8 +124,10 @@ struct Outcome
     int stored = 0;
     int lost = 0;
     int misfiled = 0;
-    int told = 0; // keys said and not carried out
-    std::vector<double> times;
+    int told = 0;              // keys said and not carried out
+    std::vector<double> times; // from the second pupil on
+    double first = 0.0;        // the day's first pupil reads the photo modules
+    int worstPupil = -1;       // counted from 0
 };
 
 // One picture day on the roster bound now.
@@ -201,8 +204,16 @@ Outcome pictureDay(const test::TempStation& station, int pupils, int poseMs, boo
         // The history names the file, or the record by its first field.
         if (!names[i].contains(pupil(i)))
             ++o.misfiled;
-        else if (i < int(storedAt.size()))
-            o.times.push_back(double(storedAt[size_t(i)] - scanned[size_t(i)] - posed[size_t(i)]));
+        else if (i < int(storedAt.size())) {
+            const double t = double(storedAt[size_t(i)] - scanned[size_t(i)] - posed[size_t(i)]);
+            if (i == 0) {
+                o.first = t;
+                continue;
+            }
+            if (o.times.empty() || t > *std::max_element(o.times.begin(), o.times.end()))
+                o.worstPupil = i;
+            o.times.push_back(t);
+        }
     }
     o.told = int(sound.played.count(station.file(QStringLiteral("tmp/ErrorSoundTmp.wav"))));
     window->findChild<QPushButton*>(QStringLiteral("videoSwitch"))->click();
@@ -287,11 +298,12 @@ int main(int argc, char** argv)
                                 med <= goal && worst <= 2 * med;
                 met = met && ok;
                 std::printf("%-10s %-7s %-10s stored %d/%d, lost %d, misfiled %d, told %d; "
-                            "station time per pupil: median %.0f ms, worst %.0f ms "
-                            "(goal %.0f ms, worst 2x): %s\n",
+                            "station time per pupil: median %.0f ms, worst %.0f ms (pupil %d), "
+                            "first pupil %.0f ms (goal %.0f ms, worst 2x): %s\n",
                             source.name, inRecord ? "record" : "files",
                             bestFrame ? "best frame" : "plain", o.stored, pupils, o.lost,
-                            o.misfiled, o.told, med, worst, goal, ok ? "met" : "NOT met");
+                            o.misfiled, o.told, med, worst, o.worstPupil + 1, o.first, goal,
+                            ok ? "met" : "NOT met");
                 std::fflush(stdout);
             }
         }
