@@ -387,8 +387,13 @@ void fChildCatch::cameraStopped()
     if (m_videoTag != QLatin1String("Open") || !m_videoSwitch->isEnabled())
         return;
     if (busy()) {
-        // A capture or a question first: the video closes right after.
-        QTimer::singleShot(200, this, [this] { runGuarded([&] { cameraStopped(); }); });
+        // A capture or a question first: the video closes right after. One
+        // look is enough however often the camera said so meanwhile.
+        if (!std::exchange(m_stopWaiting, true))
+            QTimer::singleShot(200, this, [this] {
+                m_stopWaiting = false;
+                runGuarded([&] { cameraStopped(); });
+            });
         return;
     }
     closeVideo(true);

@@ -203,7 +203,8 @@ private:
     QString m_videoTag = QStringLiteral("Close");
     QString m_soundTag = QStringLiteral("Close");
     QString m_savedStatus;
-    bool m_deviceLost = false; // the last closing found no camera
+    bool m_deviceLost = false;  // the last closing found no camera
+    bool m_stopWaiting = false; // a camera's stop waits for the window to be free
     bool m_capturing = false;
     db::HistoryLog m_history;
     HeldRoster m_roster;

@@ -752,14 +752,16 @@ private slots:
         QVERIFY(child<QLabel>("previewPicture")->isVisible());
         UnpluggableCamera::unplugged = true;
         QVERIFY(QFileInfo::exists(station->file("photos/U1.jpg")));
-        QTRY_COMPARE_WITH_TIMEOUT(fake->texts(),
-                                  QStringList{QStringLiteral("视频设备已停止工作，视频已关闭。"
-                                                             "请确认视频设备后再打开视频。")},
+        // Joined, so that a failure shows every box that came up.
+        QTRY_COMPARE_WITH_TIMEOUT(fake->texts().join(u'|'),
+                                  QStringLiteral("视频设备已停止工作，视频已关闭。"
+                                                 "请确认视频设备后再打开视频。"),
                                   5000);
         QTRY_COMPARE(state(), QStringLiteral("Closed"));
         QVERIFY(!button("captureButton")->isEnabled());
         QTest::qWait(300);
-        QCOMPARE(fake->texts().size(), 1);
+        QCOMPARE(fake->texts().join(u'|'), QStringLiteral("视频设备已停止工作，视频已关闭。"
+                                                          "请确认视频设备后再打开视频。"));
     }
 
     // The camera's source ends while the video is on: a message, the video
@@ -770,9 +772,9 @@ private slots:
         window->videoControl()->useCamera(CameraChoice::file(video));
         click("videoSwitch");
         QTRY_COMPARE(state(), QStringLiteral("Open"));
-        QTRY_COMPARE_WITH_TIMEOUT(fake->texts(),
-                                  QStringList{QStringLiteral("视频设备已停止工作，视频已关闭。"
-                                                             "请确认视频设备后再打开视频。")},
+        QTRY_COMPARE_WITH_TIMEOUT(fake->texts().join(u'|'),
+                                  QStringLiteral("视频设备已停止工作，视频已关闭。"
+                                                 "请确认视频设备后再打开视频。"),
                                   10000);
         QCOMPARE(fake->boxes[0].icon, MsgIcon::Critical);
         QTRY_COMPARE(state(), QStringLiteral("Closed"));
