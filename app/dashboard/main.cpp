@@ -112,8 +112,8 @@ int main(int argc, char* argv[])
     // from the latest read at once.
     WatchedDay days(settings(), std::chrono::seconds(2));
     Site site(settings(), days, access);
-    HttpServer server(site);
-    if (server.listen(QHostAddress(address), port) == 0)
+    HttpServer server([&site](const Request& request) { return site.answer(request); });
+    if (!server.listen(QHostAddress(address), port))
         return fail(QStringLiteral("cannot listen on %1").arg(parser.value(listenOption)));
     const QString shown = address.contains(QLatin1Char(':'))
                               ? QLatin1Char('[') + address + QLatin1Char(']')
