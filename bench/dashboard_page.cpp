@@ -45,7 +45,7 @@ bool measure(const char* what)
         reads << msOf([] { PictureDay::read(settings()); });
 
     WatchedDay days(settings(), std::chrono::seconds(60));
-    Site site(settings(), days, {});
+    Site site(days, {});
     Request page;
     page.url = QUrl(QStringLiteral("/?group=%E7%8F%AD7"));
     page.headers = {{"Host", "127.0.0.1:8470"}};

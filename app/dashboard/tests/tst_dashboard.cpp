@@ -217,7 +217,7 @@ private slots:
         // a roster value escaped.
         // The program's way: the roster read over and over beside the answers.
         WatchedDay days(settings(), std::chrono::milliseconds(20));
-        Site site(settings(), days, {});
+        Site site(days, {});
         QString page = pageText(site, QStringLiteral("1班"));
         QVERIFY(page.contains(QStringLiteral("已采集 2 / 6 人")));
         QCOMPARE(page.count(QStringLiteral("data-group=")), 3);
@@ -288,7 +288,7 @@ private slots:
                                {{"S1", "张三", "1班"}});
         useStorage(Storage::Files);
         FreshDay days(settings());
-        Site site(settings(), days, {token});
+        Site site(days, {token});
         Request request = get(url, host);
         request.method = method;
         if (!authorization.isEmpty())
@@ -326,7 +326,7 @@ private slots:
         };
         storePhoto({600, 800});
         FreshDay days(settings());
-        Site site(settings(), days, {});
+        Site site(days, {});
 
         Reply reply = site.answer(get(QStringLiteral("/photo?id=S1")));
         QCOMPARE(reply.status, 200);
@@ -410,7 +410,7 @@ private slots:
         QVERIFY(settings().rDataBaseConnStr.contains(password));
 
         WatchedDay days(settings(), std::chrono::milliseconds(20));
-        Site site(settings(), days, {});
+        Site site(days, {});
         Reply reply = site.answer(get(QStringLiteral("/")));
         QCOMPARE(reply.status, 200);
         QVERIFY(!reply.body.contains(password.toUtf8()));
