@@ -99,8 +99,7 @@ QByteArray scriptSource()
 {
     static const QByteArray hash =
         "'sha256-" +
-        QCryptographicHash::hash(QByteArray(kRefresh), QCryptographicHash::Sha256).toBase64() +
-        "'";
+        QCryptographicHash::hash(QByteArray(kRefresh), QCryptographicHash::Sha256).toBase64() + "'";
     return hash;
 }
 
@@ -111,8 +110,8 @@ QByteArray renderWaitingPage(const QString& waiting, int refreshSeconds)
     html += QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\"></head><body>")
                 .arg(refreshSeconds);
     html += QStringLiteral("<main id=\"day\"><h1>") + esc(kvTr("采集进度")) +
-            QStringLiteral("</h1><p id=\"waiting\">") + esc(waiting) +
-            QStringLiteral("</p><p>") + esc(kvTr("本页每 %1 秒自动刷新。").arg(refreshSeconds)) +
+            QStringLiteral("</h1><p id=\"waiting\">") + esc(waiting) + QStringLiteral("</p><p>") +
+            esc(kvTr("本页每 %1 秒自动刷新。").arg(refreshSeconds)) +
             QStringLiteral("</p></main></body></html>\n");
     return html.toUtf8();
 }

@@ -36,8 +36,8 @@ std::shared_ptr<const PictureDay> FreshDay::day()
 }
 
 WatchedDay::WatchedDay(StationReader station, WatchTiming timing)
-    : m_station(std::move(station)), m_timing(timing),
-      m_askedAt(std::chrono::steady_clock::now()), m_worker([this] { watch(); })
+    : m_station(std::move(station)), m_timing(timing), m_askedAt(std::chrono::steady_clock::now()),
+      m_worker([this] { watch(); })
 {
 }
 

@@ -17,7 +17,7 @@ using SteadyClock = std::chrono::steady_clock;
 struct HttpServer::Link
 {
     int fd = -1;
-    QByteArray client; // the peer's address, without its port
+    QByteArray client;             // the peer's address, without its port
     SteadyClock::time_point since; // opened, or its last answer went out
     bool busy = false;             // a whole request head is being answered
     bool shed = false;             // closed by us; the library has yet to notice
@@ -107,9 +107,8 @@ void onCompleted(void* server, MHD_Connection* connection, void**, MHD_RequestTe
         static_cast<HttpServer*>(server)->answered(const_cast<void**>(&info->socket_context));
 }
 
-MHD_Result onRequest(void* server, MHD_Connection* connection, const char* url,
-                     const char* method, const char*, const char*, size_t* uploadSize,
-                     void** requestContext)
+MHD_Result onRequest(void* server, MHD_Connection* connection, const char* url, const char* method,
+                     const char*, const char*, size_t* uploadSize, void** requestContext)
 {
     return static_cast<HttpServer*>(server)->respond(connection, url, method, uploadSize,
                                                      requestContext) == MHD_YES
@@ -156,15 +155,17 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port)
         v4->sin_port = htons(port);
         v4->sin_addr.s_addr = htonl(address.toIPv4Address());
     }
+    // The head is read into the connection's memory, which holds the answer's
+    // headers too.
     // The library's own count is a backstop: links we shed are counted
     // until it notices them closed.
-    m_daemon = MHD_start_daemon(
-        flags, port, nullptr, nullptr, &onRequest, this, MHD_OPTION_SOCK_ADDR, &where,
-        MHD_OPTION_CONNECTION_LIMIT, unsigned(2 * m_limits.connections),
-        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_limits.idle.count()),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(m_limits.headBytes + 8 * 1024),
-        MHD_OPTION_NOTIFY_CONNECTION, &onConnection, this, MHD_OPTION_NOTIFY_COMPLETED,
-        &onCompleted, this, MHD_OPTION_END);
+    m_daemon =
+        MHD_start_daemon(flags, port, nullptr, nullptr, &onRequest, this, MHD_OPTION_SOCK_ADDR,
+                         &where, MHD_OPTION_CONNECTION_LIMIT, unsigned(2 * m_limits.connections),
+                         MHD_OPTION_CONNECTION_TIMEOUT, unsigned(m_limits.idle.count()),
+                         MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(m_limits.headBytes + 4 * 1024),
+                         MHD_OPTION_NOTIFY_CONNECTION, &onConnection, this,
+                         MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this, MHD_OPTION_END);
     if (!m_daemon)
         return false;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
@@ -291,7 +292,8 @@ int HttpServer::respond(MHD_Connection* connection, const char* url, const char*
         if (chunked || declared < 0 || declared > m_limits.bodyBytes) {
             // Answered before a byte of the body is read; the library then
             // closes the connection rather than read on.
-            return sendReply(connection, {413, "text/plain", "Request body too large.\n", {}}, true);
+            return sendReply(connection, {413, "text/plain", "Request body too large.\n", {}},
+                             true);
         }
         const bool get = std::strcmp(method, "GET") == 0 || std::strcmp(method, "HEAD") == 0;
         if (declared > 0 && get)

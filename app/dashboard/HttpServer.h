@@ -60,8 +60,8 @@ public:
     void opened(MHD_Connection* connection, void** context);
     void closed(void** context);
     void answered(void** context);
-    int respond(MHD_Connection* connection, const char* url, const char* method,
-                size_t* uploadSize, void** requestContext);
+    int respond(MHD_Connection* connection, const char* url, const char* method, size_t* uploadSize,
+                void** requestContext);
 
 private:
     void watchHeads();
