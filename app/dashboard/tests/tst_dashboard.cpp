@@ -20,6 +20,7 @@
 #include "settings/SystemConfig.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/FakeSecretStore.h"
+#include "testsupport/LoopbackHttp.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestRoster.h"
 #include "ui/WorkingFiles.h"
@@ -110,61 +111,10 @@ void useStorage(Storage storage)
     QDir().mkpath(s.SaveCatalogue());
 }
 
-// ---- A raw client on loopback (127.0.0.1, never another address) ----
-
-// A socket connected to the port on 127.0.0.1; -1 when refused. A blocking
-// one waits at most `seconds` for each read or write.
-int connectLoopback(quint16 port, bool blocking = true, int seconds = 10)
-{
-    const int fd =
-        ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
-    if (fd < 0)
-        return -1;
-    // Before connecting: the connect waits no longer than a write.
-    const timeval wait{seconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-    sockaddr_in to = {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
-        errno != EINPROGRESS) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Everything the server sends until it closes (or goes quiet past the time-out).
-QByteArray readAll(int fd)
-{
-    QByteArray answer;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        answer.append(buffer, n);
-    }
-    return answer;
-}
-
-QByteArray ask(quint16 port, const QByteArray& request, int seconds = 10)
-{
-    const int fd = connectLoopback(port, true, seconds);
-    if (fd < 0)
-        return {};
-    ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
-    QByteArray answer = readAll(fd);
-    ::close(fd);
-    return answer;
-}
-
-int statusOf(const QByteArray& answer)
-{
-    return answer.startsWith("HTTP/1.") ? answer.mid(9, 3).toInt() : 0;
-}
+using test::ask;
+using test::connectLoopback;
+using test::readAll;
+using test::statusOf;
 
 const QByteArray kGetPage = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 
@@ -325,6 +275,9 @@ private slots:
         KV_FETCH_SOURCE(source);
         QFETCH(Storage, storage);
         bindRoster(source, storage);
+        // An empty file is a name a power cut kept from its photo: not collected.
+        if (storage == Storage::Files)
+            writeFile(photoFile(QStringLiteral("S2")), QByteArray());
 
         const PictureDay day = PictureDay::read(settings());
         QCOMPARE(day.total(), 6);
