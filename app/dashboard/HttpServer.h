@@ -26,10 +26,11 @@ struct ServerLimits
     int connections = 256; // kept open at once, all clients together
     int perClient = 64;    // kept open at once from one address
     // A connection that sends or takes nothing for this long is closed.
-    std::chrono::seconds idle{15};
+    std::chrono::seconds idle{20};
     // A request's head must be whole this long after the connection opened
-    // or its previous answer went out, however slowly it trickles in.
-    std::chrono::seconds requestHead{10};
+    // or its previous answer went out, however slowly it trickles in. Longer
+    // than the page's own refresh, so that a browser's kept connection stays.
+    std::chrono::seconds requestHead{15};
     // Request line and headers together.
     size_t headBytes = 16 * 1024;
     // The page takes no body; a few stray bytes are read and ignored, more
