@@ -71,8 +71,10 @@ const char* const kRefresh = R"(
 })();
 )";
 
-// Links to the other pages of a group's lists, when it has more than one.
-QString pageLinks(const QString& group, int page, int pages, const QString& token)
+// Links to the other pages of a list (`key` names its page in the
+// address), when it has more than one.
+QString pageLinks(const QString& group, const QString& key, int page, int pages,
+                  const QString& token)
 {
     if (pages <= 1)
         return {};
@@ -80,9 +82,7 @@ QString pageLinks(const QString& group, int page, int pages, const QString& toke
     const auto to = [&](int target, const QString& text) {
         return QStringLiteral("<a href=\"") +
                link(QStringLiteral("./"),
-                    {{QStringLiteral("group"), group},
-                     {QStringLiteral("page"), QString::number(target)}},
-                    token) +
+                    {{QStringLiteral("group"), group}, {key, QString::number(target)}}, token) +
                QStringLiteral("\">") + esc(text) + QStringLiteral("</a> ");
     };
     if (page > 1)
@@ -146,8 +146,26 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
             esc(day.readAt().toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral("</div>");
 
     html += QStringLiteral("<h2 class=\"noprint\">") + esc(label) + QStringLiteral("</h2>");
+    // The bars come in pages too, for a grouping field with a value per
+    // record; by default the page that holds the chosen group.
+    const QList<GroupTally>& groups = day.groups();
+    int missingCount = 0;
+    int takenCount = 0;
+    qsizetype chosenAt = 0;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (groups[i].value == group) {
+            missingCount = groups[i].total - groups[i].collected;
+            takenCount = groups[i].collected;
+            chosenAt = i;
+        }
+    }
+    const int barPages = qMax(1, int((groups.size() + kPageRows - 1) / kPageRows));
+    const int barPage =
+        qBound(1, view.barPage > 0 ? view.barPage : int(chosenAt / kPageRows) + 1, barPages);
     html += QStringLiteral("<ul class=\"bars\" id=\"bars\">");
-    for (const GroupTally& g : day.groups()) {
+    const qsizetype firstBar = qsizetype(barPage - 1) * kPageRows;
+    for (qsizetype i = firstBar; i < qMin(groups.size(), firstBar + kPageRows); ++i) {
+        const GroupTally& g = groups[i];
         const int percent = g.total > 0 ? g.collected * 100 / g.total : 0;
         html +=
             QStringLiteral("<li><a href=\"") +
@@ -162,19 +180,12 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
                 .arg(g.total);
     }
     html += QStringLiteral("</ul>");
+    html += pageLinks(group, QStringLiteral("bars"), barPage, barPages, view.token);
 
-    int missingCount = 0;
-    int takenCount = 0;
-    for (const GroupTally& g : day.groups()) {
-        if (g.value == group) {
-            missingCount = g.total - g.collected;
-            takenCount = g.collected;
-        }
-    }
     const int pages = qMax(1, (qMax(missingCount, takenCount) + kPageRows - 1) / kPageRows);
     const int page = qBound(1, view.page, pages);
     const qsizetype from = qsizetype(page - 1) * kPageRows;
-    const QString pager = pageLinks(group, page, pages, view.token);
+    const QString pager = pageLinks(group, QStringLiteral("page"), page, pages, view.token);
 
     const QList<DayRecord> missing = day.records(group, false, from, kPageRows);
     html += QStringLiteral("<h2>") + esc(label) + QStringLiteral(" ") + esc(groupName(group)) +

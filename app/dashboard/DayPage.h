@@ -15,11 +15,13 @@ struct PageView
     QString token;    // carried on every link the page makes; empty for none
     QDateTime readAt; // when the day was read
     int refreshSeconds = 10;
-    int page = 1; // of the group's lists, kPageRows rows each
+    int page = 1;    // of the group's lists, kPageRows rows each
+    int barPage = 0; // of the bars, kPageRows each; 0: the chosen group's
 };
 
-// Rows of the missing list and photos of the contact sheet on one page:
-// the answer stays small and quick however large a group is.
+// Rows of the missing list, photos of the contact sheet and bars on one
+// page: the answer stays small and quick however large a group is, and
+// however many groups there are.
 constexpr int kPageRows = 500;
 
 // The coordinator's page: one self-contained HTML document (no outside

@@ -156,6 +156,7 @@ Reply Site::page(const Request& request)
     PageView view;
     view.group = queryValue(request, QStringLiteral("group"));
     view.page = qMax(1, queryValue(request, QStringLiteral("page")).toInt());
+    view.barPage = qMax(0, queryValue(request, QStringLiteral("bars")).toInt());
     view.token = m_access.token;
     Reply reply{200, "text/html; charset=utf-8", renderDayPage(*day, view), {}};
     reply.headers = {{"Cache-Control", "no-store"},

@@ -403,6 +403,19 @@ private slots:
         QVERIFY(last.contains(QStringLiteral("第 3 / 3 页")));
         // Past the end: the last page.
         QCOMPARE(page(QStringLiteral("?group=1%E7%8F%AD&page=99")), last);
+
+        // A group per record: the bars come in pages, the chosen group's first.
+        rows.clear();
+        for (int i = 1; i <= 1200; ++i)
+            rows.append({QStringLiteral("P%1").arg(i), QStringLiteral("名"),
+                         QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0'))});
+        test::bindSqliteRoster(m_station->file(QStringLiteral("many.db")), rows);
+        const QString chosen = page(QStringLiteral("?group=G0700"));
+        QCOMPARE(chosen.count(QStringLiteral("data-group=")), kPageRows);
+        QVERIFY(chosen.contains(QStringLiteral("class=\"chosen\" data-group=\"G0700\"")));
+        QVERIFY(chosen.contains(QStringLiteral("bars=3")));
+        QCOMPARE(page(QStringLiteral("?group=G0700&bars=3")).count(QStringLiteral("data-group=")),
+                 200);
     }
 
     // The HTTP layer alone, with small limits.
