@@ -72,7 +72,7 @@ run_installed "$WORK/prefix" "$WORK/prefix/bin/kelvora" prefix
 (cd "$BUILD" && cpack -G DEB -B "$WORK/deb" >/dev/null) || fail "cpack"
 deb=$(ls "$WORK"/deb/kelvora_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6httpserver6 libgstreamer1.0-0 libopencv-objdetect libxlsxwriter opencv-data fonts-wqy-microhei; do
+for p in libqt6widgets6 libmicrohttpd12 libgstreamer1.0-0 libopencv-objdetect libxlsxwriter opencv-data fonts-wqy-microhei; do
   echo "$depends" | grep -q "$p" || fail "deb: $p not among the dependencies: $depends"
 done
 dpkg-deb -x "$deb" "$WORK/root"
