@@ -37,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <shapefil.h>
+
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -846,6 +848,69 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(status(), 503, 20000);
         QVERIFY(server.state() == QProcess::Running);
+    }
+
+    // A dBASE roster is read through a snapshot copy in the system's
+    // temporary folder: SIGTERM ends the program as any end does, and the
+    // copy goes with it.
+    void snapshotsGoWithTheProgram()
+    {
+        const QString program = qEnvironmentVariable("KELVORA_DASHBOARD");
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        const QString folder = m_station->file(QStringLiteral("dbf"));
+        QVERIFY(QDir().mkpath(folder));
+        DBFHandle dbf = DBFCreateEx(
+            QFile::encodeName(folder + QStringLiteral("/PEOPLE.DBF")).constData(), "UTF-8");
+        QVERIFY(dbf);
+        DBFAddField(dbf, "NO", FTString, 10, 0);
+        DBFAddField(dbf, "NAME", FTString, 20, 0);
+        DBFAddField(dbf, "CLASS", FTString, 10, 0);
+        for (int r = 0; r < 2; ++r) {
+            DBFWriteStringAttribute(dbf, r, 0,
+                                    QByteArray("S" + QByteArray::number(r + 1)).constData());
+            DBFWriteStringAttribute(dbf, r, 1, "Name");
+            DBFWriteStringAttribute(dbf, r, 2, "1");
+        }
+        DBFClose(dbf);
+        s.rDataBaseConnStr = QStringLiteral("Provider=MSDASQL.1;Driver=Microsoft Visual Foxpro "
+                                            "Driver;SourceType=DBF;SourceDB=") +
+                             folder;
+        s.rDataBaseConnFlag = QStringLiteral("D");
+        s.rDataBaseTableName = QStringLiteral("PEOPLE");
+        s.DataFieldTable = {{"NO", "学号"}, {"NAME", "姓名"}, {"CLASS", "班级"}, {}};
+        useStorage(Storage::Files);
+        s.CheckStat = 3;
+        QDir().mkpath(s.OutputCatalogue);
+        QVERIFY2(SaveLastSession(s), qPrintable(m_fake->texts().join(QLatin1Char('|'))));
+
+        QTemporaryDir temporary;
+        const auto snapshots = [&] {
+            return QDir(temporary.path())
+                .entryList({QStringLiteral("kelvora-snapshots-*")}, QDir::Dirs);
+        };
+        const quint16 port = freePort();
+        QProcess server;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        server.setProcessEnvironment(environment);
+        server.start(program,
+                     {QStringLiteral("--station-folder"), m_station->path(),
+                      QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
+        QByteArray answer;
+        for (int i = 0; i < 150; ++i) { // at most 30 s
+            if ((answer = ask(port, kGetPage)).contains(QStringLiteral("已采集 0 / 2 人").toUtf8()))
+                break;
+            QTest::qWait(200);
+        }
+        QVERIFY2(answer.contains(QStringLiteral("已采集 0 / 2 人").toUtf8()),
+                 (answer + server.readAllStandardError()).constData());
+        QCOMPARE(snapshots().size(), 1);
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+        QCOMPARE(snapshots(), QStringList());
     }
 
     // The real program under a bounded attack from loopback: idle
