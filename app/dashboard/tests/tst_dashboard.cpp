@@ -5,6 +5,7 @@
 // limits, and the real program: waiting for its station, read by a headless
 // browser, and under a bounded attack on loopback.
 
+#include "base/FileWriting.h"
 #include "base/SecretStore.h"
 #include "base/StationFolder.h"
 #include "base/Texts.h"
@@ -77,11 +78,11 @@ QByteArray jpegOf(QSize size, QColor colour = Qt::darkCyan)
     return bytes;
 }
 
+// Whole at once, as a station publishes a photo: a reader never sees the
+// file half written.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
+    kelvora::writeFile(bytes, path);
 }
 
 Request get(const QString& pathAndQuery, const QByteArray& host = "127.0.0.1:8470")
@@ -361,6 +362,7 @@ private slots:
         stationReady = true;
         QTRY_VERIFY(
             pageText(site, QStringLiteral("1班")).contains(QStringLiteral("已采集 0 / 2 人")));
+        QTest::qWait(100); // settled
         const int reads = days.reads();
         QTest::qWait(200);
         QCOMPARE(days.reads(), reads); // nothing changed, nothing read
@@ -368,11 +370,14 @@ private slots:
         writeFile(photoFile(QStringLiteral("S2")), jpegOf({300, 400}));
         QTRY_VERIFY(
             pageText(site, QStringLiteral("1班")).contains(QStringLiteral("已采集 1 / 2 人")));
+        // Settled, within the time a page keeps the worker looking.
+        QTest::qWait(100);
         const int afterPhoto = days.reads();
-        QCOMPARE(afterPhoto, reads + 1);
+        QVERIFY(afterPhoto > reads);
 
         // Nobody looks: a change waits until someone does.
         QTest::qWait(600);
+        QCOMPARE(days.reads(), afterPhoto);
         writeFile(photoFile(QStringLiteral("S1")), jpegOf({300, 400}));
         QTest::qWait(200);
         QCOMPARE(days.reads(), afterPhoto);
