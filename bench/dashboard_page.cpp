@@ -1,8 +1,8 @@
 // The coordinator's page on a 100,000-row roster in 20 classes, a third of
 // whose pupils have a photo: as files in the storage folder or in the
 // roster's photo field, on SQLite and (with KELVORA_PG_PORT) PostgreSQL.
-// The program reads the roster and judges "collected" over and over on a
-// worker thread and answers from the latest read: measured are the page's
+// The program reads the roster and judges "collected" on a worker thread
+// whenever it changed, and answers from the latest read: measured are the page's
 // answer from that read (goal: within 300 ms, release build) and one read
 // of the roster and storage (which bounds how old a page can be). Seven
 // runs each; medians.
@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,11 +46,13 @@ bool measure(const char* what)
         reads << msOf([] { PictureDay::read(settings()); });
 
     WatchedDay days(settings(), std::chrono::seconds(60));
-    Site site(settings(), days, {});
+    Site site(days, {});
     Request page;
     page.url = QUrl(QStringLiteral("/?group=%E7%8F%AD7"));
     page.headers = {{"Host", "127.0.0.1:8470"}};
-    site.answer(page); // waits for the first read
+    // The first read is made on the worker; meanwhile the page says so.
+    while (site.answer(page).status == 503)
+        QThread::msleep(20);
     QList<double> answers;
     qsizetype bytes = 0;
     for (int run = 0; run < kRuns; ++run) {

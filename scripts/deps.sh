@@ -15,7 +15,7 @@ PACKAGES=(
   libopencv-dev opencv-data python3-skimage libdlib-dev libdlib-data
   libzxing-dev
   libexiv2-dev liblcms2-dev libimage-exiftool-perl
-  qt6-httpserver-dev qt6-websockets-dev chromium
+  libmicrohttpd-dev chromium
   qtkeychain-qt6-dev libsecret-1-0
   dpkg-dev file dosfstools help2man lintian
 )

@@ -18,6 +18,7 @@
 #ifdef Q_OS_UNIX
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -150,6 +151,12 @@ bool folderTakesFiles(const QString& folder)
     return QFile::remove(folder + QLatin1Char('/') + name);
 }
 
+bool holdsFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
 #ifdef Q_OS_UNIX
 
 int PublishCalls::link(const char* from, const char* to)
@@ -172,6 +179,11 @@ int PublishCalls::renameNoReplace(const char* from, const char* to)
 int PublishCalls::createNew(const char* path)
 {
     return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+int PublishCalls::replaceReserved(const char* from, const char* to)
+{
+    return ::rename(from, to);
 }
 
 PublishCalls& publishCalls()
@@ -288,6 +300,11 @@ void TemporaryFile::publish(const QString& target, Existing existing, Durability
 // would replace it.
 void TemporaryFile::publishNew(const QByteArray& to, const QString& target)
 {
+    // An empty file under the name is a reservation a power cut stopped (see
+    // reserveAndRename): no photo, and it goes.
+    struct stat there = {};
+    if (::lstat(to.constData(), &there) == 0 && S_ISREG(there.st_mode) && there.st_size == 0)
+        ::unlink(to.constData());
     PublishCalls& calls = publishCalls();
     if (calls.link(m_path.constData(), to.constData()) == 0) {
         ::unlink(m_path.constData());
@@ -299,25 +316,27 @@ void TemporaryFile::publishNew(const QByteArray& to, const QString& target)
         return;
     if (!renameFlagsMissing(errno))
         failFileAccess(FileTask::Write, target, lastSystemError());
-    copyToNew(to, target);
-    ::unlink(m_path.constData());
+    reserveAndRename(to, target);
 }
 
-// The last way: the name is made new and filled. Synced either way, so that
-// a write the file system deferred fails here and the name goes with it.
-void TemporaryFile::copyToNew(const QByteArray& to, const QString& target)
+// The last way: the name is reserved empty while it is free, then the
+// complete file, on the disk first, is renamed over the reservation, which
+// is ours. The name never shows part of a file; a power cut between the
+// steps leaves it empty, which counts as no file.
+void TemporaryFile::reserveAndRename(const QByteArray& to, const QString& target)
 {
-    const Fd from(::open(m_path.constData(), O_RDONLY | O_CLOEXEC));
-    if (from.get() < 0)
-        failFileAccess(FileTask::Read, target, lastSystemError());
-    Fd into(publishCalls().createNew(to.constData()));
-    if (into.get() < 0)
+    {
+        const Fd data(::open(m_path.constData(), O_RDONLY | O_CLOEXEC));
+        if (data.get() < 0 || ::fsync(data.get()) != 0)
+            failFileAccess(FileTask::Write, target, lastSystemError());
+    }
+    Fd reserved(publishCalls().createNew(to.constData()));
+    if (reserved.get() < 0 || !reserved.close())
         failFileAccess(FileTask::Write, target, lastSystemError());
-    auto removeUnfinished = qScopeGuard([&] { ::unlink(to.constData()); });
-    copyContents(from.get(), into.get(), target, target);
-    if (::fsync(into.get()) != 0 || !into.close())
+    auto giveBack = qScopeGuard([&] { ::unlink(to.constData()); });
+    if (publishCalls().replaceReserved(m_path.constData(), to.constData()) != 0)
         failFileAccess(FileTask::Write, target, lastSystemError());
-    removeUnfinished.dismiss();
+    giveBack.dismiss();
 }
 
 void syncFolder(const QString& folder)

@@ -58,6 +58,11 @@ void syncFolder(const QString& folder);
 // capture publishes a photo (without replacing, synced) and removed again.
 bool folderTakesFiles(const QString& folder);
 
+// True when a file with content is at the path. An empty one is a name a
+// publish reserved and a power cut kept from being filled: no photo, and
+// the next publish under that name removes it.
+bool holdsFile(const QString& path);
+
 #ifdef Q_OS_UNIX
 
 // The calls that give a complete file a name only while it is free. Some
@@ -73,6 +78,8 @@ public:
     virtual int renameNoReplace(const char* from, const char* to);
     // A file that must be new, open for writing: its descriptor.
     virtual int createNew(const char* path);
+    // The rename of a complete file over the empty one createNew reserved.
+    virtual int replaceReserved(const char* from, const char* to);
 };
 
 PublishCalls& publishCalls();
@@ -123,7 +130,7 @@ public:
 
 private:
     void publishNew(const QByteArray& to, const QString& target);
-    void copyToNew(const QByteArray& to, const QString& target);
+    void reserveAndRename(const QByteArray& to, const QString& target);
 
     QString m_folder;
     QByteArray m_path;

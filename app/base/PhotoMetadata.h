@@ -45,8 +45,9 @@ PhotoMetadataLibrary& photoMetadataLibrary();
 // format tagged; GIF and BMP photos stay as they are.
 bool isJpegExtension(const QString& extension);
 
-// The photo tagged with the facts. Throws Failure when it cannot be: the
-// caller decides whether the untagged photo is stored.
+// The photo tagged with the facts, characters XML cannot carry replaced by
+// U+FFFD. Throws Failure when it cannot be (memory running out included):
+// the caller decides whether the untagged photo is stored.
 QByteArray tagPhoto(const QByteArray& jpeg, const PhotoFacts& facts);
 
 // While it lives, tagPhoto tags with `replacement` instead of the module

@@ -1,5 +1,6 @@
 #include "base/StationLog.h"
 
+#include "base/ConnectionText.h"
 #include "base/Environment.h"
 #include "base/StationFolder.h"
 
@@ -29,14 +30,28 @@ QString stationLogPath()
 
 QString withoutSecrets(QString text)
 {
-    // Connection strings (PWD=…;), URLs' user:password@ and the settings'
-    // own password keys.
-    static const QRegularExpression keyed(
-        QStringLiteral(
-            R"(\b(pwd|password|passwd|syspassword|profilekey)(\s*[=:]\s*)(\{[^}]*\}|"[^"]*"|[^;\s,]*))"),
-        QRegularExpression::CaseInsensitiveOption);
+    // A password-like key (the connection-string reader's rule, and the
+    // settings' own profile key) before "=" or ":": its value, read as the
+    // reader reads it, braced, quoted or up to ";", becomes "***".
+    static const QRegularExpression keyed(QStringLiteral(R"(([A-Za-z][\w ]*?)(\s*[=:]\s*))"));
+    qsizetype from = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = keyed.match(text, from);
+        if (!m.hasMatch())
+            break;
+        const QString key = m.captured(1).section(QLatin1Char(' '), -1);
+        const qsizetype start = m.capturedEnd(2);
+        if (!isPasswordKey(key) &&
+            key.compare(QLatin1String("ProfileKey"), Qt::CaseInsensitive) != 0) {
+            from = m.capturedEnd(1);
+            continue;
+        }
+        const qsizetype end = connectionValueEnd(text, start);
+        text.replace(start, end - start, QStringLiteral("***"));
+        from = start + 3;
+    }
+    // URLs' user:password@.
     static const QRegularExpression inUrl(QStringLiteral(R"((://[^:/@\s]+:)[^@\s]*@)"));
-    text.replace(keyed, QStringLiteral("\\1\\2***"));
     text.replace(inUrl, QStringLiteral("\\1***@"));
     return text;
 }

@@ -513,9 +513,10 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
     // Without the question a photo replaces its name outright; with it, a
     // file there is replaced only once the operator agreed to, even one
     // another station stored after the look (the name is then taken only if
-    // still free).
+    // still free). An empty file there is no photo (a name a power cut kept
+    // from being filled) and is replaced without asking.
     Existing existing = s.OptionCover ? Existing::Refuse : Existing::Replace;
-    if (s.OptionCover && QFileInfo::exists(target)) {
+    if (s.OptionCover && holdsFile(target)) {
         if (!mayReplace()) {
             clearDirectBoxes();
             return std::nullopt;
@@ -531,7 +532,7 @@ std::optional<HistoryRow> storeAsFile(const ClearBoxes& clearDirectBoxes, const 
             writeInto(photo, folder, fileName, existing, Durability::Synced);
             break;
         } catch (const Failure&) {
-            if (existing == Existing::Replace || !QFileInfo::exists(target)) {
+            if (existing == Existing::Replace || !holdsFile(target)) {
                 showError(kFileStoreFailed);
                 return std::nullopt;
             }

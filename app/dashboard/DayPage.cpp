@@ -2,6 +2,7 @@
 
 #include "base/Texts.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 
 namespace kelvora::dashboard {
@@ -70,7 +71,50 @@ const char* const kRefresh = R"(
 })();
 )";
 
+// Links to the other pages of a list (`key` names its page in the
+// address), when it has more than one.
+QString pageLinks(const QString& group, const QString& key, int page, int pages,
+                  const QString& token)
+{
+    if (pages <= 1)
+        return {};
+    QString html = QStringLiteral("<p class=\"pages noprint\">");
+    const auto to = [&](int target, const QString& text) {
+        return QStringLiteral("<a href=\"") +
+               link(QStringLiteral("./"),
+                    {{QStringLiteral("group"), group}, {key, QString::number(target)}}, token) +
+               QStringLiteral("\">") + esc(text) + QStringLiteral("</a> ");
+    };
+    if (page > 1)
+        html += to(page - 1, kvTr("上一页"));
+    html += esc(kvTr("第 %1 / %2 页").arg(page).arg(pages)) + QLatin1Char(' ');
+    if (page < pages)
+        html += to(page + 1, kvTr("下一页"));
+    return html + QStringLiteral("</p>");
+}
+
 } // namespace
+
+QByteArray scriptSource()
+{
+    static const QByteArray hash =
+        "'sha256-" +
+        QCryptographicHash::hash(QByteArray(kRefresh), QCryptographicHash::Sha256).toBase64() + "'";
+    return hash;
+}
+
+QByteArray renderWaitingPage(const QString& waiting, int refreshSeconds)
+{
+    QString html = kvTr("<!DOCTYPE html>\n<html lang=\"zh\"><head><meta charset=\"utf-8\">"
+                        "<title>采集进度</title>");
+    html += QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\"></head><body>")
+                .arg(refreshSeconds);
+    html += QStringLiteral("<main id=\"day\"><h1>") + esc(kvTr("采集进度")) +
+            QStringLiteral("</h1><p id=\"waiting\">") + esc(waiting) + QStringLiteral("</p><p>") +
+            esc(kvTr("本页每 %1 秒自动刷新。").arg(refreshSeconds)) +
+            QStringLiteral("</p></main></body></html>\n");
+    return html.toUtf8();
+}
 
 QString totalsText(int collected, int total)
 {
@@ -102,8 +146,26 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
             esc(day.readAt().toString(QStringLiteral("HH:mm:ss"))) + QStringLiteral("</div>");
 
     html += QStringLiteral("<h2 class=\"noprint\">") + esc(label) + QStringLiteral("</h2>");
+    // The bars come in pages too, for a grouping field with a value per
+    // record; by default the page that holds the chosen group.
+    const QList<GroupTally>& groups = day.groups();
+    int missingCount = 0;
+    int takenCount = 0;
+    qsizetype chosenAt = 0;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (groups[i].value == group) {
+            missingCount = groups[i].total - groups[i].collected;
+            takenCount = groups[i].collected;
+            chosenAt = i;
+        }
+    }
+    const int barPages = qMax(1, int((groups.size() + kPageRows - 1) / kPageRows));
+    const int barPage =
+        qBound(1, view.barPage > 0 ? view.barPage : int(chosenAt / kPageRows) + 1, barPages);
     html += QStringLiteral("<ul class=\"bars\" id=\"bars\">");
-    for (const GroupTally& g : day.groups()) {
+    const qsizetype firstBar = qsizetype(barPage - 1) * kPageRows;
+    for (qsizetype i = firstBar; i < qMin(groups.size(), firstBar + kPageRows); ++i) {
+        const GroupTally& g = groups[i];
         const int percent = g.total > 0 ? g.collected * 100 / g.total : 0;
         html +=
             QStringLiteral("<li><a href=\"") +
@@ -118,29 +180,36 @@ QByteArray renderDayPage(const PictureDay& day, const PageView& view)
                 .arg(g.total);
     }
     html += QStringLiteral("</ul>");
+    html += pageLinks(group, QStringLiteral("bars"), barPage, barPages, view.token);
 
-    const QList<DayRecord> missing = day.records(group, false);
+    const int pages = qMax(1, (qMax(missingCount, takenCount) + kPageRows - 1) / kPageRows);
+    const int page = qBound(1, view.page, pages);
+    const qsizetype from = qsizetype(page - 1) * kPageRows;
+    const QString pager = pageLinks(group, QStringLiteral("page"), page, pages, view.token);
+
+    const QList<DayRecord> missing = day.records(group, false, from, kPageRows);
     html += QStringLiteral("<h2>") + esc(label) + QStringLiteral(" ") + esc(groupName(group)) +
-            kvTr("：尚未采集 %1 人</h2>").arg(missing.size());
+            kvTr("：尚未采集 %1 人</h2>").arg(missingCount);
+    html += pager;
     html += kvTr("<table id=\"missing\"><thead><tr><th>序号</th><th>编号</th><th>姓名</th>"
                  "</tr></thead><tbody>");
     for (qsizetype i = 0; i < missing.size(); ++i) {
-        html += QStringLiteral("<tr><td>%1</td><td>").arg(i + 1) + esc(missing[i].index) +
+        html += QStringLiteral("<tr><td>%1</td><td>").arg(from + i + 1) + esc(missing[i].index) +
                 QStringLiteral("</td><td>") + esc(missing[i].name) + QStringLiteral("</td></tr>");
     }
     html += QStringLiteral("</tbody></table>");
 
-    const QList<DayRecord> taken = day.records(group, true);
+    const QList<DayRecord> taken = day.records(group, true, from, kPageRows);
     html += kvTr("<h2 class=\"noprint\">照片一览（%1 张）</h2><div class=\"sheet\" "
                  "id=\"sheet\">")
-                .arg(taken.size());
+                .arg(takenCount);
     for (const DayRecord& r : taken) {
         html += QStringLiteral("<figure><img loading=\"lazy\" alt=\"\" src=\"") +
                 link(QStringLiteral("photo"), {{QStringLiteral("id"), r.index}}, view.token) +
                 QStringLiteral("\"><figcaption>") + esc(r.name) +
                 QStringLiteral("</figcaption></figure>");
     }
-    html += QStringLiteral("</div></main><script>");
+    html += QStringLiteral("</div>") + pager + QStringLiteral("</main><script>");
     html += QLatin1String(kRefresh);
     html += QStringLiteral("</script></body></html>\n");
     return html.toUtf8();

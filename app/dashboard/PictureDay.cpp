@@ -2,10 +2,15 @@
 
 #include "base/Environment.h"
 #include "base/Failure.h"
+#include "base/StationFolder.h"
+#include "dashboard/Station.h"
+#include "datasource/ConnectionString.h"
 #include "datasource/RecordSet.h"
 #include "datasource/ValueText.h"
 #include "reports/ReportData.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -62,6 +67,7 @@ PictureDay PictureDay::read(const AppSettings& s)
     const reports::CollectedTest test(s);
 
     PictureDay day;
+    day.m_settings = std::make_shared<const AppSettings>(s);
     day.m_readAt = clock().now();
     if (chosen.size() > kGroupField)
         day.m_groupLabel = chosen[kGroupField].label;
@@ -94,17 +100,52 @@ PictureDay PictureDay::read(const AppSettings& s)
         [](const GroupTally& a, const GroupTally& b) { return naturalLess(a.value, b.value); });
     for (qsizetype i = 0; i < day.m_groups.size(); ++i)
         day.m_groupIndex[day.m_groups[i].value] = i;
+    // A page lists a slice of one group: found without a look at the rest.
+    day.m_members.resize(day.m_groups.size());
+    for (qsizetype i = 0; i < day.m_records.size(); ++i) {
+        const DayRecord& r = day.m_records[i];
+        day.m_members[day.m_groupIndex.value(r.group)][r.collected ? 1 : 0].append(i);
+    }
     return day;
 }
 
-QList<DayRecord> PictureDay::records(const QString& group, bool collected) const
+QList<DayRecord> PictureDay::records(const QString& group, bool collected, qsizetype from,
+                                     qsizetype count) const
 {
+    const auto at = m_groupIndex.constFind(group);
+    if (at == m_groupIndex.cend())
+        return {};
+    const QList<qsizetype>& members = m_members[*at][collected ? 1 : 0];
+    from = qBound(qsizetype(0), from, members.size());
+    const qsizetype end = count < 0 ? members.size() : qMin(members.size(), from + count);
     QList<DayRecord> found;
-    for (const DayRecord& r : m_records) {
-        if (r.group == group && r.collected == collected)
-            found.append(r);
-    }
+    found.reserve(end - from);
+    for (qsizetype i = from; i < end; ++i)
+        found.append(m_records[members[i]]);
     return found;
+}
+
+QByteArray PictureDay::changeMark(const AppSettings& s, bool& complete)
+{
+    QByteArray mark;
+    const db::RoutePlan route = db::planRoute(s.rDataBaseConnStr);
+    complete = route.route != db::Route::Odbc;
+    if (complete) {
+        // SQLite writes go to its log first; a dBASE folder holds a file per table.
+        mark += fileMark(route.target);
+        mark += fileMark(route.target + QStringLiteral("-wal"));
+        if (QFileInfo(route.target).isDir()) {
+            for (const QFileInfo& f : QDir(route.target).entryInfoList(QDir::Files))
+                mark += fileMark(f.filePath());
+        }
+    }
+    // A photo is published under its name by a rename, which touches the folder.
+    if (s.PhotoSaveFlag == QLatin1String("F"))
+        mark += fileMark(s.SaveCatalogue());
+    const QString history = StationFolder::file(QStringLiteral("data/History.db"));
+    mark += fileMark(history);
+    mark += fileMark(history + QStringLiteral("-wal"));
+    return mark;
 }
 
 } // namespace kelvora::dashboard

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <memory>
+
 namespace kelvora::dashboard {
 
 // One roster record as the coordinator sees it.
@@ -36,6 +39,13 @@ public:
     // Reads the bound roster and the storage. Throws Failure when either
     // cannot be read.
     static PictureDay read(const AppSettings& s);
+    // A mark that changes whenever what `read` would find may have: the
+    // roster's file, the photo folder, the station's history. `complete` is
+    // false for a roster on a server, whose changes no file shows.
+    static QByteArray changeMark(const AppSettings& s, bool& complete);
+
+    // The settings it was read with (the photos are found through them).
+    const AppSettings& settings() const { return *m_settings; }
 
     // When it was read.
     QDateTime readAt() const { return m_readAt; }
@@ -46,13 +56,18 @@ public:
     // One tally per value, in natural order ("2班" before "10班").
     const QList<GroupTally>& groups() const { return m_groups; }
     bool hasGroup(const QString& value) const { return m_groupIndex.contains(value); }
-    // The records of a group with or without a stored photo, in roster order.
-    QList<DayRecord> records(const QString& group, bool collected) const;
+    // The records of a group with or without a stored photo, in roster
+    // order: `count` of them from the `from`th on (all with -1).
+    QList<DayRecord> records(const QString& group, bool collected, qsizetype from = 0,
+                             qsizetype count = -1) const;
 
 private:
     QList<DayRecord> m_records;
     QList<GroupTally> m_groups;
     QHash<QString, qsizetype> m_groupIndex;
+    // Per group (as m_groups), its records' places without and with a photo.
+    QList<std::array<QList<qsizetype>, 2>> m_members;
+    std::shared_ptr<const AppSettings> m_settings;
     QString m_groupLabel;
     QDateTime m_readAt;
     int m_collected = 0;

@@ -2,7 +2,6 @@
 
 #include "dashboard/DaySource.h"
 #include "dashboard/Thumbnails.h"
-#include "settings/AppSettings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,14 +41,13 @@ struct Access
 // The dashboard's answers: the page ("/"), the thumbnails of stored photos
 // ("/photo?id=INDEX"), nothing else. Only GET (and HEAD); nothing it answers
 // comes from outside the roster and its storage, and the roster's password
-// never appears in an answer.
+// never appears in an answer. No other site's page may use an answer: a
+// request a browser marks as sent from elsewhere is refused, and every
+// answer is for its own origin only.
 class Site
 {
 public:
-    Site(const AppSettings& s, DaySource& days, Access access)
-        : m_settings(s), m_days(days), m_access(std::move(access))
-    {
-    }
+    Site(DaySource& days, Access access) : m_days(days), m_access(std::move(access)) {}
 
     Reply answer(const Request& request);
     const Thumbnails& thumbnails() const { return m_thumbnails; }
@@ -58,8 +56,8 @@ private:
     bool admitted(const Request& request) const;
     Reply page(const Request& request);
     Reply photo(const Request& request);
+    Reply waiting() const;
 
-    const AppSettings& m_settings;
     DaySource& m_days;
     Access m_access;
     Thumbnails m_thumbnails;

@@ -15,10 +15,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 using namespace kelvora;
 using namespace kelvora::dashboard;
@@ -44,6 +50,34 @@ public:
     bool print(QPrinter&) override { return false; }
     std::optional<QString> password(const QString&) override { return std::nullopt; }
 };
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    // Only what a signal handler may do: the event loop reads it.
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+bool endOnSignals()
+{
+    if (::pipe2(signalPipe, O_CLOEXEC) != 0)
+        return false;
+    auto* notifier =
+        new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = &onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 &&
+           ::sigaction(SIGINT, &action, nullptr) == 0;
+}
 
 int fail(const QString& message)
 {
@@ -72,21 +106,49 @@ int main(int argc, char* argv[])
     const QCommandLineOption listenOption(
         QStringLiteral("listen"), QStringLiteral("Address and port (default 127.0.0.1:8470)."),
         QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:8470"));
+    const QCommandLineOption tokenFileOption(
+        QStringLiteral("token-file"),
+        QStringLiteral("File whose first line is the token every request must carry (?token= or "
+                       "Authorization: Bearer); KELVORA_DASHBOARD_TOKEN holds it otherwise."),
+        QStringLiteral("FILE"));
     const QCommandLineOption tokenOption(
         QStringLiteral("token"),
-        QStringLiteral("Token every request must carry (?token= or Authorization: Bearer)."),
+        QStringLiteral("The token itself (seen by every user in the process list: prefer "
+                       "--token-file)."),
         QStringLiteral("TOKEN"));
-    parser.addOptions({folderOption, listenOption, tokenOption});
+    const QCommandLineOption showTokenOption(
+        QStringLiteral("show-token"),
+        QStringLiteral("Print the page's address with its token (one is made for this run when "
+                       "none is given)."));
+    parser.addOptions({folderOption, listenOption, tokenFileOption, tokenOption, showTokenOption});
     parser.process(app);
 
     QString address;
     quint16 port = 0;
     if (!parseListen(parser.value(listenOption), address, port))
         return fail(QStringLiteral("--listen wants ADDR:PORT, e.g. 127.0.0.1:8470"));
-    Access access{parser.value(tokenOption)};
-    const bool randomToken = !isLoopback(address) && access.token.isEmpty();
-    if (randomToken)
+    Access access;
+    if (parser.isSet(tokenFileOption)) {
+        QFile file(parser.value(tokenFileOption));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read the token file %1").arg(file.fileName()));
+        access.token = QString::fromUtf8(file.readLine()).trimmed();
+        if (access.token.isEmpty())
+            return fail(QStringLiteral("the token file %1 is empty").arg(file.fileName()));
+    } else if (parser.isSet(tokenOption)) {
+        access.token = parser.value(tokenOption);
+    } else {
+        access.token = qEnvironmentVariable("KELVORA_DASHBOARD_TOKEN").trimmed();
+    }
+    const bool showToken = parser.isSet(showTokenOption);
+    if (!isLoopback(address) && access.token.isEmpty()) {
+        // A token nobody sees would lock everyone out.
+        if (!showToken)
+            return fail(QStringLiteral("an address other than loopback needs a token: "
+                                       "--token-file, KELVORA_DASHBOARD_TOKEN, or --show-token "
+                                       "to make one for this run"));
         access.token = dashboard::randomToken();
+    }
 
     ConsoleDialogs console;
     setDialogs(&console);
@@ -102,28 +164,42 @@ int main(int argc, char* argv[])
     KeychainStore keychain;
     setStandingSecretStore(&keychain);
     const auto noKeychain = qScopeGuard([] { setStandingSecretStore(nullptr); });
-    const StationLoad load = loadStation(settings());
-    if (!load.problem.isEmpty())
-        return fail(load.problem);
-    if (!load.notice.isEmpty())
-        std::fprintf(stderr, "kelvora-dashboard: %s\n", qPrintable(load.notice));
+    // SIGTERM and SIGINT end the event loop, so that everything is cleaned
+    // up as at any end (the roster snapshots' folder included).
+    if (!endOnSignals())
+        return fail(QStringLiteral("cannot watch for SIGTERM and SIGINT"));
 
-    // The roster is read on a worker thread again and again; pages answer
-    // from the latest read at once.
-    WatchedDay days(settings(), std::chrono::seconds(2));
-    Site site(settings(), days, access);
-    HttpServer server(site);
-    if (server.listen(QHostAddress(address), port) == 0)
+    // The station is followed on a worker thread: until it has a folder and
+    // a roster the page says what it waits for; then the roster is read
+    // again whenever it changes while someone looks.
+    QString lastProblem;
+    WatchedDay days(StationReader{&stationMark,
+                                  [&lastProblem](AppSettings& s) {
+                                      const StationLoad load = loadStation(s);
+                                      // Said once, not at every look.
+                                      if (load.problem != lastProblem && !load.problem.isEmpty())
+                                          std::fprintf(stderr, "kelvora-dashboard: %s\n",
+                                                       qPrintable(load.problem));
+                                      if (!load.notice.isEmpty())
+                                          std::fprintf(stderr, "kelvora-dashboard: %s\n",
+                                                       qPrintable(load.notice));
+                                      lastProblem = load.problem;
+                                      return load;
+                                  }},
+                    WatchTiming{});
+    Site site(days, access);
+    HttpServer server([&site](const Request& request) { return site.answer(request); });
+    if (!server.listen(QHostAddress(address), port))
         return fail(QStringLiteral("cannot listen on %1").arg(parser.value(listenOption)));
     const QString shown = address.contains(QLatin1Char(':'))
                               ? QLatin1Char('[') + address + QLatin1Char(']')
                               : address;
     std::printf("kelvora-dashboard: serving %s on http://%s:%u/%s\n",
                 qPrintable(QDir::toNativeSeparators(StationFolder::path())), qPrintable(shown),
-                unsigned(port),
-                access.token.isEmpty() ? "" : qPrintable(QStringLiteral("?token=") + access.token));
-    if (randomToken)
-        std::printf("kelvora-dashboard: every request must carry this token (made for this run)\n");
+                unsigned(server.port()),
+                showToken && !access.token.isEmpty()
+                    ? qPrintable(QStringLiteral("?token=") + access.token)
+                    : "");
     std::fflush(stdout);
     return QCoreApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "datasource/ConnectionString.h"
 
+#include "base/ConnectionText.h"
+
 #include "datasource/Database.h"
 
 #include <QFileInfo>
@@ -24,6 +26,11 @@ QString unbrace(const QString& value)
 {
     if (value.size() >= 2 && value.front() == QLatin1Char('{') && value.back() == QLatin1Char('}'))
         return value.mid(1, value.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+    // OLE DB's quoted values, a doubled quote standing for one.
+    for (const QChar quote : {QLatin1Char('"'), QLatin1Char('\'')}) {
+        if (value.size() >= 2 && value.front() == quote && value.back() == quote)
+            return value.mid(1, value.size() - 2).replace(QString(2, quote), QString(quote));
+    }
     return value;
 }
 
@@ -55,44 +62,21 @@ QList<Piece> scanConnectionString(const QString& text)
         qsizetype j = eq + 1;
         while (j < n && text.at(j) == QLatin1Char(' '))
             ++j;
-        if (j < n && text.at(j) == QLatin1Char('{')) {
-            // Braced value: runs to the first "}" that is not doubled.
-            qsizetype k = j + 1;
-            while (k < n) {
-                if (text.at(k) == QLatin1Char('}')) {
-                    if (k + 1 < n && text.at(k + 1) == QLatin1Char('}')) {
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++k;
-            }
-            piece.valueStart = j;
-            piece.valueEnd = qMin(k + 1, n);
-            const qsizetype next = text.indexOf(QLatin1Char(';'), k);
-            i = next < 0 ? n : next + 1;
-            piece.next = i;
-        } else {
-            const qsizetype end = semi < 0 ? n : semi;
-            qsizetype last = end;
-            while (last > j && text.at(last - 1).isSpace())
-                --last;
-            piece.valueStart = qMin(j, last);
-            piece.valueEnd = last;
-            i = end + 1;
-            piece.next = qMin(i, n);
-        }
+        // A value in braces or quotes runs to its closing one, and what
+        // follows it up to ";" is dropped; a bare value loses its outer blanks.
+        const bool enclosed = j < n && QStringLiteral("{\"'").contains(text.at(j));
+        const qsizetype end = connectionValueEnd(text, j);
+        piece.valueStart = j;
+        piece.valueEnd = end;
+        while (!enclosed && piece.valueEnd > j && text.at(piece.valueEnd - 1).isSpace())
+            --piece.valueEnd;
+        const qsizetype next = text.indexOf(QLatin1Char(';'), end);
+        i = next < 0 ? n : next + 1;
+        piece.next = i;
         if (!piece.key.isEmpty())
             pieces.append(piece);
     }
     return pieces;
-}
-
-bool isSecretKey(const QString& key)
-{
-    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
-           key.endsWith(QLatin1String("Password"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -111,7 +95,7 @@ QString maskedConnectionString(const QString& connectionString)
     QString shown = connectionString;
     const QList<Piece> pieces = scanConnectionString(connectionString);
     for (auto it = pieces.crbegin(); it != pieces.crend(); ++it) {
-        if (isSecretKey(it->key) && it->valueEnd > it->valueStart)
+        if (isPasswordKey(it->key) && it->valueEnd > it->valueStart)
             shown.replace(it->valueStart, it->valueEnd - it->valueStart, QStringLiteral("******"));
     }
     return shown;
@@ -121,7 +105,7 @@ QString connectionWithoutSecrets(const QString& connectionString)
 {
     QStringList kept;
     for (const Piece& p : scanConnectionString(connectionString)) {
-        if (!isSecretKey(p.key))
+        if (!isPasswordKey(p.key))
             kept << p.key + QLatin1Char('=') +
                         connectionString.mid(p.valueStart, p.valueEnd - p.valueStart).trimmed();
     }
@@ -133,7 +117,7 @@ PasswordLeftOut leaveOutPasswords(const QString& connectionString)
     PasswordLeftOut out{connectionString, {}};
     const QList<Piece> pieces = scanConnectionString(connectionString);
     for (auto it = pieces.crbegin(); it != pieces.crend(); ++it) {
-        if (isSecretKey(it->key) && it->valueEnd > it->valueStart) {
+        if (isPasswordKey(it->key) && it->valueEnd > it->valueStart) {
             out.rest.remove(it->start, it->next - it->start);
             out.keys.prepend(it->key);
         }
@@ -154,8 +138,10 @@ QString withPassword(const QString& rest, const QStringList& keys, const QString
 
 QString connectionValue(const QString& value)
 {
+    // A leading quote would be read as quoting.
     if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
-        !value.contains(QLatin1Char('}')) && value == value.trimmed())
+        !value.contains(QLatin1Char('}')) && value == value.trimmed() &&
+        !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\'')))
         return value;
     QString braced = value;
     braced.replace(QStringLiteral("}"), QStringLiteral("}}"));

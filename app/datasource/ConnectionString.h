@@ -9,14 +9,14 @@ namespace kelvora::db {
 
 // The key=value pairs of an ODBC or OLE DB connection string, in order.
 // Keys and values are trimmed; a value in braces keeps its inner text with
-// "}}" read as "}".
+// "}}" read as "}", one in quotes (OLE DB's) with a doubled quote read as one.
 using ConnectionAttributes = QList<QPair<QString, QString>>;
 ConnectionAttributes parseConnectionString(const QString& connectionString);
 // The value of a key (case-insensitive), without braces; empty when absent.
 QString attribute(const ConnectionAttributes& attributes, const QString& key);
 
 // The text shown for a connection string: the values of its password keys
-// (PWD, Password, … Password) replaced by asterisks, everything else as it is.
+// (isPasswordKey) replaced by asterisks, everything else as it is.
 QString maskedConnectionString(const QString& connectionString);
 // The connection string without its password keys, pairs and all.
 QString connectionWithoutSecrets(const QString& connectionString);
@@ -33,7 +33,8 @@ PasswordLeftOut leaveOutPasswords(const QString& connectionString);
 QString withPassword(const QString& rest, const QStringList& keys, const QString& password);
 
 // A value as it must be written after "key=": in braces (inner "}" doubled)
-// when it holds ";", "{", "}" or outer blanks, otherwise unchanged.
+// when it holds ";", "{", "}", outer blanks or a leading quote, otherwise
+// unchanged.
 QString connectionValue(const QString& value);
 
 // "DRIVER={SQLite3};Database=<file>", the form of the program's own databases.

@@ -131,7 +131,9 @@ CollectedTest::CollectedTest(const AppSettings& s)
                         QDir::Files | QDir::Hidden);
         while (it.hasNext()) {
             it.next();
-            m_present.insert(fileKey(it.fileName()));
+            // An empty file is a name reserved for a photo that never came.
+            if (it.fileInfo().size() > 0)
+                m_present.insert(fileKey(it.fileName()));
         }
     } else if (s.PhotoSaveFlag == QLatin1String("D")) {
         m_storage = Storage::Database;

@@ -45,12 +45,29 @@ run_installed() {
   kill -TERM "$pid"
   wait "$pid" || fail "$name: ended with $?"
   [ "$(tree_sum "$tree")" = "$before" ] || fail "$name: the install tree was written"
-  # The dashboard beside it finds the same station folder (no roster bound yet).
-  local dash=${exe%/kelvora}/kelvora-dashboard code=0
+  # The dashboard beside it finds the same station folder (no roster bound
+  # yet): it says so, waits with a page that says so, and ends on SIGTERM.
+  local dash=${exe%/kelvora}/kelvora-dashboard
   [ "$("$dash" --version)" = "kelvora-dashboard $VERSION" ] || fail "$name: dashboard --version"
-  env -i PATH="$PATH" HOME="$home" "$dash" >"$WORK/$name-dash.log" 2>&1 || code=$?
-  [ "$code" = 2 ] && grep -q "no roster bound" "$WORK/$name-dash.log" \
+  local port=$((20000 + RANDOM % 20000))
+  env -i PATH="$PATH" HOME="$home" "$dash" --listen "127.0.0.1:$port" >"$WORK/$name-dash.log" 2>&1 &
+  local dpid=$!
+  for _ in $(seq 1 60); do
+    grep -q "serving" "$WORK/$name-dash.log" && grep -q "no roster bound" "$WORK/$name-dash.log" && break
+    kill -0 "$dpid" 2>/dev/null || break
+    sleep 0.5
+  done
+  grep -q "no roster bound" "$WORK/$name-dash.log" \
     || { cat "$WORK/$name-dash.log"; fail "$name: dashboard beside the station"; }
+  local page
+  page=$(exec 3<>"/dev/tcp/127.0.0.1/$port" &&
+    printf 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3 && cat <&3)
+  case "$page" in
+    "HTTP/1.1 503"*) ;;
+    *) kill -TERM "$dpid"; fail "$name: the waiting dashboard's page: $page" ;;
+  esac
+  kill -TERM "$dpid"
+  wait "$dpid" || fail "$name: the dashboard ended with $?"
   echo "$name: ok"
 }
 
@@ -72,7 +89,7 @@ run_installed "$WORK/prefix" "$WORK/prefix/bin/kelvora" prefix
 (cd "$BUILD" && cpack -G DEB -B "$WORK/deb" >/dev/null) || fail "cpack"
 deb=$(ls "$WORK"/deb/kelvora_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6httpserver6 libgstreamer1.0-0 libopencv-objdetect libxlsxwriter opencv-data fonts-wqy-microhei; do
+for p in libqt6widgets6 libmicrohttpd12 libgstreamer1.0-0 libopencv-objdetect libxlsxwriter opencv-data fonts-wqy-microhei; do
   echo "$depends" | grep -q "$p" || fail "deb: $p not among the dependencies: $depends"
 done
 dpkg-deb -x "$deb" "$WORK/root"

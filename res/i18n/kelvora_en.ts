@@ -844,6 +844,30 @@
         <translation>(empty)</translation>
     </message>
     <message>
+        <source>上一页</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>第 %1 / %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next page</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE html&gt;&#xa;&lt;html lang="zh"&gt;&lt;head&gt;&lt;meta charset="utf-8"&gt;&lt;title&gt;采集进度&lt;/title&gt;</source>
+        <translation>&lt;!DOCTYPE html&gt;&#xa;&lt;html lang="en"&gt;&lt;head&gt;&lt;meta charset="utf-8"&gt;&lt;title&gt;Capture Progress&lt;/title&gt;</translation>
+    </message>
+    <message>
+        <source>采集进度</source>
+        <translation>Capture Progress</translation>
+    </message>
+    <message>
+        <source>本页每 %1 秒自动刷新。</source>
+        <translation>This page refreshes itself every %1 seconds.</translation>
+    </message>
+    <message>
         <source>已采集 %1 / %2 人</source>
         <translation>Captured %1 / %2</translation>
     </message>
@@ -874,6 +898,26 @@
     <message>
         <source>&lt;h2 class="noprint"&gt;照片一览（%1 张）&lt;/h2&gt;&lt;div class="sheet" id="sheet"&gt;</source>
         <translation>&lt;h2 class="noprint"&gt;Photos (%1)&lt;/h2&gt;&lt;div class="sheet" id="sheet"&gt;</translation>
+    </message>
+    <message>
+        <source>正在读取名单</source>
+        <translation>Reading the roster</translation>
+    </message>
+    <message>
+        <source>等待采集站建立它的文件夹（%1）</source>
+        <translation>Waiting for the station to set up its folder (%1)</translation>
+    </message>
+    <message>
+        <source>采集站的配置文件无法读取，等待它恢复（%1）</source>
+        <translation>The station's configuration cannot be read; waiting for it to be restored (%1)</translation>
+    </message>
+    <message>
+        <source>等待采集站的上次会话可以读取（%1）</source>
+        <translation>Waiting for the station's last session to become readable (%1)</translation>
+    </message>
+    <message>
+        <source>等待采集站绑定名单：采集站退出时保存它的绑定（%1）</source>
+        <translation>Waiting for the station to bind a roster: the station saves its binding when it closes (%1)</translation>
     </message>
     <message>
         <source>数据库操作未成功：</source>

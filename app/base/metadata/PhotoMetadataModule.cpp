@@ -4,6 +4,7 @@
 #include <lcms2.h>
 
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <optional>
 
@@ -85,7 +86,9 @@ public:
         const std::lock_guard lock(m_mutex);
         try {
             return tag(jpeg, facts);
-        } catch (const Exiv2::AnyError& e) {
+        } catch (const std::exception& e) {
+            // The library's own errors and running out of memory alike: the
+            // photo is stored without tags.
             if (error)
                 *error = QString::fromLocal8Bit(e.what());
             return {};

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kelvora;
@@ -33,19 +34,24 @@ bool refused(const QByteArray& bytes, const QString& folder, const QString& name
     return false;
 }
 
-// The last way's new file takes the name, then the disk is full.
-class FullDisk final : public test::LimitedFileSystem
+// The last way's rename over its reservation fails.
+class FailingRename final : public test::LimitedFileSystem
 {
 public:
-    FullDisk() : LimitedFileSystem(EPERM, EINVAL) {}
-    int createNew(const char* path) override
+    FailingRename() : LimitedFileSystem(EPERM, EINVAL) {}
+    int replaceReserved(const char*, const char*) override
     {
-        const int made = PublishCalls::createNew(path);
-        if (made < 0)
-            return made;
-        ::close(made);
-        return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        errno = EIO;
+        return -1;
     }
+};
+
+// The power goes between the last way's steps: nothing after them runs.
+class PowerCut final : public test::LimitedFileSystem
+{
+public:
+    PowerCut() : LimitedFileSystem(EPERM, EINVAL) {}
+    int replaceReserved(const char*, const char*) override { ::_exit(0); }
 };
 
 // Runs a command; its error output when it fails.
@@ -102,12 +108,48 @@ private slots:
         QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("S1.jpg")});
     }
 
-    // A new file that cannot be filled loses its name again.
+    // A reservation that cannot take its file loses its name again.
     void unfilledNameIsRemoved()
     {
-        const FullDisk full;
+        const FailingRename failing;
         QVERIFY(refused("photo", m_dir->path(), QStringLiteral("S1.jpg")));
         QCOMPARE(entries(m_dir->path()), QStringList());
+    }
+
+    // A power cut between reserving the name and renaming the file over it
+    // leaves an empty file: no file to anyone who asks, and the next publish
+    // under that name, whichever way, takes its place.
+    void powerCutLeavesNoPartialFile_data()
+    {
+        QTest::addColumn<int>("linkError");
+        QTest::addColumn<int>("renameError");
+        QTest::newRow("next by hard link") << 0 << 0;
+        QTest::newRow("next by the last way") << EPERM << EINVAL;
+    }
+    void powerCutLeavesNoPartialFile()
+    {
+        QFETCH(int, linkError);
+        QFETCH(int, renameError);
+        const QString target = m_dir->filePath(QStringLiteral("S1.jpg"));
+        const pid_t station = ::fork();
+        QVERIFY(station >= 0);
+        if (station == 0) {
+            const PowerCut cut;
+            refused("photo", m_dir->path(), QStringLiteral("S1.jpg"));
+            ::_exit(1); // not reached: the cut ends it
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(station, &status, 0), station);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(QFileInfo(target).size(), 0);
+        QVERIFY(!holdsFile(target));
+
+        const test::LimitedFileSystem fileSystem(linkError, renameError);
+        const QByteArray photo(100000, 'p');
+        QVERIFY(!refused(photo, m_dir->path(), QStringLiteral("S1.jpg")));
+        QCOMPARE(test::readAll(target), photo);
+        QVERIFY(holdsFile(target));
     }
 
     void probe_data()

@@ -1,14 +1,17 @@
 // The coordinator's page: the tallies and the missing list on real rosters
 // (SQLite, PostgreSQL) with photos as files or in the roster, a photo stored
 // by another connection showing at the next answer, escaping, the token
-// rule, thumbnails, reading the station's settings, and the real program
-// read by a headless browser.
+// rule, thumbnails, reading the station's settings, the HTTP layer's
+// limits, and the real program: waiting for its station, read by a headless
+// browser, and under a bounded attack on loopback.
 
+#include "base/FileWriting.h"
 #include "base/SecretStore.h"
 #include "base/StationFolder.h"
 #include "base/Texts.h"
 #include "dashboard/DayPage.h"
 #include "dashboard/DaySource.h"
+#include "dashboard/HttpServer.h"
 #include "dashboard/PictureDay.h"
 #include "dashboard/Site.h"
 #include "dashboard/Station.h"
@@ -18,6 +21,7 @@
 #include "settings/SystemConfig.h"
 #include "testsupport/FakeDialogs.h"
 #include "testsupport/FakeSecretStore.h"
+#include "testsupport/LoopbackHttp.h"
 #include "testsupport/TempStation.h"
 #include "testsupport/TestRoster.h"
 #include "ui/WorkingFiles.h"
@@ -34,7 +38,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <shapefil.h>
+
+#include <atomic>
+#include <limits>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace kelvora;
 using namespace kelvora::dashboard;
@@ -61,11 +78,11 @@ QByteArray jpegOf(QSize size, QColor colour = Qt::darkCyan)
     return bytes;
 }
 
+// Whole at once, as a station publishes a photo: a reader never sees the
+// file half written.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
+    kelvora::writeFile(bytes, path);
 }
 
 Request get(const QString& pathAndQuery, const QByteArray& host = "127.0.0.1:8470")
@@ -97,6 +114,69 @@ void useStorage(Storage storage)
                        QStringLiteral("JPEG 文件交换格式(*.jpg)")};
     QDir().mkpath(s.SaveCatalogue());
 }
+
+using test::ask;
+using test::connectLoopback;
+using test::readAll;
+using test::statusOf;
+
+const QByteArray kGetPage = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// A normal client asking for the page over and over while an attack runs:
+// each answer's status and the slowest answer.
+class NormalClient
+{
+public:
+    explicit NormalClient(quint16 port)
+        : m_worker([this, port] {
+              while (!m_stop) {
+                  QElapsedTimer took;
+                  took.start();
+                  const int status = statusOf(ask(port, kGetPage));
+                  m_slowestMs = qMax(m_slowestMs.load(), took.elapsed());
+                  ++(status == 200 ? m_answered : m_failed);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~NormalClient() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_worker.joinable())
+            m_worker.join();
+    }
+    int answered() const { return m_answered; }
+    int failed() const { return m_failed; }
+    qint64 slowestMs() const { return m_slowestMs; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_answered{0};
+    std::atomic<int> m_failed{0};
+    std::atomic<qint64> m_slowestMs{0};
+    std::thread m_worker;
+};
 
 } // namespace
 
@@ -199,6 +279,9 @@ private slots:
         KV_FETCH_SOURCE(source);
         QFETCH(Storage, storage);
         bindRoster(source, storage);
+        // An empty file is a name a power cut kept from its photo: not collected.
+        if (storage == Storage::Files)
+            writeFile(photoFile(QStringLiteral("S2")), QByteArray());
 
         const PictureDay day = PictureDay::read(settings());
         QCOMPARE(day.total(), 6);
@@ -217,20 +300,21 @@ private slots:
         // a roster value escaped.
         // The program's way: the roster read over and over beside the answers.
         WatchedDay days(settings(), std::chrono::milliseconds(20));
-        Site site(settings(), days, {});
-        QString page = pageText(site, QStringLiteral("1班"));
+        Site site(days, {});
+        // Until the first read is done the page says it is reading.
+        QString page;
+        QTRY_VERIFY((page = pageText(site, QStringLiteral("1班"))) != QLatin1String("503"));
         QVERIFY(page.contains(QStringLiteral("已采集 2 / 6 人")));
         QCOMPARE(page.count(QStringLiteral("data-group=")), 3);
         QVERIFY(page.contains(
             QStringLiteral("<td>S2</td><td>&lt;script&gt;alert(1)&lt;/script&gt;</td>")));
         QVERIFY(!page.contains(kScript));
 
-        // Stored by another station: shown once a read has begun since.
-        const int reads = days.reads();
+        // Stored by another station: shown once the change is seen (a file
+        // roster's or folder's mark, or a server roster's age).
         store(source, storage, QStringLiteral("S4"));
-        QTRY_VERIFY(days.reads() >= reads + 2);
-        page = pageText(site, QStringLiteral("2班"));
-        QVERIFY(page.contains(QStringLiteral("已采集 3 / 6 人")));
+        QTRY_VERIFY((page = pageText(site, QStringLiteral("2班")))
+                        .contains(QStringLiteral("已采集 3 / 6 人")));
         QVERIFY(page.contains(QStringLiteral("尚未采集 1 人")));
         QVERIFY(page.contains(QStringLiteral("<td>S6</td>")));
         QVERIFY(!page.contains(QStringLiteral("<td>S4</td>")));
@@ -244,6 +328,186 @@ private slots:
         QVERIFY2(page.contains(QStringLiteral("Captured 3 / 6")), qPrintable(page.left(3000)));
     }
 
+    // The worker follows the station and reads the roster only while pages
+    // are asked for and only when it changed.
+    void readsOnlyWhenWatchedAndChanged()
+    {
+        const QString roster = m_station->file(QStringLiteral("roster.db"));
+        test::bindSqliteRoster(roster, {{"S1", "张三", "1班"}, {"S2", "李四", "1班"}});
+        useStorage(Storage::Files);
+        const AppSettings bound = settings();
+        std::atomic<bool> stationReady{false};
+        WatchedDay days(
+            StationReader{
+                [&] { return QByteArray(stationReady ? "ready" : "waiting"); },
+                [&](AppSettings& into) {
+                    if (!stationReady)
+                        return StationLoad{QStringLiteral("none"), {}, QStringLiteral("等一等")};
+                    into = bound;
+                    return StationLoad{};
+                }},
+            WatchTiming{std::chrono::milliseconds(20), std::chrono::milliseconds(400),
+                        std::chrono::hours(1)});
+        Site site(days, {});
+
+        // Waiting for the station: a page that says so and looks again.
+        Reply reply;
+        QTRY_VERIFY(QString::fromUtf8((reply = site.answer(get(QStringLiteral("/")))).body)
+                        .contains(QStringLiteral("等一等")));
+        QCOMPARE(reply.status, 503);
+        QVERIFY(reply.body.contains("http-equiv=\"refresh\""));
+        QCOMPARE(days.reads(), 0);
+
+        // The station binds a roster: the page follows without a restart.
+        stationReady = true;
+        QTRY_VERIFY(
+            pageText(site, QStringLiteral("1班")).contains(QStringLiteral("已采集 0 / 2 人")));
+        QTest::qWait(100); // settled
+        const int reads = days.reads();
+        QTest::qWait(200);
+        QCOMPARE(days.reads(), reads); // nothing changed, nothing read
+
+        writeFile(photoFile(QStringLiteral("S2")), jpegOf({300, 400}));
+        QTRY_VERIFY(
+            pageText(site, QStringLiteral("1班")).contains(QStringLiteral("已采集 1 / 2 人")));
+        // Settled, within the time a page keeps the worker looking.
+        QTest::qWait(100);
+        const int afterPhoto = days.reads();
+        QVERIFY(afterPhoto > reads);
+
+        // Nobody looks: a change waits until someone does.
+        QTest::qWait(600);
+        QCOMPARE(days.reads(), afterPhoto);
+        writeFile(photoFile(QStringLiteral("S1")), jpegOf({300, 400}));
+        QTest::qWait(200);
+        QCOMPARE(days.reads(), afterPhoto);
+        QTRY_VERIFY(
+            pageText(site, QStringLiteral("1班")).contains(QStringLiteral("已采集 2 / 2 人")));
+    }
+
+    // A group larger than a page comes in pages, numbered on.
+    void largeGroupPages()
+    {
+        QList<QStringList> rows;
+        for (int i = 1; i <= 1200; ++i)
+            rows.append({QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')),
+                         QStringLiteral("名%1").arg(i), QStringLiteral("1班")});
+        test::bindSqliteRoster(m_station->file(QStringLiteral("roster.db")), rows);
+        useStorage(Storage::Files);
+        FreshDay days(settings());
+        Site site(days, {});
+        const auto page = [&](const QString& query) {
+            return QString::fromUtf8(site.answer(get(QStringLiteral("/") + query)).body);
+        };
+        const QString first = page(QString());
+        QCOMPARE(first.count(QStringLiteral("<tr><td>")), kPageRows);
+        QVERIFY(first.contains(QStringLiteral("尚未采集 1200 人")));
+        QVERIFY(first.contains(QStringLiteral("第 1 / 3 页")));
+        QVERIFY(first.contains(QStringLiteral("page=2")));
+        QVERIFY(!first.contains(QStringLiteral("<td>P0501</td>")));
+        const QString last = page(QStringLiteral("?group=1%E7%8F%AD&page=3"));
+        QCOMPARE(last.count(QStringLiteral("<tr><td>")), 200);
+        QVERIFY(last.contains(QStringLiteral("<tr><td>1001</td><td>P1001</td>")));
+        QVERIFY(last.contains(QStringLiteral("第 3 / 3 页")));
+        // Past the end: the last page.
+        QCOMPARE(page(QStringLiteral("?group=1%E7%8F%AD&page=99")), last);
+
+        // A group per record: the bars come in pages, the chosen group's first.
+        rows.clear();
+        for (int i = 1; i <= 1200; ++i)
+            rows.append({QStringLiteral("P%1").arg(i), QStringLiteral("名"),
+                         QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0'))});
+        test::bindSqliteRoster(m_station->file(QStringLiteral("many.db")), rows);
+        const QString chosen = page(QStringLiteral("?group=G0700"));
+        QCOMPARE(chosen.count(QStringLiteral("data-group=")), kPageRows);
+        QVERIFY(chosen.contains(QStringLiteral("class=\"chosen\" data-group=\"G0700\"")));
+        QVERIFY(chosen.contains(QStringLiteral("bars=3")));
+        QCOMPARE(page(QStringLiteral("?group=G0700&bars=3")).count(QStringLiteral("data-group=")),
+                 200);
+    }
+
+    // The HTTP layer alone, with small limits.
+    void serverLimits_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("seen");
+        QTest::newRow("page") << QByteArray(
+                                     "GET /photo?id=S%201&x=%E7%8F%AD HTTP/1.1\r\nHost: a\r\n"
+                                     "Connection: close\r\n\r\n")
+                              << 200 << QByteArray("GET /photo?id=S 1&x=班");
+        QTest::newRow("a few stray bytes")
+            << QByteArray("GET / HTTP/1.1\r\nHost: a\r\nContent-Length: "
+                          "5\r\nConnection: close\r\n\r\nhello")
+            << 200 << QByteArray("GET /");
+        QTest::newRow("a gigabyte announced")
+            << QByteArray("GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 1073741824\r\n\r\n") << 413
+            << QByteArray();
+        QTest::newRow("a post's body announced")
+            << QByteArray("POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1073741824\r\n\r\n") << 413
+            << QByteArray();
+        QTest::newRow("chunked") << QByteArray("GET / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: "
+                                               "chunked\r\n\r\n5\r\nhello\r\n")
+                                 << 413 << QByteArray();
+        QTest::newRow("head too large")
+            << QByteArray("GET / HTTP/1.1\r\nHost: a\r\nX-Big: " + QByteArray(10000, 'x') +
+                          "\r\n\r\n")
+            << 431 << QByteArray();
+    }
+    void serverLimits()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QFETCH(QByteArray, seen);
+        ServerLimits limits;
+        limits.connections = 40;
+        limits.perClient = 20;
+        limits.requestHead = std::chrono::seconds(1);
+        limits.headBytes = 4096;
+        std::atomic<int> handled{0};
+        HttpServer server(
+            [&](const Request& r) {
+                ++handled;
+                const QByteArray text = r.method + ' ' + r.url.toString().toUtf8();
+                return Reply{200, "text/plain", text, {}};
+            },
+            limits);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+
+        const QByteArray answer = ask(server.port(), request);
+        QCOMPARE(statusOf(answer), status);
+        if (!seen.isEmpty())
+            QVERIFY2(answer.endsWith(seen), answer.constData());
+        else
+            QCOMPARE(handled.load(), 0);
+
+        if (QByteArray(QTest::currentDataTag()) != "page")
+            return;
+        // A head that trickles in is cut off, however steadily it comes.
+        const int slow = connectLoopback(server.port());
+        ::send(slow, "GET / HTTP/1.1\r\n", 16, MSG_NOSIGNAL);
+        bool cut = false;
+        for (int i = 0; i < 40 && !cut; ++i) { // at most 8 s
+            QTest::qWait(200);
+            cut = ::send(slow, "X", 1, MSG_NOSIGNAL) < 0;
+            char byte = 0;
+            cut = cut || ::recv(slow, &byte, 1, MSG_DONTWAIT) == 0;
+        }
+        ::close(slow);
+        QVERIFY(cut);
+
+        // One client holding more than its share: its oldest idle ones go,
+        // and the one that asks now is answered.
+        std::vector<int> idle;
+        for (int i = 0; i < 30; ++i)
+            idle.push_back(connectLoopback(server.port()));
+        QCOMPARE(statusOf(ask(server.port(), kGetPage)), 200);
+        QTRY_VERIFY(server.connections() <= limits.perClient);
+        for (const int fd : idle)
+            ::close(fd);
+        QTRY_COMPARE(server.connections(), 0);
+    }
+
     void accessRule_data()
     {
         QTest::addColumn<QString>("token");
@@ -252,30 +516,55 @@ private slots:
         QTest::addColumn<QByteArray>("host");
         QTest::addColumn<QByteArray>("authorization");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("fetchSite");
         const QString page = QStringLiteral("/");
         QTest::newRow("loopback") << QString() << QByteArray("GET") << page
-                                  << QByteArray("127.0.0.1:8470") << QByteArray() << 200;
-        QTest::newRow("localhost") << QString() << QByteArray("GET") << page
-                                   << QByteArray("localhost:8470") << QByteArray() << 200;
-        QTest::newRow("ipv6 loopback") << QString() << QByteArray("GET") << page
-                                       << QByteArray("[::1]:8470") << QByteArray() << 200;
-        QTest::newRow("foreign name") << QString() << QByteArray("GET") << page
-                                      << QByteArray("evil.example:8470") << QByteArray() << 403;
+                                  << QByteArray("127.0.0.1:8470") << QByteArray() << 200
+                                  << QByteArray();
+        QTest::newRow("localhost")
+            << QString() << QByteArray("GET") << page << QByteArray("localhost:8470")
+            << QByteArray() << 200 << QByteArray();
+        QTest::newRow("ipv6 loopback")
+            << QString() << QByteArray("GET") << page << QByteArray("[::1]:8470") << QByteArray()
+            << 200 << QByteArray();
+        QTest::newRow("foreign name")
+            << QString() << QByteArray("GET") << page << QByteArray("evil.example:8470")
+            << QByteArray() << 403 << QByteArray();
         QTest::newRow("post") << QString() << QByteArray("POST") << page << QByteArray("127.0.0.1")
-                              << QByteArray() << 405;
+                              << QByteArray() << 405 << QByteArray();
         QTest::newRow("no token") << "t0k" << QByteArray("GET") << page << QByteArray("10.0.0.5")
-                                  << QByteArray() << 403;
-        QTest::newRow("wrong token") << "t0k" << QByteArray("GET") << "/?token=t0x"
-                                     << QByteArray("10.0.0.5") << QByteArray() << 403;
-        QTest::newRow("token in query") << "t0k" << QByteArray("GET") << "/?token=t0k"
-                                        << QByteArray("10.0.0.5") << QByteArray() << 200;
+                                  << QByteArray() << 403 << QByteArray();
+        QTest::newRow("wrong token")
+            << "t0k" << QByteArray("GET") << "/?token=t0x" << QByteArray("10.0.0.5") << QByteArray()
+            << 403 << QByteArray();
+        QTest::newRow("token in query")
+            << "t0k" << QByteArray("GET") << "/?token=t0k" << QByteArray("10.0.0.5") << QByteArray()
+            << 200 << QByteArray();
         QTest::newRow("bearer") << "t0k" << QByteArray("GET") << page << QByteArray("10.0.0.5")
-                                << QByteArray("Bearer t0k") << 200;
-        QTest::newRow("photo without token") << "t0k" << QByteArray("GET") << "/photo?id=S1"
-                                             << QByteArray("10.0.0.5") << QByteArray() << 403;
-        QTest::newRow("other path") << "t0k" << QByteArray("GET") << "/conf/Config.ini?token=t0k"
-                                    << QByteArray("10.0.0.5") << QByteArray() << 404;
+                                << QByteArray("Bearer t0k") << 200 << QByteArray();
+        QTest::newRow("photo without token")
+            << "t0k" << QByteArray("GET") << "/photo?id=S1" << QByteArray("10.0.0.5")
+            << QByteArray() << 403 << QByteArray();
+        QTest::newRow("other path")
+            << "t0k" << QByteArray("GET") << "/conf/Config.ini?token=t0k" << QByteArray("10.0.0.5")
+            << QByteArray() << 404 << QByteArray();
+        QTest::newRow("bearer in lower case")
+            << "t0k" << QByteArray("GET") << page << QByteArray("10.0.0.5")
+            << QByteArray("bearer t0k") << 200 << QByteArray();
+        QTest::newRow("photo for another site")
+            << QString() << QByteArray("GET") << "/photo?id=S1" << QByteArray("127.0.0.1:8470")
+            << QByteArray() << 403 << QByteArray("cross-site");
+        QTest::newRow("page for a sibling site")
+            << QString() << QByteArray("GET") << page << QByteArray("127.0.0.1:8470")
+            << QByteArray() << 403 << QByteArray("same-site");
+        QTest::newRow("own page's fetch")
+            << QString() << QByteArray("GET") << page << QByteArray("127.0.0.1:8470")
+            << QByteArray() << 200 << QByteArray("same-origin");
+        QTest::newRow("typed address")
+            << QString() << QByteArray("GET") << page << QByteArray("127.0.0.1:8470")
+            << QByteArray() << 200 << QByteArray("none");
     }
+
     void accessRule()
     {
         QFETCH(QString, token);
@@ -284,17 +573,25 @@ private slots:
         QFETCH(QByteArray, host);
         QFETCH(QByteArray, authorization);
         QFETCH(int, status);
+        QFETCH(QByteArray, fetchSite);
         test::bindSqliteRoster(m_station->file(QStringLiteral("roster.db")),
                                {{"S1", "张三", "1班"}});
         useStorage(Storage::Files);
         FreshDay days(settings());
-        Site site(settings(), days, {token});
+        Site site(days, {token});
         Request request = get(url, host);
         request.method = method;
         if (!authorization.isEmpty())
             request.headers.append({"Authorization", authorization});
+        if (!fetchSite.isEmpty())
+            request.headers.append({"Sec-Fetch-Site", fetchSite});
         const Reply reply = site.answer(request);
         QCOMPARE(reply.status, status);
+        // Whatever the answer, no other origin may use it.
+        QVERIFY(reply.headers.contains(
+            std::pair<QByteArray, QByteArray>("Cross-Origin-Resource-Policy", "same-origin")));
+        QVERIFY(reply.headers.contains(
+            std::pair<QByteArray, QByteArray>("X-Content-Type-Options", "nosniff")));
         // The token goes on the page's own links.
         if (status == 200 && !token.isEmpty())
             QVERIFY(reply.body.contains("./?group=1%E7%8F%AD&amp;token=t0k"));
@@ -326,7 +623,7 @@ private slots:
         };
         storePhoto({600, 800});
         FreshDay days(settings());
-        Site site(settings(), days, {});
+        Site site(days, {});
 
         Reply reply = site.answer(get(QStringLiteral("/photo?id=S1")));
         QCOMPARE(reply.status, 200);
@@ -410,9 +707,9 @@ private slots:
         QVERIFY(settings().rDataBaseConnStr.contains(password));
 
         WatchedDay days(settings(), std::chrono::milliseconds(20));
-        Site site(settings(), days, {});
-        Reply reply = site.answer(get(QStringLiteral("/")));
-        QCOMPARE(reply.status, 200);
+        Site site(days, {});
+        Reply reply;
+        QTRY_COMPARE((reply = site.answer(get(QStringLiteral("/")))).status, 200);
         QVERIFY(!reply.body.contains(password.toUtf8()));
         // Nor when the roster is out of reach, in the answer or the messages.
         QVERIFY(QFile::remove(m_station->file(QStringLiteral("data/roster.db"))));
@@ -432,24 +729,52 @@ private slots:
         const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
         saveBoundStation();
 
-        // Without a configuration it says so and ends with 2.
-        QTemporaryDir empty;
-        QProcess refused;
-        refused.start(program, {QStringLiteral("--station-folder"), empty.path()});
-        QVERIFY(refused.waitForFinished(30000));
-        QCOMPARE(refused.exitCode(), 2);
-        QVERIFY(refused.readAllStandardError().contains("no station configuration"));
-
-        quint16 port = 0;
+        // Started before its station has a folder: it says on its page what
+        // it waits for, and follows once the station is there.
         {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
+            QTemporaryDir early;
+            const quint16 port = freePort();
+            QProcess waiting;
+            waiting.start(program,
+                          {QStringLiteral("--station-folder"), early.path(),
+                           QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
+            QByteArray said;
+            QTRY_VERIFY_WITH_TIMEOUT((said += waiting.readAllStandardOutput()).contains("serving"),
+                                     30000);
+            QByteArray answer;
+            QTRY_VERIFY_WITH_TIMEOUT(statusOf(answer = ask(port, kGetPage)) == 503, 10000);
+            QVERIFY2(answer.contains(QStringLiteral("等待采集站").toUtf8()), answer.constData());
+            QVERIFY(waiting.readAllStandardError().contains("no station configuration"));
+            // As the station seeds it: its working folder, then its files.
+            QVERIFY(QDir().mkpath(early.filePath(QStringLiteral("tmp"))));
+            for (const QString& file :
+                 {QStringLiteral("conf/Config.ini"), QStringLiteral("data/LastSession.ini")}) {
+                QDir().mkpath(QFileInfo(early.filePath(file)).path());
+                QVERIFY(QFile::copy(m_station->file(file), early.filePath(file)));
+            }
+            for (int i = 0; i < 100; ++i) { // at most 20 s
+                if ((answer = ask(port, kGetPage))
+                        .contains(QStringLiteral("已采集 2 / 6 人").toUtf8()))
+                    break;
+                QTest::qWait(200);
+            }
+            QVERIFY2(answer.contains(QStringLiteral("已采集 2 / 6 人").toUtf8()),
+                     (answer + waiting.readAllStandardError()).constData());
+            // SIGTERM ends it as any end does.
+            waiting.terminate();
+            QVERIFY(waiting.waitForFinished(10000));
+            QCOMPARE(waiting.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(waiting.exitCode(), 0);
         }
+
+        const quint16 port = freePort();
+        QTemporaryDir secrets;
+        const QString tokenFile = secrets.filePath(QStringLiteral("token"));
+        writeFile(tokenFile, "s3cret\n");
         QProcess server;
         server.start(program, {QStringLiteral("--station-folder"), m_station->path(),
                                QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
-                               QStringLiteral("--token"), QStringLiteral("s3cret")});
+                               QStringLiteral("--token-file"), tokenFile});
         const auto stop = qScopeGuard([&] {
             server.terminate();
             server.waitForFinished(10000);
@@ -457,6 +782,8 @@ private slots:
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += server.readAllStandardOutput()).contains("serving"),
                                  30000);
+        // The token is printed only when asked for.
+        QVERIFY(!said.contains("s3cret"));
         const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
 
         // Through the socket, the token rule holds.
@@ -525,6 +852,210 @@ private slots:
             return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         };
         QTRY_COMPARE_WITH_TIMEOUT(status(), 503, 20000);
+        QVERIFY(server.state() == QProcess::Running);
+    }
+
+    // A dBASE roster is read through a snapshot copy in the system's
+    // temporary folder: SIGTERM ends the program as any end does, and the
+    // copy goes with it.
+    void snapshotsGoWithTheProgram()
+    {
+        const QString program = qEnvironmentVariable("KELVORA_DASHBOARD");
+        AppSettings& s = settings();
+        LoadSystemConfig(s);
+        const QString folder = m_station->file(QStringLiteral("dbf"));
+        QVERIFY(QDir().mkpath(folder));
+        DBFHandle dbf = DBFCreateEx(
+            QFile::encodeName(folder + QStringLiteral("/PEOPLE.DBF")).constData(), "UTF-8");
+        QVERIFY(dbf);
+        DBFAddField(dbf, "NO", FTString, 10, 0);
+        DBFAddField(dbf, "NAME", FTString, 20, 0);
+        DBFAddField(dbf, "CLASS", FTString, 10, 0);
+        for (int r = 0; r < 2; ++r) {
+            DBFWriteStringAttribute(dbf, r, 0,
+                                    QByteArray("S" + QByteArray::number(r + 1)).constData());
+            DBFWriteStringAttribute(dbf, r, 1, "Name");
+            DBFWriteStringAttribute(dbf, r, 2, "1");
+        }
+        DBFClose(dbf);
+        s.rDataBaseConnStr = QStringLiteral("Provider=MSDASQL.1;Driver=Microsoft Visual Foxpro "
+                                            "Driver;SourceType=DBF;SourceDB=") +
+                             folder;
+        s.rDataBaseConnFlag = QStringLiteral("D");
+        s.rDataBaseTableName = QStringLiteral("PEOPLE");
+        s.DataFieldTable = {{"NO", "学号"}, {"NAME", "姓名"}, {"CLASS", "班级"}, {}};
+        useStorage(Storage::Files);
+        s.CheckStat = 3;
+        QDir().mkpath(s.OutputCatalogue);
+        QVERIFY2(SaveLastSession(s), qPrintable(m_fake->texts().join(QLatin1Char('|'))));
+
+        QTemporaryDir temporary;
+        const auto snapshots = [&] {
+            return QDir(temporary.path())
+                .entryList({QStringLiteral("kelvora-snapshots-*")}, QDir::Dirs);
+        };
+        const quint16 port = freePort();
+        QProcess server;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        server.setProcessEnvironment(environment);
+        server.start(program,
+                     {QStringLiteral("--station-folder"), m_station->path(),
+                      QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
+        QByteArray answer;
+        for (int i = 0; i < 150; ++i) { // at most 30 s
+            if ((answer = ask(port, kGetPage)).contains(QStringLiteral("已采集 0 / 2 人").toUtf8()))
+                break;
+            QTest::qWait(200);
+        }
+        QVERIFY2(answer.contains(QStringLiteral("已采集 0 / 2 人").toUtf8()),
+                 (answer + server.readAllStandardError()).constData());
+        QCOMPARE(snapshots().size(), 1);
+        server.terminate();
+        QVERIFY(server.waitForFinished(10000));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+        QCOMPARE(snapshots(), QStringList());
+    }
+
+    // The real program under a bounded attack from loopback: idle
+    // connections, a huge body sent slowly, a crowd asking for the page.
+    // During each a normal client keeps getting the page, and the program's
+    // memory stays small.
+    void underAttack()
+    {
+        const QString program = qEnvironmentVariable("KELVORA_DASHBOARD");
+        saveBoundStation();
+        const quint16 port = freePort();
+        QProcess server;
+        server.start(program,
+                     {QStringLiteral("--station-folder"), m_station->path(),
+                      QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port)});
+        const auto stop = qScopeGuard([&] {
+            server.terminate();
+            server.waitForFinished(10000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(statusOf(ask(port, kGetPage)) == 200, 30000);
+        const qint64 pid = server.processId();
+        const qint64 idleKiB = residentKiB(pid);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer keeps freed memory aside for a while: the resident
+        // figure is its, not the program's, and is only reported.
+        const qint64 limitKiB = std::numeric_limits<qint64>::max();
+#else
+        const qint64 limitKiB = 150 * 1024;
+#endif
+        // Room for the attack's sockets in this process.
+        rlimit files = {};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = qMin<rlim_t>(files.rlim_max, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        const int idleCount = int(qMin<rlim_t>(2000, files.rlim_cur - 64));
+
+        QStringList figures;
+        qint64 peakKiB = idleKiB;
+        const auto during = [&](const char* name, const std::function<void()>& attack) {
+            NormalClient normal(port);
+            attack();
+            normal.stop();
+            peakKiB = qMax(peakKiB, residentKiB(pid));
+            figures << QStringLiteral("%1: page answered %2 times, %3 failed, slowest %4 ms")
+                           .arg(QLatin1String(name))
+                           .arg(normal.answered())
+                           .arg(normal.failed())
+                           .arg(normal.slowestMs());
+            QVERIFY2(normal.answered() > 0 && normal.failed() == 0,
+                     qPrintable(figures.constLast()));
+            QVERIFY2(peakKiB < limitKiB, qPrintable(QStringLiteral("%1 KiB").arg(peakKiB)));
+        };
+
+        during("idle connections", [&] {
+            std::vector<int> idle;
+            for (int i = 0; i < idleCount; ++i) {
+                const int fd = connectLoopback(port, false);
+                if (fd >= 0)
+                    idle.push_back(fd);
+            }
+            for (int i = 0; i < 10; ++i) { // 2 s
+                QTest::qWait(200);
+                peakKiB = qMax(peakKiB, residentKiB(pid));
+            }
+            figures << QStringLiteral("%1 idle connections opened").arg(idle.size());
+            for (const int fd : idle)
+                ::close(fd);
+        });
+
+        during("1 GB body sent slowly", [&] {
+            const int fd = connectLoopback(port, true, 1);
+            const QByteArray head = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+                                    "1073741824\r\n\r\n";
+            ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL);
+            const QByteArray chunk(64 * 1024, 'x');
+            qint64 sent = 0;
+            bool closed = false;
+            for (int i = 0; i < 100 && !closed; ++i) { // at most 100 chunks in about 2 s
+                const ssize_t n = ::send(fd, chunk.constData(), size_t(chunk.size()),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                closed = n < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+                sent += qMax<ssize_t>(n, 0);
+                QTest::qWait(20);
+            }
+            const QByteArray answer = readAll(fd);
+            ::close(fd);
+            figures << QStringLiteral("body: %1 KiB sent before the end, answer %2")
+                           .arg(sent / 1024)
+                           .arg(statusOf(answer));
+            QVERIFY2(statusOf(answer) == 413 || answer.isEmpty(), answer.constData());
+            QVERIFY(closed || sent < 16 * 1024 * 1024);
+        });
+
+        during("200 page requests at once", [&] {
+            struct Asker
+            {
+                int fd = -1;
+                QByteArray got;
+            };
+            std::vector<Asker> crowd(200);
+            int answers = 0;
+            QElapsedTimer running;
+            running.start();
+            while (running.elapsed() < 3000) {
+                for (Asker& a : crowd) {
+                    if (a.fd < 0) {
+                        a.fd = connectLoopback(port, true, 1);
+                        if (a.fd >= 0)
+                            ::send(a.fd, kGetPage.constData(), size_t(kGetPage.size()),
+                                   MSG_NOSIGNAL);
+                        ::fcntl(a.fd, F_SETFL, O_NONBLOCK);
+                        continue;
+                    }
+                    char buffer[16384];
+                    const ssize_t n = ::recv(a.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                    if (n > 0)
+                        a.got.append(buffer, n);
+                    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                        answers += statusOf(a.got) == 200 ? 1 : 0;
+                        a.got.clear();
+                        ::close(a.fd);
+                        a.fd = -1;
+                    }
+                }
+                peakKiB = qMax(peakKiB, residentKiB(pid));
+            }
+            for (const Asker& a : crowd) {
+                if (a.fd >= 0)
+                    ::close(a.fd);
+            }
+            figures << QStringLiteral("crowd: %1 pages answered in 3 s").arg(answers);
+        });
+
+        QTest::qWait(500);
+        figures << QStringLiteral("resident memory: idle %1 KiB, peak %2 KiB, after %3 KiB")
+                       .arg(idleKiB)
+                       .arg(peakKiB)
+                       .arg(residentKiB(pid));
+        qInfo().noquote() << figures.join(QLatin1Char('\n'));
+        QCOMPARE(statusOf(ask(port, kGetPage)), 200);
         QVERIFY(server.state() == QProcess::Running);
     }
 };

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -175,6 +176,10 @@ template <typename Build>
 QString snapshot(const QString& key, const QString& fingerprint, const QString& source,
                  Build&& build)
 {
+    // The station reads on one thread, the coordinator's page on another:
+    // one build at a time, and the cache and the serial with it.
+    static std::mutex building;
+    const std::lock_guard lock(building);
     auto it = cache().find(key);
     if (it != cache().end() && it->fingerprint == fingerprint && QFileInfo::exists(it->path))
         return it->path;

@@ -242,6 +242,10 @@ private slots:
                               << "DRIVER={SQLite3};Database=/a/b.db";
         QTest::addRow("empty password stays empty") << "DSN=x;PWD="
                                                     << "DSN=x;PWD=";
+        QTest::addRow("password-like keys") << "PASSWORD1=a;Pass=b b;DBPWD=c,d;UID=u"
+                                            << "PASSWORD1=******;Pass=******;DBPWD=******;UID=u";
+        QTest::addRow("quoted") << "Password=\"a;\"\"b\";Data Source=x"
+                                << "Password=******;Data Source=x";
     }
     void passwordsAreMasked()
     {

@@ -2,6 +2,7 @@
 #include "datasource/CodePages.h"
 #include "datasource/ConnectionString.h"
 #include "datasource/RunSql.h"
+#include "datasource/files/SourceSnapshots.h"
 #include "testsupport/FakeDialogs.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <shapefil.h>
+
+#include <thread>
 
 using namespace kelvora;
 using kelvora::test::Engine;
@@ -382,6 +385,31 @@ private slots:
         QVERIFY(rs);
         QCOMPARE(rs->value(0).toString(), text);
         QCOMPARE(fake.boxes.size(), 0);
+    }
+
+    // The station and the coordinator's page take snapshots on threads of
+    // their own: each gets a whole snapshot of its own folder, none another's.
+    void snapshotsAcrossThreads()
+    {
+        QTemporaryDir dir;
+        constexpr int kFolders = 8;
+        for (int i = 0; i < 2 * kFolders; ++i) {
+            QDir().mkpath(dir.filePath(QString::number(i)));
+            writeStudentDbf(dir.filePath(QString::number(i)));
+        }
+        QStringList paths[2];
+        const auto take = [&](int thread) {
+            for (int i = 0; i < kFolders; ++i)
+                paths[thread] << db::detail::snapshotOfDbase(
+                    dir.filePath(QString::number(thread * kFolders + i)));
+        };
+        std::thread other(take, 1);
+        take(0);
+        other.join();
+        const QStringList all = paths[0] + paths[1];
+        QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), 2 * kFolders);
+        for (const QString& path : all)
+            QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
     }
 
     void dbaseFolder()

@@ -139,8 +139,22 @@ private slots:
                                            << "DSN=x;UID=u;PWD=***;Port=1";
         QTest::newRow("braced password") << "Password={a;b};X=1"
                                          << "Password=***;X=1";
+        // A value runs as the connection-string reader reads it: to ";",
+        // blanks and commas included, or to its closing brace or quote.
         QTest::newRow("setting key") << "SysPassword = abc, next"
-                                     << "SysPassword = ***, next";
+                                     << "SysPassword = ***";
+        QTest::newRow("blanks") << "PWD=my secret pass;UID=u"
+                                << "PWD=***;UID=u";
+        QTest::newRow("comma") << "PWD=a,b;UID=u"
+                               << "PWD=***;UID=u";
+        QTest::newRow("doubled brace") << "PWD={ab}}cd;ef};X=1"
+                                       << "PWD=***;X=1";
+        QTest::newRow("quoted") << "Jet OLEDB:Database Password=\"a;\"\"b\";Mode=1"
+                                << "Jet OLEDB:Database Password=***;Mode=1";
+        QTest::newRow("password-like keys") << "PASSWORD1=x;Pass=y;DBPWD=z;pwd = w"
+                                            << "PASSWORD1=***;Pass=***;DBPWD=***;pwd = ***";
+        QTest::newRow("inside a message") << "无法连接 DRIVER={x};PWD=s p; 请检查"
+                                          << "无法连接 DRIVER={x};PWD=***; 请检查";
         QTest::newRow("profile key") << "ProfileKey=k1"
                                      << "ProfileKey=***";
         QTest::newRow("url") << "postgres://me:pw@host/db"
