@@ -744,7 +744,11 @@ private slots:
             QByteArray answer;
             QTRY_VERIFY_WITH_TIMEOUT(statusOf(answer = ask(port, kGetPage)) == 503, 10000);
             QVERIFY2(answer.contains(QStringLiteral("等待采集站").toUtf8()), answer.constData());
-            QVERIFY(waiting.readAllStandardError().contains("no station configuration"));
+            // Its standard error comes through a pipe of its own, in its own time.
+            QByteArray errors;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (errors += waiting.readAllStandardError()).contains("no station configuration"),
+                10000);
             // As the station seeds it: its working folder, then its files.
             QVERIFY(QDir().mkpath(early.filePath(QStringLiteral("tmp"))));
             for (const QString& file :
